@@ -1,0 +1,71 @@
+#include "Urls.h"
+
+#include <QtGlobal>
+
+namespace {
+
+QString fromEnv(const char *name, const char *fallback)
+{
+    QString v = qEnvironmentVariable(name);
+    if (v.isEmpty())
+        v = QString::fromUtf8(fallback);
+    while (v.endsWith(u'/'))
+        v.chop(1);
+    return v;
+}
+
+QString &originOverride()
+{
+    static QString o;
+    return o;
+}
+
+} // namespace
+
+namespace Urls {
+
+QString serverOrigin()
+{
+    if (!originOverride().isEmpty())
+        return originOverride();
+    static const QString origin = fromEnv("LORVANS_SERVER", LORVANS_DEFAULT_SERVER);
+    return origin;
+}
+
+void overrideServerOrigin(const QString &origin)
+{
+    QString o = origin;
+    while (o.endsWith(u'/'))
+        o.chop(1);
+    originOverride() = o;
+}
+
+QString URL() { return serverOrigin() + QStringLiteral("/api"); }
+QString SHARE_URL() { return serverOrigin(); }
+QString getUrl() { return URL() + QStringLiteral("/logs/data/"); }
+
+QString contactAddress()
+{
+    static const QString contact = fromEnv("LORVANS_CONTACT", LORVANS_DEFAULT_CONTACT);
+    return contact;
+}
+
+QString tileHost()
+{
+    static const QString host = fromEnv("LORVANS_TILES", "https://a.tile.openstreetmap.org");
+    return host;
+}
+
+QString nominatimHost()
+{
+    static const QString host = fromEnv("LORVANS_NOMINATIM", "https://nominatim.openstreetmap.org");
+    return host;
+}
+
+QString downloadArchive() { return serverOrigin() + QStringLiteral("/download/lorvans-macos.zip"); }
+QString downloadWindows() { return serverOrigin() + QStringLiteral("/download/lorvans-setup.exe"); }
+QString downloadWebSite() { return serverOrigin(); }
+QString downloadAndroid() { return serverOrigin() + QStringLiteral("/download/android"); }
+QString downloadIos() { return serverOrigin() + QStringLiteral("/download/ios"); }
+
+} // namespace Urls

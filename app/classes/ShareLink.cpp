@@ -1,0 +1,32 @@
+#include "ShareLink.h"
+
+#include "api/Urls.h"
+#include "facilities/Clipboard.h"
+#include "facilities/Facilities.h"
+#include "facilities/ShareSheet.h"
+#include "generated/S.h"
+#include "theme/SnackBar.h"
+
+#include <QWidget>
+#include <cmath>
+
+QCoro::Task<> ShareLink(QString path)
+{
+    const QString link = Urls::SHARE_URL() + path;
+    co_await Facilities::clipboard().setText(link);
+    ShowSnackBar(S::of(nullptr).url_copied(), 3);
+    co_await Facilities::shareSheet().share(link);
+}
+
+double playerHeightForWidth(double w)
+{
+    if (std::isnan(w) || w > 1000)
+        return 562.5;
+    return w * 9.0 / 16.0;
+}
+
+double playerHeight(const QWidget *context)
+{
+    const QWidget *window = context ? context->window() : nullptr;
+    return playerHeightForWidth(window ? double(window->width()) : std::nan(""));
+}

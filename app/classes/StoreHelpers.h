@@ -1,0 +1,10 @@
+#pragma once
+// Small helpers around the settings store for the current project id.
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <optional>
+
+QCoro::Task<std::optional<QString>> ReadDataByKey();
+QCoro::Task<> SaveDataBykey(QString projectId);
+QCoro::Task<> RemoveDataByKey(QString key);

@@ -1,0 +1,42 @@
+#include "PassInputFuildContainer.h"
+
+#include "theme/Icons.h"
+#include "theme/KestroThemeData.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QToolButton>
+
+PassInputFuildContainer::PassInputFuildContainer(std::function<void(const QString &)> onChanged,
+                                                 const QString &label, TextEditingController *controller,
+                                                 QWidget *parent)
+    : SimpleInputFuildContainer(std::move(onChanged), label, QStringLiteral("lock"), controller, nullptr, parent)
+    , m_eye(new QToolButton(this))
+{
+    setMinimumHeight(45);
+    setMaximumHeight(QWIDGETSIZE_MAX);
+    m_eye->setAutoRaise(true);
+    m_eye->setCursor(Qt::PointingHandCursor);
+    m_eye->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    m_eye->setFocusPolicy(Qt::TabFocus);
+    m_eye->setAccessibleName(QStringLiteral("show password"));
+    static_cast<QHBoxLayout *>(layout())->addWidget(m_eye);
+    // Bullets, whatever the style's own password character is.
+    m_edit->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;"));
+    connect(m_eye, &QToolButton::clicked, this, &PassInputFuildContainer::toggleObscure);
+    applyObscure();
+}
+
+void PassInputFuildContainer::toggleObscure()
+{
+    m_obscure = !m_obscure;
+    applyObscure();
+}
+
+void PassInputFuildContainer::applyObscure()
+{
+    const ThemeData &t = KestroThemeData::darkThemeData();
+    m_edit->setEchoMode(m_obscure ? QLineEdit::Password : QLineEdit::Normal);
+    m_eye->setIcon(Icons::icon(QStringLiteral("remove_red_eye"), m_obscure ? t.hint : t.secondary, 22));
+    update();
+}

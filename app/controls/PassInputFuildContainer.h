@@ -1,0 +1,21 @@
+#pragma once
+// The password input: a lock icon, the hidden text and an eye that reveals it.
+
+#include "SimpleInputFuildContainer.h"
+
+class QToolButton;
+
+class PassInputFuildContainer : public SimpleInputFuildContainer {
+    Q_OBJECT
+public:
+    PassInputFuildContainer(std::function<void(const QString &)> onChanged, const QString &label,
+                            TextEditingController *controller = nullptr, QWidget *parent = nullptr);
+    bool obscure() const { return m_obscure; }
+    QToolButton *eyeButton() const { return m_eye; }
+    void toggleObscure();
+
+private:
+    void applyObscure();
+    QToolButton *m_eye;
+    bool m_obscure = true;
+};

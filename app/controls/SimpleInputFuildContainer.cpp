@@ -1,0 +1,103 @@
+#include "SimpleInputFuildContainer.h"
+
+#include "TextEditingController.h"
+#include "theme/Icons.h"
+#include "theme/KestroThemeData.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+SimpleInputFuildContainer::SimpleInputFuildContainer(std::function<void(const QString &)> onChanged,
+                                                     const QString &label, const QString &iconName,
+                                                     TextEditingController *controller,
+                                                     std::function<void()> onTap, QWidget *parent)
+    : QFrame(parent)
+    , m_edit(new QLineEdit(this))
+    , m_floating(new QLabel(this))
+    , m_icon(new QLabel(this))
+    , m_controller(controller ? controller : new TextEditingController({}, this))
+    , m_label(label)
+    , m_onChanged(std::move(onChanged))
+    , m_onTap(std::move(onTap))
+{
+    const ThemeData &t = KestroThemeData::darkThemeData();
+    setFixedHeight(45);
+    setMinimumWidth(120);
+    m_icon->setPixmap(Icons::pixmap(iconName, t.inversePrimary, 20, devicePixelRatioF()));
+    m_icon->setFixedWidth(24);
+    m_floating->setFont(t.font(TextStyle::BodySmall));
+    m_floating->setStyleSheet(QStringLiteral("color: #9e9e9e; background: transparent;"));
+    m_edit->setFont(t.font(TextStyle::BodyMedium));
+    m_edit->setFrame(false);
+    m_edit->setText(m_controller->text());
+    m_edit->installEventFilter(this);
+    m_edit->setAccessibleName(label);
+
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addStretch();
+    column->addWidget(m_floating);
+    column->addWidget(m_edit);
+    column->addStretch();
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 2, 12, 2);
+    row->setSpacing(10);
+    row->addWidget(m_icon);
+    row->addLayout(column, 1);
+
+    connect(m_edit, &QLineEdit::textEdited, this, [this](const QString &text) {
+        m_controller->setText(text);
+        if (m_onChanged)
+            m_onChanged(text);
+    });
+    connect(m_controller, &TextEditingController::textChanged, this, [this](const QString &text) {
+        if (m_edit->text() != text)
+            m_edit->setText(text);
+        updateFloating();
+    });
+    updateFloating();
+}
+
+void SimpleInputFuildContainer::setLabel(const QString &label)
+{
+    m_label = label;
+    m_edit->setAccessibleName(label);
+    updateFloating();
+}
+
+void SimpleInputFuildContainer::updateFloating()
+{
+    const bool floated = m_edit->hasFocus() || !m_edit->text().isEmpty();
+    m_floating->setText(m_label);
+    m_floating->setVisible(floated);
+    m_edit->setPlaceholderText(floated ? QString() : m_label);
+    update();
+}
+
+bool SimpleInputFuildContainer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit) {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            updateFloating();
+        if (event->type() == QEvent::MouseButtonRelease && m_onTap)
+            m_onTap();
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void SimpleInputFuildContainer::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 15, 15);
+    p.fillPath(path, QColor(255, 255, 255, 18));
+    p.setPen(QPen(m_edit->hasFocus() ? QColor(Qt::white) : QColor(255, 255, 255, 40), 1));
+    p.drawPath(path);
+}

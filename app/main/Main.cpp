@@ -1,0 +1,73 @@
+#include "Main.h"
+
+#include "LocaleProvider.h"
+#include "Router.h"
+#include "Routes.h"
+#include "Screen.h"
+#include "generated/S.h"
+#include "theme/KestroThemeData.h"
+#include "theme/SnackBar.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+Main::Main(QWidget *parent)
+    : QWidget(parent)
+    , m_stack(new QStackedWidget(this))
+    , m_router(new Router(m_stack, appRoutes(), rulesRedirect, this))
+    , m_snackBars(nullptr)
+{
+    setObjectName(QStringLiteral("appRoot"));
+    // The one theme, whatever the system's mode.
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        KestroThemeData::apply(*app);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_stack);
+    m_snackBars = new SnackBarHost(this);
+    scaffoldMessengerKey = m_snackBars;
+    Router::setInstance(m_router);
+    applyLocale();
+    connect(&LocaleProvider::shared(), &LocaleProvider::changed, this, &Main::applyLocale);
+}
+
+Main::~Main()
+{
+    if (Router::instance() == m_router)
+        Router::setInstance(nullptr);
+}
+
+void Main::applyLocale()
+{
+    S::load(LocaleProvider::shared().locale());
+    for (int i = 0; i < m_stack->count(); ++i) {
+        if (auto *screen = qobject_cast<Screen *>(m_stack->widget(i)))
+            screen->rebuild();
+    }
+}
+
+QCoro::Task<> Main::start(QString initialLocation)
+{
+    QPointer<Main> self(this);
+    co_await m_router->go(initialLocation);
+    if (!self)
+        co_return;
+    m_started = true;
+    emit firstScreenReady();
+}
+
+void Main::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_snackBars->raise();
+}
+
+void Main::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), KestroThemeData::darkThemeData().primary);
+}

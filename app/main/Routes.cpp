@@ -1,0 +1,60 @@
+#include "Routes.h"
+
+#include "facilities/Facilities.h"
+#include "facilities/SettingsStore.h"
+#include "pages/common/NotBuiltPage.h"
+#include "pages/start/RulesWidget.h"
+
+#include <cstdio>
+
+QCoro::Task<std::optional<QString>> rulesRedirect(const Location &location)
+{
+    if (location.toString() == u"/rules")
+        co_return std::nullopt;
+    const std::optional<QString> accepted = co_await Facilities::settingsStore().read(QStringLiteral("read_rules"));
+    if (accepted != QStringLiteral("true"))
+        co_return QStringLiteral("/rules");
+    co_return std::nullopt;
+}
+
+QList<Route> appRoutes()
+{
+    auto notBuilt = [](const char *screen, QString detail) -> QWidget * {
+        return new NotBuiltPage(QString::fromUtf8(screen), detail);
+    };
+    return {
+        {QStringLiteral("/rules"), QStringLiteral("/rules"), [](const Location &) { return new RulesWidget; }},
+        {QStringLiteral("/user/verify"), QStringLiteral("/user/verify"),
+         [=](const Location &l) {
+             const QString type = l.param(QStringLiteral("type")).value_or(QStringLiteral("Email"));
+             return notBuilt("VerifyPage", QStringLiteral("Verification of: %1").arg(type));
+         }},
+        {QStringLiteral("/"), QStringLiteral("/"),
+         [=](const Location &) { return notBuilt("Index", QStringLiteral("The main screen arrives with the feed.")); }},
+        {QStringLiteral("/index"), QStringLiteral("/index"),
+         [=](const Location &) { return notBuilt("Index", QStringLiteral("The main screen arrives with the feed.")); }},
+        {QStringLiteral("/user/login"), {}, [=](const Location &) { return notBuilt("Login", {}); }},
+        {QStringLiteral("/register"), {}, [=](const Location &) { return notBuilt("Register", {}); }},
+        {QStringLiteral("/user/profile"), {},
+         [=](const Location &l) {
+             const QString id = l.param(QStringLiteral("id")).value_or(QStringLiteral("-1"));
+             std::printf("%s\n", id.toUtf8().constData());
+             std::fflush(stdout);
+             return notBuilt("SelectProfile", QStringLiteral("Profile of user %1").arg(id));
+         }},
+        {QStringLiteral("/way/get"), QStringLiteral("GET_WAY"),
+         [=](const Location &l) -> QWidget * {
+             const std::optional<QString> id = l.param(QStringLiteral("id"));
+             if (!id)
+                 return nullptr; // required: without it the location is not a page
+             return notBuilt("WayPage", QStringLiteral("Way %1").arg(*id));
+         }},
+        {QStringLiteral("/project/get"), {},
+         [=](const Location &l) -> QWidget * {
+             const std::optional<QString> id = l.param(QStringLiteral("project_id"));
+             if (!id)
+                 return nullptr;
+             return notBuilt("ListLorvansInBookmark", QStringLiteral("Project %1").arg(*id));
+         }},
+    };
+}

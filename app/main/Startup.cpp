@@ -1,0 +1,42 @@
+#include "Startup.h"
+
+#include "ErrorHandler.h"
+#include "LocaleProvider.h"
+#include "Main.h"
+#include "api/HttpClient.h"
+#include "facilities/Facilities.h"
+#include "facilities/SettingsStore.h"
+#include "generated/S.h"
+
+#include <QPointer>
+#include <cstdio>
+#include <exception>
+
+QCoro::Task<> runStartup(Main *root, QString initialLocation)
+{
+    QPointer<Main> guard(root);
+    // 1. Lookups speak Russian until a locale is loaded.
+    S::setDefaultLocale(QStringLiteral("ru"));
+    // 2. The video facility must be there before any player is made.
+    if (!Facilities::videoPlayerFactory())
+        std::fputs("video player facility missing: previews will not play\n", stderr);
+    // 3. The one HTTP client, verifying certificates.
+    HttpClient::install();
+    // 4. First reads of the store; their values are not used, a store failure is not fatal.
+    try {
+        co_await Facilities::settingsStore().read(QStringLiteral("token"));
+        co_await Facilities::settingsStore().read(QStringLiteral("read_rules"));
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "settings store: %s\n", e.what());
+    }
+    // 5. A private holder applies the stored language to nothing but itself.
+    {
+        LocaleProvider probe;
+        co_await probe.loadLocale();
+    }
+    // 6.
+    installErrorHandler();
+    // 7.
+    if (guard)
+        co_await guard->start(initialLocation);
+}

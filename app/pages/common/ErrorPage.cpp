@@ -1,0 +1,41 @@
+#include "ErrorPage.h"
+
+#include "controls/SimpleButton.h"
+#include "main/Router.h"
+#include "theme/Icons.h"
+#include "theme/KestroThemeData.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+ErrorPage::ErrorPage(const QString &location, QWidget *parent)
+    : Screen(parent)
+    , m_location(location)
+{
+    setObjectName(QStringLiteral("errorPage"));
+    const ThemeData &t = KestroThemeData::darkThemeData();
+    auto *icon = new QLabel;
+    icon->setPixmap(Icons::pixmap(QStringLiteral("error_outline"), t.error, 64, devicePixelRatioF()));
+    icon->setAlignment(Qt::AlignCenter);
+    auto *title = new QLabel(QStringLiteral("Page Not Found"));
+    title->setFont(t.font(TextStyle::HeadlineLarge));
+    title->setAlignment(Qt::AlignCenter);
+    auto *detail = new QLabel(QStringLiteral("No page at %1").arg(location));
+    detail->setObjectName(QStringLiteral("errorDetail"));
+    detail->setFont(t.font(TextStyle::BodyMedium));
+    detail->setStyleSheet(QStringLiteral("color: #9e9e9e;"));
+    detail->setAlignment(Qt::AlignCenter);
+    detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *home = new SimpleButton(QStringLiteral("Home"), [] {
+        if (Router *r = Router::instance())
+            r->go(QStringLiteral("/"));
+    }, 200, 45, 20);
+    auto *layout = new QVBoxLayout(this);
+    layout->addStretch();
+    layout->addWidget(icon);
+    layout->addWidget(title);
+    layout->addWidget(detail);
+    layout->addSpacing(20);
+    layout->addWidget(home, 0, Qt::AlignCenter);
+    layout->addStretch();
+}

@@ -1,0 +1,79 @@
+#include "LanguageToggle.h"
+
+#include "facilities/Facilities.h"
+#include "facilities/SettingsStore.h"
+#include "main/LocaleProvider.h"
+
+#include <QButtonGroup>
+#include <QCoro/QCoroTask>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+QPushButton *segment(const QString &text, const QString &name)
+{
+    auto *b = new QPushButton(text);
+    b->setObjectName(name);
+    b->setCheckable(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFixedHeight(34);
+    b->setMinimumWidth(104);
+    return b;
+}
+} // namespace
+
+LanguageToggle::LanguageToggle(QWidget *parent)
+    : QWidget(parent)
+    , m_ru(segment(QStringLiteral("Русский"), QStringLiteral("langRu")))
+    , m_en(segment(QStringLiteral("English"), QStringLiteral("langEn")))
+{
+    setObjectName(QStringLiteral("languageToggle"));
+    setStyleSheet(QStringLiteral(R"(
+QPushButton { background: transparent; color: rgba(255,255,255,178); border: 1px solid #43A047; padding: 0 14px; }
+QPushButton#langRu { border-top-left-radius: 17px; border-bottom-left-radius: 17px; }
+QPushButton#langEn { border-top-right-radius: 17px; border-bottom-right-radius: 17px; border-left: none; }
+QPushButton:checked { background: #43A047; color: white; font-weight: 600; }
+QPushButton:hover:!checked { background: rgba(67,160,71,40); }
+QPushButton:focus { outline: none; border-color: white; }
+)"));
+    auto *group = new QButtonGroup(this);
+    group->addButton(m_ru, 0);
+    group->addButton(m_en, 1);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(m_ru);
+    row->addWidget(m_en);
+    connect(group, &QButtonGroup::idClicked, this, &LanguageToggle::select);
+    updateButtons();
+    loadLocate();
+}
+
+void LanguageToggle::loadLocate()
+{
+    QPointer<LanguageToggle> self(this);
+    [](QPointer<LanguageToggle> self) -> QCoro::Task<> {
+        const std::optional<QString> code =
+            co_await Facilities::settingsStore().read(QStringLiteral("language_code"));
+        if (!self)
+            co_return;
+        self->m_selectLang = code == QStringLiteral("en") ? 1 : 0;
+        self->updateButtons();
+        emit self->positionChanged(self->m_selectLang);
+    }(self);
+}
+
+void LanguageToggle::select(int position)
+{
+    m_selectLang = position;
+    updateButtons();
+    emit positionChanged(position);
+    LocaleProvider::shared().setLocale(position == 1 ? QStringLiteral("en") : QStringLiteral("ru"));
+}
+
+void LanguageToggle::updateButtons()
+{
+    m_ru->setChecked(m_selectLang == 0);
+    m_en->setChecked(m_selectLang == 1);
+}

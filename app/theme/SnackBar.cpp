@@ -1,0 +1,118 @@
+#include "SnackBar.h"
+
+#include "KestroThemeData.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QVBoxLayout>
+
+QPointer<SnackBarHost> scaffoldMessengerKey;
+
+namespace {
+// Messages asked for before the root exists wait for it.
+QList<std::pair<QString, int>> &early()
+{
+    static QList<std::pair<QString, int>> list;
+    return list;
+}
+} // namespace
+
+void ShowSnackBar(const QString &text, int seconds)
+{
+    // Deferred so a call made while a screen is being built shows after that frame.
+    QTimer::singleShot(0, [text, seconds] {
+        if (scaffoldMessengerKey)
+            scaffoldMessengerKey->enqueue(text, seconds);
+        else
+            early().append({text, seconds});
+    });
+}
+
+SnackBarHost::SnackBarHost(QWidget *root)
+    : QWidget(root)
+    , m_label(new QLabel(this))
+    , m_timer(new QTimer(this))
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setObjectName(QStringLiteral("snackBar"));
+    const ThemeData &t = KestroThemeData::darkThemeData();
+    m_label->setAlignment(Qt::AlignCenter);
+    m_label->setWordWrap(true);
+    m_label->setFont(t.font(TextStyle::BodyMedium));
+    QPalette pal = m_label->palette();
+    pal.setColor(QPalette::WindowText, t.snackBarText);
+    m_label->setPalette(pal);
+    m_label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,178); background: transparent;"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 15, 8, 15);
+    layout->addWidget(m_label);
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        m_showing = false;
+        hide();
+        showNext();
+    });
+    root->installEventFilter(this);
+    hide();
+    for (const auto &[text, seconds] : std::as_const(early()))
+        enqueue(text, seconds);
+    early().clear();
+}
+
+SnackBarHost::~SnackBarHost() = default;
+
+void SnackBarHost::enqueue(const QString &text, int seconds)
+{
+    m_queue.enqueue({text, seconds});
+    if (!m_showing)
+        showNext();
+}
+
+QString SnackBarHost::currentText() const
+{
+    return m_showing ? m_label->text() : QString();
+}
+
+void SnackBarHost::showNext()
+{
+    if (m_queue.isEmpty())
+        return;
+    const Message m = m_queue.dequeue();
+    m_label->setText(m.text);
+    m_showing = true;
+    place();
+    show();
+    raise();
+    m_timer->start(std::max(0, m.seconds) * 1000);
+}
+
+void SnackBarHost::place()
+{
+    QWidget *root = parentWidget();
+    if (!root)
+        return;
+    // Floating: 20 from the sides and the bottom.
+    const int width = root->width() - 40;
+    m_label->setFixedWidth(std::max(0, width - 16));
+    const int height = m_label->heightForWidth(std::max(0, width - 16)) + 30;
+    setGeometry(20, root->height() - 20 - height, width, std::max(height, 48));
+}
+
+bool SnackBarHost::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize && m_showing)
+        place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SnackBarHost::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 20, 20);
+    p.fillPath(path, KestroThemeData::darkThemeData().snackBarBackground);
+}

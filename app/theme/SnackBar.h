@@ -1,0 +1,47 @@
+#pragma once
+// Transient messages at the bottom of the window, one at a time, in order.
+
+#include <QPointer>
+#include <QQueue>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+
+// Shows text for the given seconds. Callable from anywhere, also without a screen:
+// the message is shown right after the next frame by the application's host.
+void ShowSnackBar(const QString &text, int seconds);
+
+// The application's snack-bar host; an overlay over the root widget.
+class SnackBarHost : public QWidget {
+    Q_OBJECT
+public:
+    explicit SnackBarHost(QWidget *root);
+    ~SnackBarHost() override;
+
+    void enqueue(const QString &text, int seconds);
+    // The message shown now, empty when none.
+    QString currentText() const;
+    int pendingCount() const { return m_queue.size(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void showNext();
+    void place();
+
+    struct Message {
+        QString text;
+        int seconds;
+    };
+    QQueue<Message> m_queue;
+    QLabel *m_label;
+    QTimer *m_timer;
+    bool m_showing = false;
+};
+
+// The host ShowSnackBar uses; set by the application root.
+extern QPointer<SnackBarHost> scaffoldMessengerKey;

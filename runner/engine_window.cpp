@@ -1,0 +1,63 @@
+#include "engine_window.h"
+
+#include "plugin_registrant.h"
+
+#include <QEvent>
+#include <QWidget>
+
+EngineWindow::EngineWindow(EngineClient &client, LorvansEngine *engine)
+    : m_client(client)
+    , m_engine(engine)
+{
+}
+
+EngineWindow::~EngineWindow()
+{
+    releaseController();
+}
+
+bool EngineWindow::onCreated()
+{
+    if (!Win32Window::onCreated())
+        return false;
+    const LorvansEngineApi *api = m_client.api();
+    const QRect frame = getClientArea();
+    m_controller = api->createViewController(frame.width(), frame.height(), m_engine);
+    m_engine = nullptr; // the controller owns it now, or it is gone
+    if (!m_controller || !api->controllerEngine(m_controller) || !api->controllerView(m_controller))
+        return false;
+    m_plugins = RegisterPlugins(api, api->controllerEngine(m_controller));
+    setChildContent(api->controllerView(m_controller));
+    api->setNextFrameCallback(
+        api->controllerEngine(m_controller),
+        [](void *self) { static_cast<EngineWindow *>(self)->show(); }, this);
+    // A frame must be pending even if the first one was drawn before the callback was set.
+    api->forceRedraw(m_controller);
+    return true;
+}
+
+void EngineWindow::onDestroyed()
+{
+    releaseController();
+    Win32Window::onDestroyed();
+}
+
+void EngineWindow::releaseController()
+{
+    if (m_controller) {
+        m_client.api()->destroyViewController(m_controller);
+        m_controller = nullptr;
+    }
+}
+
+bool EngineWindow::handleMessage(QEvent *event)
+{
+    if (m_controller) {
+        intptr_t result = 0;
+        if (m_client.api()->handleTopLevelEvent(m_controller, event, &result))
+            return true;
+    }
+    if (event->type() == QEvent::ApplicationFontChange && m_controller)
+        m_client.api()->reloadSystemFonts(m_client.api()->controllerEngine(m_controller));
+    return Win32Window::handleMessage(event);
+}

@@ -1,0 +1,48 @@
+// lorvans: the window host. Creates the main window, runs the application
+// library inside it and returns 0 after a normal close, 1 when the window or the
+// engine view cannot be created.
+
+#include "engine_client.h"
+#include "engine_window.h"
+#include "platform.h"
+#include "version.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <memory>
+
+int main(int argc, char **argv)
+{
+    platform::attachConsole();
+    platform::initializeCom();
+
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // the video output wants a shared context
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral(LORVANS_PRODUCT_NAME));
+    QApplication::setApplicationVersion(QStringLiteral(LORVANS_VERSION_TEXT));
+    QApplication::setQuitOnLastWindowClosed(false); // the window decides, by its quit-on-close flag
+
+    EngineProject project(QStringLiteral("data"));
+    project.setEntryArguments(platform::entryArguments(argc, argv));
+
+    EngineClient client(project);
+    LorvansEngine *engine = client.createEngine();
+    if (!engine) {
+        const QString why = client.errorString().isEmpty() ? QStringLiteral("the engine could not be created")
+                                                            : client.errorString();
+        std::fprintf(stderr, "lorvans: %s\n", why.toUtf8().constData());
+        return 1;
+    }
+
+    auto window = std::make_unique<EngineWindow>(client, engine);
+    if (!window->create(QStringLiteral("lorvans"), {10, 10}, {1280, 720})) {
+        std::fprintf(stderr, "lorvans: the main window could not be created\n");
+        window.reset();
+        return 1;
+    }
+    window->setQuitOnClose(true);
+    app.exec();
+    platform::uninitializeCom();
+    window.reset();
+    return 0;
+}

@@ -1,0 +1,39 @@
+// POSIX meaning of the host's platform calls: a program started from a terminal
+// already writes to it, there is no COM, arguments arrive as bytes, and the
+// title bar belongs to the window manager.
+#include "platform.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <cmath>
+
+namespace platform {
+
+void attachConsole() {}
+bool initializeCom() { return true; }
+void uninitializeCom() {}
+
+std::vector<std::string> entryArguments(int argc, char **argv)
+{
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i] ? argv[i] : "";
+        args.emplace_back(isValidUtf8(a) ? std::string(a) : std::string());
+    }
+    return args;
+}
+
+int monitorDpi(QPoint point)
+{
+    QScreen *screen = QGuiApplication::screenAt(point);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    // Qt already scales by the device pixel ratio; report it as DPI.
+    return screen ? int(std::lround(screen->devicePixelRatio() * 96.0)) : 96;
+}
+
+std::optional<bool> appsUseLightTheme() { return std::nullopt; }
+void applyTitleBarTheme(QWidget *) {}
+void enableNonClientDpiScaling(QWidget *) {}
+
+} // namespace platform

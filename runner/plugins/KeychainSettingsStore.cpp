@@ -1,0 +1,146 @@
+#include "KeychainSettingsStore.h"
+
+#include <qt6keychain/keychain.h>
+
+#include <QCoro/QCoroSignal>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <cstdio>
+#include <memory>
+
+KeychainSettingsStore::KeychainSettingsStore(QString service, QString file)
+    : m_service(std::move(service))
+    , m_file(std::move(file))
+{
+}
+
+bool KeychainSettingsStore::isSecret(const QString &key)
+{
+    return key == u"token";
+}
+
+QString KeychainSettingsStore::defaultFile()
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    if (dir.isEmpty())
+        dir = QDir::homePath() + QStringLiteral("/.config/lorvans");
+    return dir + QStringLiteral("/settings.json");
+}
+
+void KeychainSettingsStore::loadFile()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    QFile f(m_file);
+    if (!f.open(QIODevice::ReadOnly))
+        return; // never written yet, or unreadable: empty
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        std::fprintf(stderr, "settings: %s is not readable, starting empty\n", qUtf8Printable(m_file));
+        return;
+    }
+    // Only text values are settings; anything else in the file is ignored.
+    const QJsonObject obj = doc.object();
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+        if (it.value().isString() && !isSecret(it.key()))
+            m_values.insert(it.key(), it.value());
+    }
+}
+
+void KeychainSettingsStore::saveFile()
+{
+    QDir().mkpath(QFileInfo(m_file).absolutePath());
+    QSaveFile f(m_file);
+    if (!f.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "settings: cannot write %s\n", qUtf8Printable(m_file));
+        return;
+    }
+    f.write(QJsonDocument(m_values).toJson(QJsonDocument::Indented));
+    if (!f.commit())
+        std::fprintf(stderr, "settings: cannot write %s\n", qUtf8Printable(m_file));
+    else
+        QFile::setPermissions(m_file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+QCoro::Task<std::optional<QString>> KeychainSettingsStore::read(QString key)
+{
+    if (isSecret(key))
+        co_return co_await readSecret(key);
+    loadFile();
+    const QJsonValue v = m_values.value(key);
+    co_return v.isString() ? std::optional<QString>(v.toString()) : std::nullopt;
+}
+
+QCoro::Task<> KeychainSettingsStore::write(QString key, std::optional<QString> value)
+{
+    if (isSecret(key)) {
+        co_await writeSecret(key, value);
+        co_return;
+    }
+    loadFile();
+    if (value)
+        m_values.insert(key, *value);
+    else
+        m_values.remove(key);
+    saveFile();
+}
+
+void KeychainSettingsStore::vaultFailed(const QString &why)
+{
+    if (!m_vaultDown)
+        std::fprintf(stderr, "settings: no credential vault (%s); the sign-in is kept for this run only\n",
+                     qUtf8Printable(why));
+    m_vaultDown = true;
+}
+
+QCoro::Task<std::optional<QString>> KeychainSettingsStore::readSecret(QString key)
+{
+    if (m_secretCache.contains(key) || m_vaultDown)
+        co_return m_secretCache.value(key);
+    auto job = std::make_unique<QKeychain::ReadPasswordJob>(m_service);
+    job->setAutoDelete(false);
+    job->setInsecureFallback(false);
+    job->setKey(key);
+    job->start();
+    co_await qCoro(job.get(), &QKeychain::Job::finished);
+    // A write that happened while we waited is newer than what the vault said.
+    if (m_secretCache.contains(key))
+        co_return m_secretCache.value(key);
+    std::optional<QString> result;
+    if (job->error() == QKeychain::NoError) {
+        result = job->textData();
+    } else if (job->error() != QKeychain::EntryNotFound) {
+        vaultFailed(job->errorString());
+        co_return m_secretCache.value(key);
+    }
+    m_secretCache.insert(key, result);
+    co_return result;
+}
+
+QCoro::Task<> KeychainSettingsStore::writeSecret(QString key, std::optional<QString> value)
+{
+    m_secretCache.insert(key, value);
+    if (m_vaultDown)
+        co_return;
+    std::unique_ptr<QKeychain::Job> job;
+    if (value) {
+        auto w = std::make_unique<QKeychain::WritePasswordJob>(m_service);
+        w->setTextData(*value);
+        job = std::move(w);
+    } else {
+        job = std::make_unique<QKeychain::DeletePasswordJob>(m_service);
+    }
+    job->setAutoDelete(false);
+    job->setInsecureFallback(false);
+    job->setKey(key);
+    job->start();
+    co_await qCoro(job.get(), &QKeychain::Job::finished);
+    if (job->error() != QKeychain::NoError && !(job->error() == QKeychain::EntryNotFound && !value))
+        vaultFailed(job->errorString());
+}

@@ -1,0 +1,2 @@
+// Resource ids of the Windows program.
+#define IDI_APP_ICON 101

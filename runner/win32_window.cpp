@@ -1,0 +1,156 @@
+#include "win32_window.h"
+
+#include "platform.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QScreen>
+#include <QWindow>
+
+namespace {
+int g_liveWindows = 0;
+// Registered on first creation, unregistered when the last window object goes.
+struct WindowClassRegistrar {
+    bool registered = false;
+} g_windowClass;
+} // namespace
+
+// The native window: hands every event to its Win32Window first.
+class Win32Window::Host : public QWidget {
+public:
+    explicit Host(Win32Window *owner)
+        : m_owner(owner)
+    {
+        setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    Win32Window *m_owner;
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (m_owner && m_owner->handleMessage(e))
+            return true;
+        return QWidget::event(e);
+    }
+};
+
+Win32Window::Win32Window()
+{
+    ++g_liveWindows;
+}
+
+Win32Window::~Win32Window()
+{
+    --g_liveWindows;
+    destroy();
+}
+
+int Win32Window::liveWindowCount() { return g_liveWindows; }
+bool Win32Window::classRegistered() { return g_windowClass.registered; }
+
+bool Win32Window::create(const QString &title, Point origin, Size size)
+{
+    destroy();
+    if (!g_windowClass.registered) {
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/lorvans/app_icon.png")));
+        g_windowClass.registered = true;
+    }
+    m_dpi = platform::monitorDpi(QPoint(origin.x, origin.y));
+    const QRect pixels = platform::scaledWindowRect(QPoint(origin.x, origin.y), QSize(size.width, size.height), m_dpi);
+    auto *window = new Host(this);
+    window->setWindowTitle(title);
+    // Qt places windows in its own device-independent units; convert the pixel rectangle back.
+    QScreen *screen = QGuiApplication::screenAt(QPoint(origin.x, origin.y));
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+    window->setGeometry(int(pixels.x() / ratio), int(pixels.y() / ratio), int(pixels.width() / ratio),
+                        int(pixels.height() / ratio));
+    window->setMinimumSize(320, 400);
+    m_window = window;
+    platform::enableNonClientDpiScaling(window);
+    updateTheme();
+    return onCreated();
+}
+
+bool Win32Window::show()
+{
+    if (!m_window)
+        return false;
+    m_window->showNormal();
+    return true;
+}
+
+void Win32Window::destroy()
+{
+    onDestroyed();
+    if (m_window) {
+        QWidget *w = m_window;
+        m_window = nullptr;
+        static_cast<Host *>(w)->m_owner = nullptr;
+        w->deleteLater();
+    }
+    if (g_liveWindows == 0)
+        g_windowClass.registered = false;
+}
+
+void Win32Window::setChildContent(QWidget *content)
+{
+    m_child = content;
+    if (!m_window || !content)
+        return;
+    content->setParent(m_window);
+    content->setGeometry(getClientArea());
+    content->show();
+    content->setFocus();
+}
+
+QRect Win32Window::getClientArea() const
+{
+    return m_window ? m_window->rect() : QRect();
+}
+
+void Win32Window::updateTheme()
+{
+    platform::applyTitleBarTheme(m_window);
+}
+
+bool Win32Window::handleMessage(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Close: {
+        // The destroy message: tear down, then end the loop when asked to.
+        const bool quit = m_quitOnClose;
+        event->accept();
+        destroy();
+        if (quit)
+            QCoreApplication::quit();
+        return true;
+    }
+    case QEvent::Resize:
+        if (m_child)
+            m_child->setGeometry(getClientArea());
+        return false;
+    case QEvent::WindowActivate:
+        if (m_child)
+            m_child->setFocus();
+        return false;
+    case QEvent::ScreenChangeInternal: {
+        // Moved to a monitor with another DPI: keep the logical size there.
+        if (!m_window)
+            return false;
+        const int dpi = platform::monitorDpi(m_window->geometry().center());
+        if (dpi != m_dpi) {
+            const QSize logical = m_window->size();
+            m_dpi = dpi;
+            m_window->resize(logical);
+        }
+        return false;
+    }
+    case QEvent::ApplicationPaletteChange:
+    case QEvent::ThemeChange:
+        updateTheme();
+        return false;
+    default:
+        return false;
+    }
+}

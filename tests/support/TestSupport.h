@@ -1,0 +1,32 @@
+#pragma once
+// Shared helpers of the test executables.
+
+#include "facilities/SettingsStore.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace TestSupport {
+
+// A settings store in memory that records every operation, for screens and
+// machines whose tests look at what was read and written.
+class RecordingSettingsStore final : public SettingsStore {
+public:
+    QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<> write(QString key, std::optional<QString> value) override;
+
+    QHash<QString, QString> values;
+    QStringList log; // "read key", "write key=value", "delete key"
+};
+
+// Registers a fresh RecordingSettingsStore and returns it (owned by the registry).
+RecordingSettingsStore *installRecordingStore(QHash<QString, QString> initial = {});
+
+// Runs the event loop until pred() holds or timeoutMs passes; returns pred().
+bool waitUntil(const std::function<bool()> &pred, int timeoutMs = 5000);
+
+} // namespace TestSupport

@@ -1,0 +1,96 @@
+// Renders one route of the application to a PNG at a given window size, so the
+// look can be reviewed without a display:
+//   lorvans-screenshot LOCATION OUT.png WIDTH HEIGHT [--lang ru|en] [--rules-read] [--wait MS]
+// Settings live in memory for the run: nothing of the user's is read or changed.
+
+#include "facilities/Facilities.h"
+#include "facilities/SettingsStore.h"
+#include "main/LocaleProvider.h"
+#include "main/Main.h"
+#include "main/Startup.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QHash>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+class SeededStore final : public SettingsStore {
+public:
+    QHash<QString, QString> values;
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        auto it = values.constFind(key);
+        co_return it == values.constEnd() ? std::nullopt : std::optional<QString>(*it);
+    }
+    QCoro::Task<> write(QString key, std::optional<QString> value) override
+    {
+        if (value)
+            values.insert(key, *value);
+        else
+            values.remove(key);
+        co_return;
+    }
+};
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("lorvans"));
+    QApplication::setApplicationVersion(QStringLiteral("0.2.11+31"));
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("location"), QStringLiteral("route, e.g. /rules"));
+    parser.addPositionalArgument(QStringLiteral("out"), QStringLiteral("PNG file to write"));
+    parser.addPositionalArgument(QStringLiteral("width"), QStringLiteral("window width"));
+    parser.addPositionalArgument(QStringLiteral("height"), QStringLiteral("window height"));
+    parser.addOption({QStringLiteral("lang"), QStringLiteral("stored language"), QStringLiteral("code")});
+    parser.addOption({QStringLiteral("rules-read"), QStringLiteral("rules already accepted")});
+    parser.addOption({QStringLiteral("token"), QStringLiteral("signed in with this token"), QStringLiteral("token")});
+    parser.addOption({QStringLiteral("wait"), QStringLiteral("ms to wait after the first screen"), QStringLiteral("ms"),
+                      QStringLiteral("600")});
+    parser.addHelpOption();
+    parser.process(app);
+    const QStringList args = parser.positionalArguments();
+    if (args.size() != 4) {
+        std::fputs("usage: lorvans-screenshot LOCATION OUT.png WIDTH HEIGHT [--lang en] [--rules-read]\n", stderr);
+        return 2;
+    }
+    auto store = std::make_unique<SeededStore>();
+    if (parser.isSet(QStringLiteral("lang")))
+        store->values.insert(QStringLiteral("language_code"), parser.value(QStringLiteral("lang")));
+    if (parser.isSet(QStringLiteral("rules-read")))
+        store->values.insert(QStringLiteral("read_rules"), QStringLiteral("true"));
+    if (parser.isSet(QStringLiteral("token")))
+        store->values.insert(QStringLiteral("token"), parser.value(QStringLiteral("token")));
+    Facilities::setSettingsStore(std::move(store));
+
+    Main root;
+    root.resize(args[2].toInt(), args[3].toInt());
+    root.setAttribute(Qt::WA_DontShowOnScreen, QGuiApplication::platformName() == u"offscreen");
+    root.show();
+    const QString out = args[1];
+    const int wait = parser.value(QStringLiteral("wait")).toInt();
+    int rc = 1;
+    QObject::connect(&root, &Main::firstScreenReady, &root, [&] {
+        // Start-up speaks Russian; apply the stored language as the main screen would.
+        if (parser.isSet(QStringLiteral("lang")))
+            LocaleProvider::shared().loadLocale();
+        QTimer::singleShot(wait, &root, [&] {
+            rc = root.grab().save(out) ? 0 : 1;
+            if (rc)
+                std::fprintf(stderr, "cannot write %s\n", qUtf8Printable(out));
+            app.quit();
+        });
+    });
+    runStartup(&root, args[0]);
+    QTimer::singleShot(30000, &app, [&] {
+        std::fputs("the first screen never stood\n", stderr);
+        app.exit(1);
+    });
+    app.exec();
+    return rc;
+}

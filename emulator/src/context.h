@@ -1,0 +1,18 @@
+#pragma once
+
+class Database;
+class FaultPlan;
+class MediaFiles;
+class RequestJournal;
+class UserStore;
+struct Options;
+
+// What every endpoint may use; owned by the Emulator and alive while it serves.
+struct EmulatorContext {
+    Database &db;
+    UserStore &users;
+    MediaFiles &media;
+    RequestJournal &journal;
+    FaultPlan &faults;
+    const Options &options;
+};

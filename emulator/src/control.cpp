@@ -1,0 +1,180 @@
+// The test control surface under /__emulator/: what was received, scripted faults, and shortcuts
+// that set up accounts and purchases without going through the client.
+#include "crypto.h"
+#include "database.h"
+#include "faultplan.h"
+#include "modules.h"
+#include "requestjournal.h"
+#include "router.h"
+#include "wayrecords.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::optional<QJsonObject> jsonBody(const httplib::Request &request, httplib::Response &response) {
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(request.body));
+    if (!document.isObject()) {
+        sendReply(response, Reply::detail(400, u"the body must be a JSON object"_s));
+        return std::nullopt;
+    }
+    return document.object();
+}
+
+void listRequests(EmulatorContext &context, const httplib::Request &request, httplib::Response &response) {
+    const std::string prefix = request.get_param_value("path_prefix");
+    const std::int64_t after = std::atoll(request.get_param_value("since").c_str());
+    sendReply(response, Reply::ok({{u"requests"_s, context.journal.entries(prefix, after)}}));
+}
+
+void addFault(EmulatorContext &context, const httplib::Request &request, httplib::Response &response) {
+    const auto json = jsonBody(request, response);
+    if (!json)
+        return;
+    QString error;
+    const auto fault = FaultPlan::fromJson(*json, &error);
+    if (!fault) {
+        sendReply(response, Reply::detail(400, error));
+        return;
+    }
+    sendReply(response, Reply::ok({{u"id"_s, context.faults.add(*fault)}}));
+}
+
+void createUser(EmulatorContext &context, const httplib::Request &request, httplib::Response &response) {
+    const auto json = jsonBody(request, response);
+    if (!json)
+        return;
+    NewUser user;
+    user.username = json->value(u"username"_s).toString();
+    user.password = json->value(u"password"_s).toString();
+    user.email = json->value(u"email"_s).toString(user.username + u"@example.com"_s);
+    user.name = json->value(u"name"_s).toString(user.username);
+    user.country = json->value(u"country"_s).toString(u"RU"_s);
+    user.verifyEmail = json->value(u"verify_email"_s).toBool(true);
+    if (user.username.isEmpty() || user.password.isEmpty()) {
+        sendReply(response, Reply::detail(400, u"username and password are required"_s));
+        return;
+    }
+    auto lock = context.db.lock();
+    Database::Transaction transaction(context.db);
+    UserStore::CreateError error = UserStore::CreateError::None;
+    const auto created = context.users.create(user, &error);
+    if (!created) {
+        sendReply(response,
+                  Reply::detail(400, error == UserStore::CreateError::UsernameTaken ? u"username_exist"_s
+                                                                                    : u"email_exist"_s));
+        return;
+    }
+    const QString token = context.users.issueToken(created->id);
+    transaction.commit();
+    sendReply(response, Reply::ok({{u"id"_s, double(created->id)},
+                                   {u"uuid"_s, created->uuid},
+                                   {u"username"_s, created->username},
+                                   {u"token"_s, token}}));
+}
+
+void addPurchase(EmulatorContext &context, const httplib::Request &request, httplib::Response &response) {
+    const auto json = jsonBody(request, response);
+    if (!json)
+        return;
+    auto lock = context.db.lock();
+    const auto user = context.users.byUsername(json->value(u"username"_s).toString());
+    const auto wayId = WayRecords(context.db, context.media).idOf(json->value(u"way"_s).toString());
+    if (!user || !wayId) {
+        sendReply(response, Reply::detail(404, u"no such user or way"_s));
+        return;
+    }
+    context.db.prepare("INSERT OR IGNORE INTO purchases(user_id, way_id, purchased_at) VALUES(?1, ?2, ?3)")
+        .with(user->id, *wayId, QDateTime::currentDateTimeUtc().toString(Qt::ISODate))
+        .run();
+    context.db.prepare("DELETE FROM cart_items WHERE user_id = ?1 AND way_id = ?2")
+        .with(user->id, *wayId)
+        .run();
+    sendReply(response, Reply::ok({{u"purchased"_s, true}}));
+}
+
+// Projects have no endpoint of their own yet; tests make them here.
+void createProject(EmulatorContext &context, const httplib::Request &request, httplib::Response &response) {
+    const auto json = jsonBody(request, response);
+    if (!json)
+        return;
+    auto lock = context.db.lock();
+    const auto user = context.users.byUsername(json->value(u"username"_s).toString());
+    const QString name = json->value(u"name"_s).toString();
+    if (!user || name.isEmpty()) {
+        sendReply(response, Reply::detail(400, u"username of an existing user and name are required"_s));
+        return;
+    }
+    const QString uuid = crypto::randomUuid();
+    context.db.prepare("INSERT INTO projects(uuid, user_id, name, created_at) VALUES(?1, ?2, ?3, ?4)")
+        .with(uuid, user->id, name, QDateTime::currentDateTimeUtc().toString(Qt::ISODate))
+        .run();
+    sendReply(response, Reply::ok({{u"uuid"_s, uuid}, {u"name"_s, name}}));
+}
+
+void listLogs(EmulatorContext &context, httplib::Response &response) {
+    auto lock = context.db.lock();
+    auto rows = context.db.prepare(
+        "SELECT l.id, l.received_at, l.content_type, l.user_agent, l.token_state, u.username, l.body, "
+        "l.level, l.type, "
+        "l.platform, l.json FROM error_logs l LEFT JOIN users u ON u.id = l.user_id ORDER BY l.id");
+    QJsonArray logs;
+    auto optional = [&rows](int column) {
+        return rows.isNull(column) ? QJsonValue() : QJsonValue(rows.text(column));
+    };
+    while (rows.next()) {
+        logs.append(QJsonObject{
+            {u"id"_s, double(rows.integer(0))},
+            {u"received_at"_s, rows.text(1)},
+            {u"content_type"_s, optional(2)},
+            {u"user_agent"_s, optional(3)},
+            {u"token"_s, rows.text(4)},
+            {u"username"_s, optional(5)},
+            {u"body"_s, rows.text(6)},
+            {u"level"_s, optional(7)},
+            {u"type"_s, optional(8)},
+            {u"platform"_s, optional(9)},
+            {u"json"_s, optional(10)},
+        });
+    }
+    sendReply(response, Reply::ok({{u"logs"_s, logs}}));
+}
+
+} // namespace
+
+void registerControl(Router &router) {
+    EmulatorContext &context = router.context();
+    router.control("GET", "/__emulator/requests", [&context](const auto &request, auto &response) {
+        listRequests(context, request, response);
+    });
+    router.control("DELETE", "/__emulator/requests", [&context](const auto &, auto &response) {
+        sendReply(response, Reply::ok({{u"cleared"_s, context.journal.clear()}}));
+    });
+    router.control("GET", "/__emulator/faults", [&context](const auto &, auto &response) {
+        sendReply(response, Reply::ok({{u"faults"_s, context.faults.list()}}));
+    });
+    router.control("POST", "/__emulator/faults",
+                   [&context](const auto &request, auto &response) { addFault(context, request, response); });
+    router.control("DELETE", "/__emulator/faults", [&context](const auto &, auto &response) {
+        sendReply(response, Reply::ok({{u"cleared"_s, context.faults.clear()}}));
+    });
+    router.control("POST", "/__emulator/users", [&context](const auto &request, auto &response) {
+        createUser(context, request, response);
+    });
+    router.control("POST", "/__emulator/purchases", [&context](const auto &request, auto &response) {
+        addPurchase(context, request, response);
+    });
+    router.control("POST", "/__emulator/projects", [&context](const auto &request, auto &response) {
+        createProject(context, request, response);
+    });
+    router.control("GET", "/__emulator/logs",
+                   [&context](const auto &, auto &response) { listLogs(context, response); });
+    // Reserved: completes a payment once the payment endpoints exist.
+    router.control("POST", "/__emulator/payments/complete", [](const auto &, auto &response) {
+        sendReply(response, Reply::detail(501, u"payments are not emulated yet"_s));
+    });
+}

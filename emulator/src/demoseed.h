@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+class Database;
+class MediaFiles;
+class UserStore;
+
+// The demo data set: three users (demo/demo123, anna/anna123, ivan/ivan123), 36 ways around
+// Russia with posters, previews, tags, prices and raw files, and a few projects, a purchase and
+// a cart item for demo. Values come from a fixed random sequence, so every seeded folder holds
+// the same ways. Seeding a folder that already has the set does nothing.
+class DemoSeed {
+public:
+    static constexpr int kWays = 36;
+    static constexpr int kPosters = 12;
+    static constexpr int kPreviews = 6;
+
+    DemoSeed(Database &db, UserStore &users, MediaFiles &media, const QString &ffmpeg)
+        : m_db(db)
+        , m_users(users)
+        , m_media(media)
+        , m_ffmpeg(ffmpeg) {}
+
+    static bool isSeeded(Database &db);
+    bool run(QString *error);
+
+private:
+    bool makeMedia(QString *error);
+    void insertData();
+
+    Database &m_db;
+    UserStore &m_users;
+    MediaFiles &m_media;
+    QString m_ffmpeg;
+};

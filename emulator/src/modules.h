@@ -1,0 +1,14 @@
+#pragma once
+
+class Router;
+
+// One function per endpoint file; Emulator calls each in turn. A new subsystem adds its file,
+// its function here and one line in Emulator::registerRoutes().
+void registerAccounts(Router &router);
+void registerLogs(Router &router);
+void registerWays(Router &router);
+void registerProjects(Router &router);
+void registerShop(Router &router);
+void registerMedia(Router &router);
+// Test-only; registered with --test-control alone.
+void registerControl(Router &router);

@@ -1,0 +1,147 @@
+#include "schema.h"
+
+#include "database.h"
+
+#include <iterator>
+#include <string>
+
+namespace {
+
+const char *const kSteps[] = {
+    // 1: accounts, catalogue, projects, shop and the error log.
+    R"sql(
+CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);
+
+CREATE TABLE users(
+  id INTEGER PRIMARY KEY,
+  uuid TEXT NOT NULL UNIQUE,
+  username TEXT NOT NULL UNIQUE,
+  email TEXT NOT NULL UNIQUE COLLATE NOCASE,
+  name TEXT NOT NULL,
+  country TEXT NOT NULL DEFAULT 'OT',
+  password TEXT NOT NULL,
+  verify_email INTEGER NOT NULL DEFAULT 0,
+  phone TEXT,
+  birthday TEXT,
+  created_at TEXT NOT NULL);
+
+-- Only a digest of each token is kept, so the file does not hold usable credentials.
+CREATE TABLE tokens(
+  digest TEXT PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  created_at TEXT NOT NULL);
+
+CREATE TABLE ways(
+  id INTEGER PRIMARY KEY,
+  uuid TEXT NOT NULL UNIQUE,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  date_record TEXT,
+  geo_lng REAL,
+  geo_lat REAL,
+  street TEXT,
+  duration TEXT,
+  task TEXT,
+  extra TEXT,
+  comment TEXT,
+  price_rub TEXT,
+  price_usd TEXT,
+  payment_status INTEGER NOT NULL DEFAULT 0,
+  poster_500 TEXT,
+  poster_250 TEXT,
+  poster_32 TEXT,
+  published_at TEXT NOT NULL);
+CREATE INDEX ways_feed ON ways(published_at DESC, id DESC);
+
+CREATE TABLE way_tags(
+  way_id INTEGER NOT NULL REFERENCES ways(id) ON DELETE CASCADE,
+  position INTEGER NOT NULL,
+  kind INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  PRIMARY KEY(way_id, position));
+
+CREATE TABLE previews(
+  id INTEGER PRIMARY KEY,
+  uuid TEXT NOT NULL UNIQUE,
+  way_id INTEGER NOT NULL UNIQUE REFERENCES ways(id) ON DELETE CASCADE,
+  user_id INTEGER NOT NULL REFERENCES users(id),
+  file TEXT,
+  size INTEGER NOT NULL,
+  format TEXT NOT NULL,
+  dt TEXT NOT NULL,
+  local_link TEXT NOT NULL);
+
+CREATE TABLE raw_files(
+  id INTEGER PRIMARY KEY,
+  uuid TEXT NOT NULL UNIQUE,
+  way_id INTEGER NOT NULL REFERENCES ways(id) ON DELETE CASCADE,
+  file TEXT,
+  info TEXT,
+  size INTEGER NOT NULL,
+  local_link TEXT);
+
+CREATE TABLE projects(
+  id INTEGER PRIMARY KEY,
+  uuid TEXT NOT NULL UNIQUE,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  created_at TEXT NOT NULL);
+
+CREATE TABLE project_ways(
+  id INTEGER PRIMARY KEY,
+  uuid TEXT NOT NULL UNIQUE,
+  project_id INTEGER NOT NULL REFERENCES projects(id) ON DELETE CASCADE,
+  way_id INTEGER NOT NULL REFERENCES ways(id) ON DELETE CASCADE,
+  rating REAL NOT NULL DEFAULT 0,
+  comment TEXT,
+  added_at TEXT NOT NULL,
+  UNIQUE(project_id, way_id));
+
+CREATE TABLE cart_items(
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  way_id INTEGER NOT NULL REFERENCES ways(id) ON DELETE CASCADE,
+  quantity INTEGER NOT NULL DEFAULT 1,
+  added_at TEXT NOT NULL,
+  PRIMARY KEY(user_id, way_id));
+
+CREATE TABLE purchases(
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  way_id INTEGER NOT NULL REFERENCES ways(id) ON DELETE CASCADE,
+  purchased_at TEXT NOT NULL,
+  PRIMARY KEY(user_id, way_id));
+
+-- token_state records whether a token came with the report (none / valid / invalid), never the token.
+CREATE TABLE error_logs(
+  id INTEGER PRIMARY KEY,
+  received_at TEXT NOT NULL,
+  content_type TEXT,
+  user_agent TEXT,
+  token_state TEXT NOT NULL,
+  user_id INTEGER REFERENCES users(id) ON DELETE SET NULL,
+  body TEXT NOT NULL,
+  level TEXT,
+  type TEXT,
+  platform TEXT,
+  json TEXT);
+)sql",
+};
+
+} // namespace
+
+void migrateSchema(Database &db) {
+    auto lock = db.lock();
+    int current = 0;
+    {
+        auto version = db.prepare("PRAGMA user_version");
+        if (version.next())
+            current = int(version.integer(0));
+    }
+    const int target = int(std::size(kSteps));
+    for (int step = current; step < target; ++step) {
+        Database::Transaction transaction(db);
+        db.exec(kSteps[step]);
+        // PRAGMA takes no bound parameters; the value is our own loop counter.
+        const std::string pragma = "PRAGMA user_version=" + std::to_string(step + 1);
+        db.exec(pragma.c_str());
+        transaction.commit();
+    }
+}

@@ -2,8 +2,28 @@
 
 #include "plugin_registrant.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
+
+namespace {
+class FirstPaintQuitter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Paint && w && w->isVisible() && !m_done) {
+            m_done = true;
+            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    bool m_done = false;
+};
+} // namespace
 
 EngineWindow::EngineWindow(EngineClient &client, LorvansEngine *engine)
     : m_client(client)
@@ -31,6 +51,9 @@ bool EngineWindow::onCreated()
     api->setNextFrameCallback(
         api->controllerEngine(m_controller),
         [](void *self) { static_cast<EngineWindow *>(self)->show(); }, this);
+    // Benchmarks and smoke tests: leave once the shown window has painted its view.
+    if (qEnvironmentVariableIsSet("LORVANS_EXIT_AFTER_FIRST_FRAME"))
+        api->controllerView(m_controller)->installEventFilter(new FirstPaintQuitter(api->controllerView(m_controller)));
     // A frame must be pending even if the first one was drawn before the callback was set.
     api->forceRedraw(m_controller);
     return true;

@@ -2,6 +2,7 @@
 
 #include "KestroThemeData.h"
 
+#include <QCoro/QCoroSignal>
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
@@ -29,6 +30,23 @@ void ShowSnackBar(const QString &text, int seconds)
         else
             early().append({text, seconds});
     });
+}
+
+namespace {
+// Fires from a queued call, so it comes after every ShowSnackBar made before it.
+class QueuedWaker : public QObject {
+    Q_OBJECT
+signals:
+    void fired();
+};
+} // namespace
+
+QCoro::Task<> snackBarsDelivered()
+{
+    auto waker = std::make_unique<QueuedWaker>();
+    QueuedWaker *w = waker.get();
+    QTimer::singleShot(0, w, [w] { emit w->fired(); });
+    co_await qCoro(w, &QueuedWaker::fired);
 }
 
 SnackBarHost::SnackBarHost(QWidget *root)
@@ -116,3 +134,5 @@ void SnackBarHost::paintEvent(QPaintEvent *)
     path.addRoundedRect(QRectF(rect()), 20, 20);
     p.fillPath(path, KestroThemeData::darkThemeData().snackBarBackground);
 }
+
+#include "SnackBar.moc"

@@ -1,6 +1,7 @@
 #pragma once
 // Transient messages at the bottom of the window, one at a time, in order.
 
+#include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QQueue>
 #include <QString>
@@ -12,6 +13,9 @@ class QTimer;
 // Shows text for the given seconds. Callable from anywhere, also without a screen:
 // the message is shown right after the next frame by the application's host.
 void ShowSnackBar(const QString &text, int seconds);
+
+// Completes once every snack bar asked for so far has reached the host (shown or queued).
+QCoro::Task<> snackBarsDelivered();
 
 // The application's snack-bar host; an overlay over the root widget.
 class SnackBarHost : public QWidget {

@@ -1,0 +1,205 @@
+// Snack bars, the confirmation dialog, link sharing and the player height.
+
+#include "TestSupport.h"
+
+#include "api/Urls.h"
+#include "classes/Dialogs.h"
+#include "classes/ShareLink.h"
+#include "controls/SimpleButton.h"
+#include "facilities/Clipboard.h"
+#include "facilities/Facilities.h"
+#include "facilities/ShareSheet.h"
+#include "generated/S.h"
+#include "theme/KestroThemeData.h"
+#include "theme/SnackBar.h"
+
+#include <QDialog>
+#include <QTest>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+using TestSupport::waitUntil;
+
+namespace {
+QStringList g_events;
+
+class RecordingClipboard final : public Clipboard {
+public:
+    QCoro::Task<> setText(QString text) override
+    {
+        m_text = text;
+        g_events << u"clipboard "_s + text;
+        co_return;
+    }
+    QString text() const override { return m_text; }
+    QString m_text;
+};
+
+class RecordingShareSheet final : public ShareSheet {
+public:
+    QCoro::Task<> share(QString text) override
+    {
+        // What the user saw by the time the sheet opens.
+        g_events << u"snack "_s + (scaffoldMessengerKey ? scaffoldMessengerKey->currentText() : QString());
+        g_events << u"share "_s + text;
+        co_return;
+    }
+};
+} // namespace
+
+class HelpersTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { S::load(u"en"_s); }
+
+    void snackBarShowsAfterTheFrameThenHides()
+    {
+        QWidget root;
+        root.resize(600, 400);
+        SnackBarHost host(&root);
+        scaffoldMessengerKey = &host;
+        root.show();
+        ShowSnackBar(u"x"_s, 1);
+        QCOMPARE(host.currentText(), QString()); // not during the build that asked for it
+        QVERIFY(waitUntil([&] { return host.currentText() == u"x"; }));
+        QVERIFY(host.isVisible());
+        // Floating 20 from the sides and the bottom.
+        QCOMPARE(host.geometry().left(), 20);
+        QCOMPARE(host.geometry().right(), root.width() - 21);
+        QCOMPARE(host.geometry().bottom(), root.height() - 21);
+        QVERIFY(waitUntil([&] { return host.currentText().isEmpty(); }, 3000));
+        QVERIFY(!host.isVisible());
+    }
+
+    void snackBarsComeOneAtATimeInOrder()
+    {
+        QWidget root;
+        root.resize(600, 400);
+        SnackBarHost host(&root);
+        scaffoldMessengerKey = &host;
+        QStringList shown;
+        ShowSnackBar(u"first"_s, 1);
+        ShowSnackBar(u"second"_s, 1);
+        ShowSnackBar(u"third"_s, 1);
+        QVERIFY(waitUntil([&] {
+            const QString now = host.currentText();
+            if (!now.isEmpty() && (shown.isEmpty() || shown.last() != now))
+                shown << now;
+            return shown.size() == 3 || (shown.size() > 0 && now.isEmpty() && host.pendingCount() == 0);
+        }, 6000));
+        QCOMPARE(shown, (QStringList{u"first"_s, u"second"_s, u"third"_s}));
+    }
+
+    void snackBarBeforeTheRootWaitsForIt()
+    {
+        scaffoldMessengerKey = nullptr;
+        ShowSnackBar(u"early"_s, 1);
+        QCoreApplication::processEvents();
+        QWidget root;
+        root.resize(400, 300);
+        SnackBarHost host(&root);
+        scaffoldMessengerKey = &host;
+        QCOMPARE(host.currentText(), u"early"_s);
+    }
+
+    void playerHeight_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::newRow("800") << 800.0 << 450.0;
+        QTest::newRow("1000") << 1000.0 << 562.5;
+        QTest::newRow("1001") << 1001.0 << 562.5;
+        QTest::newRow("1920") << 1920.0 << 562.5;
+        QTest::newRow("320") << 320.0 << 180.0;
+        QTest::newRow("not a number") << std::nan("") << 562.5;
+    }
+    void playerHeight()
+    {
+        QFETCH(double, width);
+        QFETCH(double, height);
+        QCOMPARE(playerHeightForWidth(width), height);
+        if (!std::isnan(width)) {
+            QWidget window;
+            window.resize(int(width), 600);
+            QWidget child(&window);
+            QCOMPARE(::playerHeight(&child), height);
+        }
+    }
+
+    void dialogCallsOnlyOnYes_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("calls");
+        QTest::newRow("yes") << u"yes"_s << 1;
+        QTest::newRow("no") << u"no"_s << 0;
+        QTest::newRow("escape") << u"escape"_s << 0;
+        QTest::newRow("closed") << u"close"_s << 0;
+    }
+    void dialogCallsOnlyOnYes()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, calls);
+        QWidget screen;
+        screen.show();
+        int called = 0;
+        QDialog *dialog = openDialog(&screen, u"Really?"_s, [&] { ++called; }, u"Logout"_s);
+        QPointer<QDialog> guard(dialog);
+        QVERIFY(dialog->isVisible());
+        auto *yes = dialog->findChild<SimpleButton *>(u"yesButton"_s);
+        auto *no = dialog->findChild<SimpleButton *>(u"noButton"_s);
+        QCOMPARE(yes->text(), u"Yes"_s);
+        QCOMPARE(no->text(), u"No"_s);
+        QCOMPARE(no->width() - 8, 200);
+        QCOMPARE(yes->width() - 8, 100);
+        if (how == u"yes")
+            QTest::mouseClick(yes, Qt::LeftButton);
+        else if (how == u"no")
+            QTest::mouseClick(no, Qt::LeftButton);
+        else if (how == u"escape")
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else
+            dialog->close();
+        QVERIFY(waitUntil([&] { return guard.isNull(); }));
+        QCOMPARE(called, calls);
+    }
+
+    void shareCopiesSaysSoThenShares()
+    {
+        g_events.clear();
+        Urls::overrideServerOrigin(u"https://example.test"_s);
+        Facilities::setClipboard(std::make_unique<RecordingClipboard>());
+        Facilities::setShareSheet(std::make_unique<RecordingShareSheet>());
+        QWidget root;
+        root.resize(600, 400);
+        SnackBarHost host(&root);
+        scaffoldMessengerKey = &host;
+        bool done = false;
+        auto task = [](bool &flag) -> QCoro::Task<> {
+            co_await ShareLink(u"/way/get?id=42"_s);
+            flag = true;
+        }(done);
+        QVERIFY(waitUntil([&] { return done; }));
+        const QString link = u"https://example.test/way/get?id=42"_s;
+        QCOMPARE(g_events.value(0), u"clipboard "_s + link);
+        QCOMPARE(g_events.value(1), u"snack Url is Copied in buffer"_s);
+        QCOMPARE(g_events.value(2), u"share "_s + link);
+        QCOMPARE(Facilities::clipboard().text(), link);
+        QVERIFY(waitUntil([&] { return host.currentText() == u"Url is Copied in buffer"; }));
+    }
+
+    void themeMatchesItsTable()
+    {
+        const ThemeData &t = KestroThemeData::darkThemeData();
+        QCOMPARE(t.primary, QColor(0x14, 0x14, 0x14));
+        QCOMPARE(t.secondary, QColor(0x43, 0xA0, 0x47));
+        QCOMPARE(t.snackBarBackground, QColor(0xBA, 0x08, 0x41));
+        QCOMPARE(t.font(TextStyle::TitleLarge).pixelSize(), 30);
+        QCOMPARE(t.font(TextStyle::TitleSmall).weight(), QFont::Bold);
+        QCOMPARE(t.font(TextStyle::BodyMedium).family(), u"Roboto"_s);
+        QCOMPARE(t.color(TextStyle::BodySmall).alpha(), qRound(0.70 * 255));
+        QCOMPARE(&KestroThemeData::getTheme(), &t); // built once
+    }
+};
+
+QTEST_MAIN(HelpersTest)
+#include "tst_helpers.moc"

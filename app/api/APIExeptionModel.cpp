@@ -1,0 +1,15 @@
+#include "APIExeptionModel.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+
+Result<APIExeptionModel, QString> APIExeptionModel::fromJson(const QJsonValue &value) {
+    if (!value.isObject())
+        return Unexpected(QStringLiteral("not an object"));
+    const QJsonValue detail = value.toObject().value(QStringLiteral("detail"));
+    if (!detail.isString())
+        return Unexpected(QStringLiteral("\"detail\" is not a text"));
+    APIExeptionModel m;
+    m.detail = detail.toString();
+    return m;
+}

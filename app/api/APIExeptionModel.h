@@ -1,0 +1,15 @@
+#pragma once
+// The server's exception record: a JSON object whose text "detail" says what failed.
+
+#include "common/Result.h"
+
+#include <QString>
+
+class QJsonValue;
+
+class APIExeptionModel {
+public:
+    static Result<APIExeptionModel, QString> fromJson(const QJsonValue &value);
+
+    QString detail;
+};

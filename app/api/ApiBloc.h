@@ -1,0 +1,57 @@
+#pragma once
+// The common part of the request machines: the current state, its publication
+// to listeners, and the error path. Each event runs as its own coroutine, so
+// events sent before an earlier one finished run side by side and their states
+// are published in the order they arise. Apart from the very first publication,
+// a state equal to the current one is never published.
+//
+// A screen owns its machine and listens to stateChanged:
+//
+//     auto *bloc = new ApiGetBloc(this);
+//     connect(bloc, &ApiBloc::stateChanged, this, [this](const ApiState &s) {
+//         if (const auto *ok = s.get<ApiSuccessfulState>())
+//             showWay(ok->json);
+//         else if (const auto *err = s.get<ApiErrorState>())
+//             ShowSnackBar(err->message, 4);
+//     });
+//     bloc->add(ApiGetEvent(QStringLiteral("/way/get"), {{QStringLiteral("id"), id}}));
+
+#include "ApiState.h"
+
+#include <QJsonArray>
+#include <QObject>
+#include <optional>
+
+struct HttpAnswer;
+
+class ApiBloc : public QObject {
+    Q_OBJECT
+public:
+    ~ApiBloc() override;
+
+    const ApiState &state() const { return m_state; }
+    // Back to ApiInitial; publishes nothing when already there.
+    void reset();
+
+signals:
+    void stateChanged(const ApiState &state);
+
+protected:
+    explicit ApiBloc(QObject *parent);
+
+    void publish(const ApiState &state);
+    // Starts the error-log report (not awaited), then publishes the error.
+    void publishError(const QString &message, std::optional<int> statusCode);
+    // An answer whose status the branch accepts but whose body it cannot use.
+    void publishUnexpected(const char *who, const HttpAnswer &answer);
+
+    // The message for an answer whose body is the message: its display form, or the
+    // "other" text when the body is empty.
+    static QString bodyMessage(const QJsonValue &body);
+    // {"info": info, "data": array, "log": ""}: the wrapping of a list answer.
+    static QJsonObject wrapList(const QString &info, const QJsonArray &data);
+
+private:
+    ApiState m_state;
+    bool m_published = false;
+};

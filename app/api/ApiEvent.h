@@ -1,0 +1,61 @@
+#pragma once
+// What a screen asks a request machine to do; events compare by value.
+
+#include <QJsonObject>
+#include <QString>
+
+// A request to a path under Urls::URL() (or a full URL) with its data.
+struct ApiEvent {
+    QString path;
+    QJsonObject data;
+
+    bool operator==(const ApiEvent &) const = default;
+};
+
+// POST of data as the JSON body (ApiPostBloc).
+struct ApiPostEvent : ApiEvent {
+    explicit ApiPostEvent(QString path, QJsonObject data = {})
+        : ApiEvent{std::move(path), std::move(data)} {}
+    bool operator==(const ApiPostEvent &) const = default;
+};
+
+// GET with data as the query parameters (ApiGetBloc).
+struct ApiGetEvent : ApiEvent {
+    explicit ApiGetEvent(QString path, QJsonObject data = {})
+        : ApiEvent{std::move(path), std::move(data)} {}
+    bool operator==(const ApiGetEvent &) const = default;
+};
+
+// Sign-in and registration; they carry no token.
+struct ApiAuthEvent {
+    bool operator==(const ApiAuthEvent &) const = default;
+};
+
+struct ApiLoginEvent : ApiAuthEvent {
+    ApiLoginEvent(QString username, QString password)
+        : username(std::move(username))
+        , password(std::move(password)) {}
+    QString username;
+    QString password;
+
+    bool operator==(const ApiLoginEvent &) const = default;
+};
+
+struct ApiRegisterEvent : ApiAuthEvent {
+    ApiRegisterEvent(QString username, QString password, QString password1, QString email, QString name,
+                     QString country)
+        : username(std::move(username))
+        , password(std::move(password))
+        , password1(std::move(password1))
+        , email(std::move(email))
+        , name(std::move(name))
+        , country(std::move(country)) {}
+    QString username;
+    QString password;
+    QString password1; // the repeated password
+    QString email;
+    QString name;
+    QString country;
+
+    bool operator==(const ApiRegisterEvent &) const = default;
+};

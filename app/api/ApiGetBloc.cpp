@@ -1,0 +1,73 @@
+#include "ApiGetBloc.h"
+
+#include "ApiTransport.h"
+#include "ErrorResponseModel.h"
+#include "ExceptionText.h"
+#include "JsonDisplay.h"
+#include "TokenStore.h"
+#include "UserAgent.h"
+
+#include <QPointer>
+
+ApiGetBloc::ApiGetBloc(QObject *parent)
+    : ApiBloc(parent) {}
+
+void ApiGetBloc::add(const ApiGetEvent &event) {
+    handle(event);
+}
+
+QCoro::Task<> ApiGetBloc::handle(ApiGetEvent event) {
+    QPointer<ApiGetBloc> self(this);
+    publish(ApiAwaitState{});
+    const std::optional<QString> token = co_await TokenStore::read();
+    if (!self)
+        co_return;
+
+    ApiCall call;
+    call.method = QByteArrayLiteral("GET");
+    call.url = ApiTransport::resolve(event.path, event.data);
+    call.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
+    call.headers.append({QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json")});
+    call.headers.append({QByteArrayLiteral("User-Agent"), getInfoApp().toUtf8()});
+    // The token goes to the platform's server only, never to a full URL elsewhere.
+    if (token && ApiTransport::isServerUrl(call.url))
+        call.headers.append(
+            {QByteArrayLiteral("Authorization"), QStringLiteral("Token %1").arg(*token).toUtf8()});
+
+    const HttpResult result = co_await ApiTransport::send(std::move(call), this);
+    if (!self)
+        co_return;
+    if (!result) {
+        publishError(ExceptionText::kuvExceptionTextError(result.error().kind), std::nullopt);
+        co_return;
+    }
+    const HttpAnswer &answer = *result;
+    const int status = answer.statusCode;
+    switch (ApiTransport::statusClass(status)) {
+    case 200:
+        qInfo("is ok _get");
+        if (answer.body.isArray())
+            publish(ApiSuccessfulState{wrapList(QStringLiteral("not_server"), answer.body.toArray())});
+        else if (answer.body.isObject())
+            publish(ApiSuccessfulState{answer.body.toObject()});
+        else if (ApiTransport::isEmptyBody(answer.body))
+            publish(ApiSuccessfulState{});
+        else
+            publishUnexpected("_get", answer);
+        break;
+    case 400:
+        if (jsonDisplay(answer.body) == QStringLiteral("{detail: Invalid token.}")) {
+            co_await TokenStore::write(std::nullopt);
+            if (!self)
+                co_return;
+        }
+        publishError(bodyMessage(answer.body), status);
+        break;
+    default: {
+        qInfo("%s", qUtf8Printable(jsonDisplay(answer.body)));
+        const auto record = ErrorResponseModel::fromJson(answer.body);
+        publishError(record ? record->info : bodyMessage(answer.body), status);
+        break;
+    }
+    }
+}

@@ -1,0 +1,77 @@
+#include "ApiLoginBloc.h"
+
+#include "ApiTransport.h"
+#include "ExceptionText.h"
+#include "JsonDisplay.h"
+#include "TokenStore.h"
+#include "generated/S.h"
+#include "theme/SnackBar.h"
+
+#include <QPointer>
+
+ApiLoginBloc::ApiLoginBloc(QObject *parent)
+    : ApiBloc(parent) {
+    qInfo("ApiLoginBloc");
+}
+
+void ApiLoginBloc::add(const ApiLoginEvent &event) {
+    handle(event);
+}
+
+QCoro::Task<> ApiLoginBloc::handle(ApiLoginEvent event) {
+    QPointer<ApiLoginBloc> self(this);
+    publish(ApiAwaitState{});
+
+    ApiCall call;
+    call.method = QByteArrayLiteral("POST");
+    call.url = ApiTransport::resolve(QStringLiteral("/user/login"));
+    call.jsonBody = QJsonObject{{QStringLiteral("username"), event.username},
+                                {QStringLiteral("password"), event.password}};
+
+    const HttpResult result = co_await ApiTransport::send(std::move(call), this);
+    if (!self)
+        co_return;
+    if (!result) {
+        qInfo("_login error other  =%s", qUtf8Printable(result.error().description));
+        publishError(ExceptionText::kuvExceptionTextError(result.error().kind), std::nullopt);
+        co_return;
+    }
+    const HttpAnswer answer = *result;
+    const int status = answer.statusCode;
+    const QString loginError = ExceptionText::standartExceptionTextError(StandartExceptionType::login_error);
+    switch (ApiTransport::statusClass(status)) {
+    case 200: {
+        qInfo("_login is ok");
+        const QJsonValue issued = answer.body.toObject().value(QStringLiteral("auth_token"));
+        // Checked before the stored token is touched: an unusable answer leaves it as it was.
+        if (!answer.body.isObject() || !(issued.isString() || issued.isNull() || issued.isUndefined())) {
+            publishUnexpected("_login", answer);
+            co_return;
+        }
+        bool stored = co_await TokenStore::write(std::nullopt);
+        if (stored && issued.isString())
+            stored = co_await TokenStore::write(issued.toString());
+        if (!self)
+            co_return;
+        if (!stored) {
+            publishError(ExceptionText::kuvExceptionTextError(TransportErrorKind::unknown), status);
+            co_return;
+        }
+        publish(ApiLoginSuccessfulState{});
+        break;
+    }
+    case 400:
+        qInfo("%s", qUtf8Printable(jsonDisplay(answer.body)));
+        ShowSnackBar(S::of(nullptr).o_error_login(), 4);
+        publishError(loginError, status);
+        break;
+    case 500:
+        ShowSnackBar(S::of(nullptr).remove_account(), 4);
+        publishError(loginError, status);
+        break;
+    default:
+        qInfo("_login error other  =%d", status);
+        publishError(ExceptionText::standartExceptionTextError(qint64(status)), status);
+        break;
+    }
+}

@@ -1,0 +1,207 @@
+#include "ApiTransport.h"
+
+#include "HttpClient.h"
+#include "JsonDisplay.h"
+#include "Urls.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+ApiTransport::Timeouts &currentTimeouts() {
+    static ApiTransport::Timeouts t;
+    return t;
+}
+
+QByteArray encodeQueryPart(const QString &s) {
+    // Everything but the unreserved characters is escaped, '+' and '&' included.
+    return QUrl::toPercentEncoding(s);
+}
+
+void appendQueryItem(QByteArray &query, const QString &key, const QJsonValue &value) {
+    if (value.isArray()) {
+        const QJsonArray items = value.toArray();
+        for (const QJsonValue &item : items)
+            appendQueryItem(query, key, item);
+        return;
+    }
+    if (!query.isEmpty())
+        query += '&';
+    query += encodeQueryPart(key);
+    query += '=';
+    if (!value.isNull() && !value.isUndefined())
+        query += encodeQueryPart(jsonDisplay(value));
+}
+
+std::optional<TransportErrorKind> kindOfNetworkError(QNetworkReply::NetworkError error) {
+    switch (error) {
+    case QNetworkReply::NoError:
+        return std::nullopt;
+    case QNetworkReply::OperationCanceledError:
+        return TransportErrorKind::cancel;
+    case QNetworkReply::SslHandshakeFailedError:
+        return TransportErrorKind::badCertificate;
+    case QNetworkReply::TimeoutError:
+        return TransportErrorKind::connectionTimeout;
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+        return TransportErrorKind::connectionError;
+    default:
+        return TransportErrorKind::unknown;
+    }
+}
+
+// Errors that mean the exchange broke off, even when a status line had arrived.
+bool brokeOff(QNetworkReply::NetworkError error) {
+    const int code = int(error);
+    return (code >= 1 && code <= 9) || code == QNetworkReply::UnknownNetworkError ||
+           (code >= 101 && code <= 199);
+}
+
+} // namespace
+
+ApiTransport::Timeouts ApiTransport::timeouts() {
+    return currentTimeouts();
+}
+
+void ApiTransport::setTimeouts(Timeouts timeouts) {
+    currentTimeouts() = timeouts;
+}
+
+QUrl ApiTransport::resolve(const QString &path, const QJsonObject &query) {
+    QUrl url;
+    if (path.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive) ||
+        path.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive)) {
+        url = QUrl(path);
+    } else {
+        url = QUrl(Urls::URL() + (path.startsWith(u'/') ? path : u'/' + path));
+    }
+    if (!query.isEmpty()) {
+        QByteArray encoded = url.query(QUrl::FullyEncoded).toLatin1();
+        for (auto it = query.constBegin(); it != query.constEnd(); ++it)
+            appendQueryItem(encoded, it.key(), it.value());
+        url.setQuery(QString::fromLatin1(encoded), QUrl::StrictMode);
+    }
+    return url;
+}
+
+bool ApiTransport::isServerUrl(const QUrl &url) {
+    const QUrl server(Urls::serverOrigin());
+    const auto defaultPort = [](const QUrl &u) { return u.scheme() == QStringLiteral("https") ? 443 : 80; };
+    return url.scheme().compare(server.scheme(), Qt::CaseInsensitive) == 0 &&
+           url.host().compare(server.host(), Qt::CaseInsensitive) == 0 &&
+           url.port(defaultPort(url)) == server.port(defaultPort(server));
+}
+
+int ApiTransport::statusClass(int statusCode) {
+    if (statusCode >= 100 && statusCode <= 599)
+        return statusCode / 100 * 100;
+    return -1;
+}
+
+QJsonValue ApiTransport::decodeBody(const QByteArray &raw) {
+    // Wrapping in an array lets bare values ("text", 5, null) parse as well.
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson('[' + raw + ']', &error);
+    if (error.error == QJsonParseError::NoError && doc.isArray() && doc.array().size() == 1)
+        return doc.array().at(0);
+    return QJsonValue(QString::fromUtf8(raw));
+}
+
+bool ApiTransport::isEmptyBody(const QJsonValue &body) {
+    return body.isString() && body.toString().trimmed().isEmpty();
+}
+
+QCoro::Task<HttpResult> ApiTransport::send(ApiCall call, QObject *context) {
+    QNetworkRequest request(call.url);
+    bool carriesToken = false;
+    bool hasContentType = false;
+    for (const auto &[name, value] : std::as_const(call.headers)) {
+        request.setRawHeader(name, value);
+        carriesToken = carriesToken || name.compare("Authorization", Qt::CaseInsensitive) == 0;
+        hasContentType = hasContentType || name.compare("Content-Type", Qt::CaseInsensitive) == 0;
+    }
+    QByteArray payload;
+    if (call.jsonBody) {
+        if (!hasContentType)
+            request.setRawHeader(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json"));
+        payload = QJsonDocument(*call.jsonBody).toJson(QJsonDocument::Compact);
+    }
+    // Only reads follow redirects, and a request with the token never leaves the origin.
+    if (call.method != "GET")
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    else if (carriesToken)
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::SameOriginRedirectPolicy);
+
+    QNetworkAccessManager &nam = HttpClient::manager();
+    QNetworkReply *reply = call.jsonBody ? nam.sendCustomRequest(request, call.method, payload)
+                                         : nam.sendCustomRequest(request, call.method);
+    if (context)
+        QObject::connect(context, &QObject::destroyed, reply, &QNetworkReply::abort);
+
+    const Timeouts limits = currentTimeouts();
+    std::optional<TransportErrorKind> timedOut;
+    QTimer connectTimer;
+    QTimer receiveTimer;
+    connectTimer.setSingleShot(true);
+    receiveTimer.setSingleShot(true);
+    QObject::connect(&connectTimer, &QTimer::timeout, reply, [&timedOut, reply] {
+        timedOut = TransportErrorKind::connectionTimeout;
+        reply->abort();
+    });
+    QObject::connect(&receiveTimer, &QTimer::timeout, reply, [&timedOut, reply] {
+        timedOut = TransportErrorKind::receiveTimeout;
+        reply->abort();
+    });
+    // Connected once bytes of the request go out (or TLS is up); from the moment the
+    // request is sent, the receive limit applies between pieces of the answer.
+    const auto connected = [&connectTimer] { connectTimer.stop(); };
+    const auto receiving = [&connectTimer, &receiveTimer, limits] {
+        connectTimer.stop();
+        if (limits.receive.count() > 0)
+            receiveTimer.start(limits.receive);
+    };
+    QObject::connect(reply, &QNetworkReply::encrypted, &connectTimer, connected);
+    QObject::connect(reply, &QNetworkReply::uploadProgress, &connectTimer, [connected](qint64 sent, qint64) {
+        if (sent > 0)
+            connected();
+    });
+    QObject::connect(reply, &QNetworkReply::requestSent, &receiveTimer, receiving);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &receiveTimer, receiving);
+    QObject::connect(reply, &QNetworkReply::readyRead, &receiveTimer, receiving);
+    if (limits.connect.count() > 0)
+        connectTimer.start(limits.connect);
+
+    co_await reply;
+    connectTimer.stop();
+    receiveTimer.stop();
+    reply->deleteLater();
+
+    const QNetworkReply::NetworkError error = reply->error();
+    if (timedOut)
+        co_return Unexpected(TransportError{*timedOut, reply->errorString()});
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && !brokeOff(error))
+        co_return HttpAnswer{status.toInt(), decodeBody(reply->readAll())};
+    const TransportErrorKind kind = kindOfNetworkError(error).value_or(TransportErrorKind::unknown);
+    co_return Unexpected(TransportError{kind, reply->errorString()});
+}

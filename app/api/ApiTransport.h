@@ -1,0 +1,61 @@
+#pragma once
+// One HTTP exchange with the platform's server over the shared client: every
+// status is an answer, the body is decoded as JSON (or kept as a text), and a
+// request that gets no answer comes back as a TransportError. Connect and
+// receive time-outs are 60 s unless a test sets shorter ones.
+
+#include "TransportError.h"
+#include "common/Result.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QUrl>
+#include <chrono>
+#include <optional>
+#include <utility>
+
+class QObject;
+
+// A status and the decoded body: JSON of any type, or the text when the body is not JSON.
+struct HttpAnswer {
+    int statusCode = 0;
+    QJsonValue body;
+};
+
+struct ApiCall {
+    QByteArray method = QByteArrayLiteral("GET");
+    QUrl url;
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    // Sent as JSON with Content-Type application/json (the server picks its parser by that type).
+    std::optional<QJsonObject> jsonBody;
+};
+
+using HttpResult = Result<HttpAnswer, TransportError>;
+
+class ApiTransport {
+public:
+    struct Timeouts {
+        std::chrono::milliseconds connect{60000};
+        std::chrono::milliseconds receive{60000};
+    };
+    static Timeouts timeouts();
+    static void setTimeouts(Timeouts timeouts);
+
+    // A path under Urls::URL(), or a full http(s) URL taken as it is; query items are
+    // percent-encoded so that '&', '=', '+' and '#' in a value stay in that value.
+    static QUrl resolve(const QString &path, const QJsonObject &query = {});
+    // True when the URL points at the platform's server (same scheme, host and port).
+    static bool isServerUrl(const QUrl &url);
+    // 100, 200, 300, 400 or 500 by the first digit of a valid status; -1 otherwise.
+    static int statusClass(int statusCode);
+    // JSON of any type (also a bare text, number, true/false/null), else the body as text.
+    static QJsonValue decodeBody(const QByteArray &raw);
+    // True for an empty or blank body.
+    static bool isEmptyBody(const QJsonValue &body);
+
+    // Sends the call. When context is destroyed first, the request is aborted.
+    static QCoro::Task<HttpResult> send(ApiCall call, QObject *context = nullptr);
+};

@@ -1,0 +1,28 @@
+#pragma once
+// Reports error states to the server's error log (POST Urls::getUrl()), at most
+// one report a second for the whole run. The check and the stamp happen before
+// the first wait, so of a burst of errors only the first is sent; a report that
+// fails still counts. Failures of the report itself are ignored.
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <functional>
+
+struct ApiErrorState;
+
+class ErrorLog {
+public:
+    // Microseconds on a steady scale; tests put their own clock in.
+    using Clock = std::function<qint64()>;
+
+    static QCoro::Task<> send(ApiErrorState state);
+
+    // {"level": "ERROR", "type": "ApiErrorState", "platform": "windows",
+    //  "json": display form of [message, status code or null]}
+    static QJsonObject record(const ApiErrorState &state);
+
+    // An empty clock restores the system clock.
+    static void setClock(Clock clock);
+    // Forgets the last report, as at the start of a run.
+    static void resetLastReport();
+};

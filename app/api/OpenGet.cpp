@@ -1,0 +1,80 @@
+#include "OpenGet.h"
+
+#include "ApiTransport.h"
+#include "ErrorResponseModel.h"
+#include "ExceptionText.h"
+#include "JsonDisplay.h"
+#include "UserAgent.h"
+#include "theme/SnackBar.h"
+
+#include <QJsonArray>
+
+namespace {
+
+using OpenGetResult = Result<QJsonObject, OpenGetError>;
+
+QJsonObject wrapped(const QJsonValue &data) {
+    return QJsonObject{{QStringLiteral("info"), QStringLiteral("open_get")},
+                       {QStringLiteral("data"), data},
+                       {QStringLiteral("log"), QString()}};
+}
+
+OpenGetResult failWith(const QJsonValue &data, int status) {
+    return Unexpected(OpenGetError{wrapped(data), status, std::nullopt});
+}
+
+} // namespace
+
+QString OpenGetError::text() const {
+    if (transport)
+        return ExceptionText::kuvExceptionTextError(transport->kind);
+    return jsonDisplay(message);
+}
+
+QCoro::Task<OpenGetResult> open_get(QString url) {
+    ApiCall call;
+    call.method = QByteArrayLiteral("GET");
+    call.url = ApiTransport::resolve(url);
+    call.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
+    call.headers.append({QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json")});
+    call.headers.append({QByteArrayLiteral("User-Agent"), getInfoApp().toUtf8()});
+    qInfo(" ------- open_get");
+
+    const HttpResult result = co_await ApiTransport::send(std::move(call));
+    if (!result)
+        co_return Unexpected(OpenGetError{{}, std::nullopt, result.error()});
+
+    const HttpAnswer answer = *result;
+    const int status = answer.statusCode;
+    const QJsonValue &body = answer.body;
+    switch (ApiTransport::statusClass(status)) {
+    case 200:
+        qInfo("is ok _get");
+        if (body.isObject())
+            co_return body.toObject();
+        if (body.isArray())
+            co_return wrapped(body);
+        if (ApiTransport::isEmptyBody(body))
+            co_return QJsonObject{};
+        qInfo("open_get unexpected answer %d: %s", status, qUtf8Printable(jsonDisplay(body)));
+        co_return failWith(body, status);
+    case 400: {
+        if (status == 404) {
+            qInfo("is 404 _get");
+            const QString text = ExceptionText::standartExceptionTextError(qint64(status));
+            ShowSnackBar(text, 4);
+            co_return failWith(text, status);
+        }
+        // Mostly a text; anything else is shown in its display form.
+        const QString shown = ApiTransport::isEmptyBody(body)
+                                  ? ExceptionText::standartExceptionTextError(qint64(status))
+                                  : jsonDisplay(body);
+        ShowSnackBar(shown, 4);
+        co_return failWith(body, status);
+    }
+    default:
+        if (const auto record = ErrorResponseModel::fromJson(body))
+            co_return failWith(record->toJson(), status);
+        co_return failWith(body, status);
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The way inside a cart or order item (the object under `lorvan`): what the cart shows of it.
+// The class keeps its server name Lorvan; the file is named apart from LorVan.h so the two
+// do not collide on case-insensitive file systems.
+
+#include "Framerate.h"
+#include "RecordError.h"
+#include "Tag.h"
+#include "common/Result.h"
+
+#include <QList>
+#include <QString>
+
+class QJsonObject;
+
+class Lorvan {
+public:
+    static Result<Lorvan, RecordError> fromJson(const QJsonObject &json);
+
+    // The way's identifier, which the cart needs to remove the item.
+    QString uuid() const { return m_uuid; }
+    QString street() const { return m_street; }
+    // The way's tags, when the answer carries them; empty otherwise.
+    QList<Tag> tags() const { return m_tags; }
+
+    friend bool operator==(const Lorvan &, const Lorvan &) = default;
+
+private:
+    QString m_uuid;
+    QString m_street;
+    QList<Tag> m_tags;
+};

@@ -1,0 +1,79 @@
+// The signed-in user's short profile records: the menu's name and the way page's viewer.
+
+#include "RecordTestSupport.h"
+#include "generated/S.h"
+#include "pages/way/models/MyModel.h"
+#include "pages/way/models/SimpleProfileModel.h"
+
+#include <QTest>
+
+using namespace RecordTestSupport;
+using Kind = RecordError::Kind;
+
+class TestProfile : public QObject {
+    Q_OBJECT
+
+private:
+    QJsonObject m_my;
+
+private slots:
+    void initTestCase() { m_my = fixture(QStringLiteral("my.json")); }
+    void cleanup() { S::load(QStringLiteral("en")); }
+
+    void readsName() {
+        const auto my = MyModel::fromJson(m_my);
+        QVERIFY2(my, qUtf8Printable(my ? QString() : my.error().message()));
+        QCOMPARE(my->name(), QStringLiteral("Anna"));
+    }
+
+    void defaultsNameInCurrentLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QJsonValue>("name");
+        for (const char *language : {"en", "ru"}) {
+            QTest::addRow("%s absent", language) << QString::fromLatin1(language) << removed;
+            QTest::addRow("%s null", language) << QString::fromLatin1(language) << QJsonValue();
+        }
+    }
+
+    void defaultsNameInCurrentLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QJsonValue, name);
+        S::load(language);
+        const auto my = MyModel::fromJson(withValue(m_my, QStringLiteral("data.name"), name));
+        QVERIFY(my);
+        QCOMPARE(my->name(), S::of(nullptr).empty());
+        QCOMPARE(my->name(), QStringLiteral("-"));
+    }
+
+    void refusesBrokenMy_data() {
+        addRefusedColumns();
+        addRefusedRow("data", removed, Kind::Missing);
+        addRefusedRow("data", QJsonValue(), Kind::WrongType);
+        addRefusedRow("data", "Anna", Kind::WrongType);
+        addRefusedRow("data.name", 5, Kind::WrongType);
+        addRefusedRow("data.username", QJsonArray(), Kind::WrongType);
+    }
+
+    void refusesBrokenMy() { verifyRefused<MyModel>(m_my); }
+
+    void readsViewerCountry_data() {
+        QTest::addColumn<QJsonObject>("profile");
+        QTest::addColumn<QString>("country");
+        QTest::newRow("Russia") << QJsonObject{{"id", 7}, {"name", "Anna"}, {"country", "RU"}} << "RU";
+        QTest::newRow("elsewhere") << QJsonObject{{"country", "DE"}} << "DE";
+        QTest::newRow("no country") << QJsonObject{{"id", "7"}} << "OT";
+        QTest::newRow("null country") << QJsonObject{{"country", QJsonValue()}} << "OT";
+        QTest::newRow("country kept as sent") << QJsonObject{{"country", "ru"}} << "ru";
+    }
+
+    void readsViewerCountry() {
+        QFETCH(QJsonObject, profile);
+        QFETCH(QString, country);
+        const auto read = SimpleProfileModel::fromJson(profile);
+        QVERIFY(read);
+        QCOMPARE(read->country(), country);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProfile)
+#include "tst_profile.moc"

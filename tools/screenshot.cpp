@@ -4,7 +4,7 @@
 // Settings live in memory for the run: nothing of the user's is read or changed.
 
 #include "facilities/Facilities.h"
-#include "facilities/SettingsStore.h"
+#include "facilities/MemorySettingsStore.h"
 #include "main/LocaleProvider.h"
 #include "main/Main.h"
 #include "main/Startup.h"
@@ -15,25 +15,6 @@
 #include <QTimer>
 #include <cstdio>
 
-namespace {
-class SeededStore final : public SettingsStore {
-public:
-    QHash<QString, QString> values;
-    QCoro::Task<std::optional<QString>> read(QString key) override
-    {
-        auto it = values.constFind(key);
-        co_return it == values.constEnd() ? std::nullopt : std::optional<QString>(*it);
-    }
-    QCoro::Task<> write(QString key, std::optional<QString> value) override
-    {
-        if (value)
-            values.insert(key, *value);
-        else
-            values.remove(key);
-        co_return;
-    }
-};
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -59,14 +40,14 @@ int main(int argc, char **argv)
         std::fputs("usage: lorvans-screenshot LOCATION OUT.png WIDTH HEIGHT [--lang en] [--rules-read]\n", stderr);
         return 2;
     }
-    auto store = std::make_unique<SeededStore>();
+    QHash<QString, QString> seeded;
     if (parser.isSet(QStringLiteral("lang")))
-        store->values.insert(QStringLiteral("language_code"), parser.value(QStringLiteral("lang")));
+        seeded.insert(QStringLiteral("language_code"), parser.value(QStringLiteral("lang")));
     if (parser.isSet(QStringLiteral("rules-read")))
-        store->values.insert(QStringLiteral("read_rules"), QStringLiteral("true"));
+        seeded.insert(QStringLiteral("read_rules"), QStringLiteral("true"));
     if (parser.isSet(QStringLiteral("token")))
-        store->values.insert(QStringLiteral("token"), parser.value(QStringLiteral("token")));
-    Facilities::setSettingsStore(std::move(store));
+        seeded.insert(QStringLiteral("token"), parser.value(QStringLiteral("token")));
+    Facilities::setSettingsStore(std::make_unique<MemorySettingsStore>(seeded));
 
     Main root;
     root.resize(args[2].toInt(), args[3].toInt());

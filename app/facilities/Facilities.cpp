@@ -1,6 +1,7 @@
 #include "Facilities.h"
 
 #include "Clipboard.h"
+#include "MemorySettingsStore.h"
 #include "PackageInfo.h"
 #include "SettingsStore.h"
 #include "ShareSheet.h"
@@ -71,27 +72,6 @@ template <typename T> void setTyped(const QString &name, std::unique_ptr<T> obje
 {
     registry().set(name, object.release(), [](void *p) { delete static_cast<T *>(p); });
 }
-
-// Used when nothing was registered (tests that do not care, tools).
-class MemorySettingsStore final : public SettingsStore {
-public:
-    QCoro::Task<std::optional<QString>> read(QString key) override
-    {
-        auto it = m_values.constFind(key);
-        co_return it == m_values.constEnd() ? std::nullopt : std::optional<QString>(*it);
-    }
-    QCoro::Task<> write(QString key, std::optional<QString> value) override
-    {
-        if (value)
-            m_values.insert(key, *value);
-        else
-            m_values.remove(key);
-        co_return;
-    }
-
-private:
-    QHash<QString, QString> m_values;
-};
 
 class DesktopUrlLauncher final : public UrlLauncher {
 public:

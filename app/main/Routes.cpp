@@ -3,6 +3,7 @@
 #include "facilities/Facilities.h"
 #include "facilities/SettingsStore.h"
 #include "pages/common/NotBuiltPage.h"
+#include "pages/index/Index.h"
 #include "pages/start/RulesWidget.h"
 
 #include <cstdio>
@@ -29,10 +30,8 @@ QList<Route> appRoutes()
              const QString type = l.param(QStringLiteral("type")).value_or(QStringLiteral("Email"));
              return notBuilt("VerifyPage", QStringLiteral("Verification of: %1").arg(type));
          }},
-        {QStringLiteral("/"), QStringLiteral("/"),
-         [=](const Location &) { return notBuilt("Index", QStringLiteral("The main screen arrives with the feed.")); }},
-        {QStringLiteral("/index"), QStringLiteral("/index"),
-         [=](const Location &) { return notBuilt("Index", QStringLiteral("The main screen arrives with the feed.")); }},
+        {QStringLiteral("/"), QStringLiteral("/"), [](const Location &) { return new Index; }},
+        {QStringLiteral("/index"), QStringLiteral("/index"), [](const Location &) { return new Index; }},
         {QStringLiteral("/user/login"), {}, [=](const Location &) { return notBuilt("Login", {}); }},
         {QStringLiteral("/register"), {}, [=](const Location &) { return notBuilt("Register", {}); }},
         {QStringLiteral("/user/profile"), {},

@@ -183,7 +183,7 @@ private slots:
     {
         QFETCH(QString, choice);
         QFETCH(QString, expected);
-        for (const QString locale : {u"en"_s, u"ru"_s, u"de"_s}) {
+        for (const QString &locale : {u"en"_s, u"ru"_s, u"de"_s}) {
             const S *s = S::load(locale);
             QCOMPARE(s->kuvExceptionType(choice), expected);
         }

@@ -6,7 +6,7 @@
 #include "main/LocaleProvider.h"
 #include "main/Main.h"
 #include "main/Router.h"
-#include "pages/common/NotBuiltPage.h"
+#include "pages/index/Index.h"
 #include "pages/start/LanguageToggle.h"
 #include "pages/start/RulesWidget.h"
 #include "theme/SnackBar.h"
@@ -88,9 +88,7 @@ private slots:
         QVERIFY(waitUntil([&] { return m_root->router()->currentLocation() == u"/index"; }));
         QCOMPARE(m_store->values.value(u"read_rules"_s), u"true"_s);
         QCOMPARE(m_root->router()->depth(), 1);
-        auto *index = qobject_cast<NotBuiltPage *>(m_root->router()->currentScreen());
-        QVERIFY(index);
-        QCOMPARE(index->screenName(), u"Index"_s);
+        QVERIFY(qobject_cast<Index *>(m_root->router()->currentScreen()));
     }
 
     void linksOpenThePageOfTheStoredLanguage_data()

@@ -1,0 +1,87 @@
+#pragma once
+// The one network image cache behind every server image (posters, markers):
+// decoded images in memory, least recently used dropped first once their bytes
+// pass a bound, and the downloaded files in a disk folder, so a poster is
+// fetched once per run and decoded once while it stays in memory.
+
+#include <QCache>
+#include <QCoro/QCoroTask>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <coroutine>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+class ImageCache : public QObject {
+    Q_OBJECT
+public:
+    // diskDir empty: memory only. manager null: the shared HTTP client.
+    ImageCache(QString diskDir, qint64 memoryBytes, QNetworkAccessManager *manager = nullptr,
+               QObject *parent = nullptr);
+    ~ImageCache() override;
+
+    // The app-wide cache: 64 MiB of decoded images, files in the per-user cache folder.
+    static ImageCache &shared();
+
+    // The image when it is in memory, else a null image. Never touches disk or
+    // network, so a painting delegate can call it on every paint.
+    QImage cached(const QUrl &url) const;
+    // Starts loading when the image is not in memory; ends in loaded() or failed(),
+    // always on a later turn of the event loop.
+    void request(const QUrl &url);
+    // The image, or a null image when it cannot be had.
+    QCoro::Task<QImage> get(QUrl url);
+
+    static bool isAllowed(const QUrl &url);
+    // Where the file for url lives; empty without a disk folder.
+    QString diskPath(const QUrl &url) const;
+
+    qint64 memoryLimit() const { return m_memory.maxCost(); }
+    void setMemoryLimit(qint64 bytes) { m_memory.setMaxCost(bytes); }
+    qint64 memoryUsage() const { return m_memory.totalCost(); }
+    // A failed address is not asked again for this long (default one minute).
+    void setRetryDelay(int ms) { m_retryDelayMs = ms; }
+
+    // Counters for tests and benchmarks.
+    int downloadCount() const { return m_downloads; }
+    int decodeCount() const { return m_decodes; }
+
+signals:
+    void loaded(const QUrl &url);
+    void failed(const QUrl &url);
+    // Either of the two above; image is null on failure.
+    void finished(const QUrl &url, const QImage &image);
+
+private:
+    // A get() suspended until its address settles.
+    struct Waiter {
+        std::coroutine_handle<> handle;
+        QImage image;
+    };
+
+    bool loadFromDisk(const QUrl &url);
+    void download(const QUrl &url);
+    void onReplyFinished(QNetworkReply *reply, const QUrl &url);
+    QImage decode(const QByteArray &bytes);
+    void keep(const QUrl &url, const QImage &image);
+    void storeOnDisk(const QUrl &url, const QByteArray &bytes);
+    void settleLater(const QUrl &url, const QImage &image);
+    void settle(const QUrl &url, const QImage &image);
+
+    QString m_diskDir;
+    QNetworkAccessManager *m_manager;
+    mutable QCache<QUrl, QImage> m_memory; // cost: decoded bytes
+    QHash<QUrl, QNetworkReply *> m_inFlight;
+    QHash<QUrl, QList<Waiter *>> m_waiters;
+    QHash<QUrl, qint64> m_failedAt; // m_clock time of the last failure
+    QElapsedTimer m_clock;
+    int m_retryDelayMs = 60000;
+    int m_downloads = 0;
+    int m_decodes = 0;
+};

@@ -1,0 +1,183 @@
+#include "IndexNavigation.h"
+
+#include "theme/Icons.h"
+#include "theme/KestroThemeData.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor limeAccent(0xEE, 0xFF, 0x41);
+
+// The box at the head of the extended rail: "Menu" and the open-menu icon.
+class MenuHeader : public QWidget {
+public:
+    explicit MenuHeader(QWidget *parent = nullptr)
+        : QWidget(parent) {
+        const ThemeData &t = KestroThemeData::darkThemeData();
+        setFixedHeight(56);
+        auto *label = new QLabel(QStringLiteral("Menu"));
+        label->setObjectName(QStringLiteral("menuTitle"));
+        label->setFont(t.font(TextStyle::TitleMedium));
+        auto *icon = new QLabel;
+        icon->setPixmap(Icons::pixmap(QStringLiteral("menu_open"), Qt::white, 24, devicePixelRatioF()));
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(18, 0, 14, 0);
+        row->addWidget(label);
+        row->addStretch();
+        row->addWidget(icon);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 15, 15);
+        p.fillPath(path, QColor(0x1E, 0x1E, 0x1E));
+        p.setPen(QPen(QColor(255, 255, 255, 28), 1));
+        p.drawPath(path);
+    }
+};
+
+// Decorative lime-accent area below the destinations of the widest layout.
+class TrailingArea : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath path;
+        path.addRoundedRect(r, 15, 15);
+        QLinearGradient g(r.topLeft(), r.bottomRight());
+        QColor top = limeAccent;
+        top.setAlpha(46);
+        QColor bottom = limeAccent;
+        bottom.setAlpha(6);
+        g.setColorAt(0, top);
+        g.setColorAt(1, bottom);
+        p.fillPath(path, g);
+        QColor edge = limeAccent;
+        edge.setAlpha(90);
+        p.setPen(QPen(edge, 1));
+        p.drawPath(path);
+        // A short accent stroke at the top, like a handle.
+        p.setPen(Qt::NoPen);
+        p.setBrush(limeAccent);
+        p.drawRoundedRect(QRectF(r.left() + 18, r.top() + 18, 36, 4), 2, 2);
+    }
+};
+
+} // namespace
+
+IndexNavigation::IndexNavigation(Shape shape, const QList<Destination> &destinations, QWidget *parent)
+    : QWidget(parent)
+    , m_shape(shape)
+    , m_group(new QButtonGroup(this)) {
+    m_group->setExclusive(false);
+    for (int i = 0; i < destinations.size(); ++i) {
+        auto *d = new NavigationDestination(shape, destinations[i].icon, destinations[i].selectedIcon);
+        d->setObjectName(QStringLiteral("destination%1").arg(i));
+        m_group->addButton(d, i);
+        m_destinations.append(d);
+    }
+    connect(m_group, &QButtonGroup::idClicked, this, &IndexNavigation::destinationChosen);
+
+    if (shape == Shape::Bar) {
+        setObjectName(QStringLiteral("bottomBar"));
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(8, 0, 8, 0);
+        row->setSpacing(0);
+        for (NavigationDestination *d : std::as_const(m_destinations))
+            row->addWidget(d, 1);
+        return;
+    }
+
+    auto *column = new QVBoxLayout(this);
+    column->setSpacing(4);
+    if (shape == Shape::CompactRail) {
+        setObjectName(QStringLiteral("compactRail"));
+        column->setContentsMargins(0, 16, 1, 16);
+        auto *menu = new QLabel;
+        menu->setObjectName(QStringLiteral("menuIcon"));
+        menu->setPixmap(Icons::pixmap(QStringLiteral("menu"), Qt::white, 24, devicePixelRatioF()));
+        menu->setAlignment(Qt::AlignCenter);
+        menu->setFixedHeight(48);
+        column->addWidget(menu);
+        column->addSpacing(12);
+    } else {
+        setObjectName(QStringLiteral("extendedRail"));
+        column->setContentsMargins(12, 16, 13, 16);
+        auto *header = new MenuHeader;
+        header->setObjectName(QStringLiteral("menuHeader"));
+        column->addWidget(header);
+        column->addSpacing(16);
+    }
+    for (NavigationDestination *d : std::as_const(m_destinations))
+        column->addWidget(d);
+    column->addStretch(1);
+    if (shape == Shape::ExtendedRail) {
+        // Sits at the foot of the rail, apart from the destinations.
+        m_trailing = new TrailingArea;
+        m_trailing->setObjectName(QStringLiteral("trailingArea"));
+        m_trailing->setFixedHeight(120);
+        m_trailing->hide();
+        column->addWidget(m_trailing);
+    }
+}
+
+void IndexNavigation::setLabels(const QStringList &labels) {
+    for (int i = 0; i < m_destinations.size() && i < labels.size(); ++i) {
+        m_destinations[i]->setText(labels[i]);
+        m_destinations[i]->setAccessibleName(labels[i]);
+        m_destinations[i]->setToolTip(labels[i]);
+    }
+}
+
+void IndexNavigation::setSelected(int index) {
+    for (int i = 0; i < m_destinations.size(); ++i)
+        m_destinations[i]->setSelected(i == index);
+}
+
+void IndexNavigation::setTrailingVisible(bool visible) {
+    m_trailingVisible = visible && m_trailing;
+    if (m_trailing)
+        m_trailing->setVisible(visible);
+}
+
+NavigationDestination *IndexNavigation::destination(int index) const {
+    return m_destinations.value(index);
+}
+
+int IndexNavigation::thickness() const {
+    switch (m_shape) {
+    case Shape::Bar:
+        return 80;
+    case Shape::CompactRail:
+        return 81;
+    case Shape::ExtendedRail:
+        return 265;
+    }
+    return 80;
+}
+
+void IndexNavigation::paintEvent(QPaintEvent *) {
+    const ThemeData &t = KestroThemeData::darkThemeData();
+    QPainter p(this);
+    const QColor line(255, 255, 255, 20);
+    if (m_shape == Shape::Bar) {
+        p.fillRect(rect(), QColor(0x1A, 0x1A, 0x1A));
+        p.fillRect(QRect(0, 0, width(), 1), line);
+    } else {
+        p.fillRect(rect(), t.primary);
+        p.fillRect(QRect(width() - 1, 0, 1, height()), line);
+    }
+}

@@ -1,0 +1,353 @@
+// The shared image cache against a scripted HTTP server: how often posters are
+// downloaded and decoded, what memory keeps, what the disk folder holds, and how
+// failures end.
+
+#include "ScriptedServer.h"
+#include "TestSupport.h"
+#include "classes/ImageCache.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using TestSupport::ScriptedAnswer;
+using TestSupport::ScriptedServer;
+using TestSupport::waitUntil;
+
+namespace {
+
+QByteArray pngBytes(int side, QColor color) {
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+ScriptedAnswer imageAnswer(const QByteArray &bytes) {
+    ScriptedAnswer a;
+    a.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("image/png")});
+    a.body = bytes;
+    return a;
+}
+
+struct Fetch {
+    QImage image;
+    bool done = false;
+};
+
+// Parameters, unlike lambda captures, live in the coroutine frame.
+QCoro::Task<> fetchInto(ImageCache *cache, QUrl url, std::shared_ptr<Fetch> out) {
+    out->image = co_await cache->get(url);
+    out->done = true;
+}
+
+// Runs get() to its end and hands back the image.
+QImage getNow(ImageCache &cache, const QUrl &url) {
+    auto fetch = std::make_shared<Fetch>();
+    fetchInto(&cache, url, fetch);
+    waitUntil([&] { return fetch->done; });
+    return fetch->image;
+}
+
+QStringList diskFiles(const QString &dir) {
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+class TestImageCache : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void twoRequestsOneDownload();
+    void concurrentRequestsShareOneDownload();
+    void secondRunReadsDisk();
+    void evictsLeastRecentlyUsedByBytes();
+    void imageLargerThanBoundIsHandedOutNotKept();
+    void failedLoads_data();
+    void failedLoads();
+    void failureIsRetriedOnlyAfterDelay();
+    void rejectsNonHttpAddresses_data();
+    void rejectsNonHttpAddresses();
+    void diskNamesAreHashes_data();
+    void diskNamesAreHashes();
+    void damagedDiskEntryIsFetchedAgain();
+    void destroyedWhileDownloading();
+
+private:
+    QUrl url(const QString &path) const { return QUrl(m_server->origin() + path); }
+
+    std::unique_ptr<ScriptedServer> m_server;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestImageCache::init() {
+    m_server = std::make_unique<ScriptedServer>();
+    QVERIFY(m_server->listen());
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestImageCache::cleanup() {
+    m_server.reset();
+    m_dir.reset();
+}
+
+void TestImageCache::twoRequestsOneDownload() {
+    const QByteArray bytes = pngBytes(8, Qt::red);
+    m_server->always(QStringLiteral("/media/a.png"), imageAnswer(bytes));
+    ImageCache cache(m_dir->path(), 1 << 20);
+    QSignalSpy loaded(&cache, &ImageCache::loaded);
+    const QUrl a = url(QStringLiteral("/media/a.png"));
+
+    cache.request(a);
+    cache.request(a);
+    QVERIFY(waitUntil([&] { return loaded.count() >= 1; }));
+    const QImage image = cache.cached(a);
+    QCOMPARE(image.size(), QSize(8, 8));
+    QCOMPARE(image.pixelColor(3, 3), QColor(Qt::red));
+
+    // Once in memory: no download, no decode, and loaded() still answers.
+    cache.request(a);
+    QCOMPARE(getNow(cache, a), image);
+    QVERIFY(waitUntil([&] { return loaded.count() >= 2; }));
+    QTest::qWait(50);
+    QCOMPARE(m_server->requests(QStringLiteral("/media/a.png")).size(), 1);
+    QCOMPARE(cache.downloadCount(), 1);
+    QCOMPARE(cache.decodeCount(), 1);
+    for (const auto &args : loaded)
+        QCOMPARE(args.at(0).toUrl(), a);
+}
+
+void TestImageCache::concurrentRequestsShareOneDownload() {
+    ScriptedAnswer answer = imageAnswer(pngBytes(4, Qt::blue));
+    answer.held = true;
+    m_server->always(QStringLiteral("/p.png"), answer);
+    ImageCache cache(m_dir->path(), 1 << 20);
+    const QUrl p = url(QStringLiteral("/p.png"));
+
+    QList<std::shared_ptr<Fetch>> fetches;
+    for (int i = 0; i < 3; ++i) {
+        fetches.append(std::make_shared<Fetch>());
+        fetchInto(&cache, p, fetches.last());
+    }
+    const auto doneCount = [&] {
+        return std::count_if(fetches.cbegin(), fetches.cend(), [](const auto &f) { return f->done; });
+    };
+    cache.request(p);
+    QVERIFY(waitUntil([&] { return m_server->requests().size() == 1; }));
+    QTest::qWait(50);
+    QCOMPARE(doneCount(), 0);
+    m_server->releaseHeld();
+
+    QVERIFY(waitUntil([&] { return doneCount() == 3; }));
+    for (const auto &fetch : fetches)
+        QCOMPARE(fetch->image.pixelColor(0, 0), QColor(Qt::blue));
+    QCOMPARE(m_server->requests().size(), 1);
+    QCOMPARE(cache.downloadCount(), 1);
+    QCOMPARE(cache.decodeCount(), 1);
+}
+
+void TestImageCache::secondRunReadsDisk() {
+    m_server->always(QStringLiteral("/x.png"), imageAnswer(pngBytes(6, Qt::green)));
+    const QUrl x = url(QStringLiteral("/x.png"));
+    {
+        ImageCache first(m_dir->path(), 1 << 20);
+        QVERIFY(!getNow(first, x).isNull());
+        QVERIFY(QFileInfo::exists(first.diskPath(x)));
+    }
+    ImageCache second(m_dir->path(), 1 << 20);
+    QVERIFY(second.cached(x).isNull()); // memory starts empty
+    const QImage image = getNow(second, x);
+    QCOMPARE(image.size(), QSize(6, 6));
+    QCOMPARE(image.pixelColor(5, 5), QColor(Qt::green));
+    QCOMPARE(second.downloadCount(), 0);
+    QCOMPARE(second.decodeCount(), 1);
+    QCOMPARE(m_server->requests().size(), 1);
+}
+
+void TestImageCache::evictsLeastRecentlyUsedByBytes() {
+    const QStringList paths{QStringLiteral("/a.png"), QStringLiteral("/b.png"), QStringLiteral("/c.png")};
+    for (const QString &path : paths)
+        m_server->always(path, imageAnswer(pngBytes(16, Qt::yellow)));
+    const qint64 each = QImage::fromData(pngBytes(16, Qt::yellow)).sizeInBytes();
+    QVERIFY(each > 0);
+    // Room for two images, not three.
+    ImageCache cache(m_dir->path(), 2 * each + each / 2);
+    const QUrl a = url(paths[0]), b = url(paths[1]), c = url(paths[2]);
+
+    QVERIFY(!getNow(cache, a).isNull());
+    QVERIFY(!getNow(cache, b).isNull());
+    QCOMPARE(cache.memoryUsage(), 2 * each);
+    QVERIFY(!cache.cached(a).isNull()); // a is now the most recently used
+    QVERIFY(!getNow(cache, c).isNull());
+
+    QVERIFY(!cache.cached(a).isNull());
+    QVERIFY(cache.cached(b).isNull());
+    QVERIFY(!cache.cached(c).isNull());
+    QVERIFY(cache.memoryUsage() <= cache.memoryLimit());
+    QCOMPARE(cache.decodeCount(), 3);
+
+    // The evicted one comes back from disk: decoded again, not downloaded again.
+    QVERIFY(!getNow(cache, b).isNull());
+    QCOMPARE(cache.downloadCount(), 3);
+    QCOMPARE(cache.decodeCount(), 4);
+    QCOMPARE(m_server->requests().size(), 3);
+}
+
+void TestImageCache::imageLargerThanBoundIsHandedOutNotKept() {
+    m_server->always(QStringLiteral("/big.png"), imageAnswer(pngBytes(64, Qt::cyan)));
+    ImageCache cache(m_dir->path(), 1024);
+    const QUrl big = url(QStringLiteral("/big.png"));
+    const QImage image = getNow(cache, big);
+    QCOMPARE(image.size(), QSize(64, 64));
+    QVERIFY(cache.cached(big).isNull());
+    QCOMPARE(cache.memoryUsage(), 0);
+}
+
+void TestImageCache::failedLoads_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+
+    const QByteArray png = pngBytes(8, Qt::red);
+    QTest::newRow("404 with text") << 404 << QByteArray("not found");
+    QTest::newRow("404 with an image body") << 404 << png;
+    QTest::newRow("500") << 500 << QByteArray("boom");
+    QTest::newRow("200 html") << 200 << QByteArray("<html><body>hello</body></html>");
+    QTest::newRow("200 empty") << 200 << QByteArray();
+    QTest::newRow("200 truncated png") << 200 << png.left(png.size() / 2);
+}
+
+void TestImageCache::failedLoads() {
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    ScriptedAnswer answer = ScriptedAnswer::text(status, body);
+    m_server->always(QStringLiteral("/bad"), answer);
+    ImageCache cache(m_dir->path(), 1 << 20);
+    QSignalSpy loaded(&cache, &ImageCache::loaded);
+    QSignalSpy failed(&cache, &ImageCache::failed);
+    const QUrl bad = url(QStringLiteral("/bad"));
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("ImageCache: could not load")));
+    QVERIFY(getNow(cache, bad).isNull());
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.at(0).at(0).toUrl(), bad);
+    QCOMPARE(loaded.count(), 0);
+    QVERIFY(cache.cached(bad).isNull());
+    QVERIFY(diskFiles(m_dir->path()).isEmpty());
+}
+
+void TestImageCache::failureIsRetriedOnlyAfterDelay() {
+    m_server->enqueue(QStringLiteral("/later.png"), ScriptedAnswer::text(503, "busy"));
+    m_server->enqueue(QStringLiteral("/later.png"), imageAnswer(pngBytes(8, Qt::red)));
+
+    ImageCache cache(m_dir->path(), 1 << 20);
+    QSignalSpy failed(&cache, &ImageCache::failed);
+    const QUrl later = url(QStringLiteral("/later.png"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not load")));
+    QVERIFY(getNow(cache, later).isNull());
+
+    // A repaint loop asking again and again does not reach the server.
+    for (int i = 0; i < 20; ++i)
+        cache.request(later);
+    QVERIFY(getNow(cache, later).isNull());
+    QVERIFY(waitUntil([&] { return failed.count() == 22; }));
+    QCOMPARE(m_server->requests().size(), 1);
+
+    cache.setRetryDelay(0);
+    const QImage image = getNow(cache, later);
+    QCOMPARE(image.size(), QSize(8, 8));
+    QCOMPARE(m_server->requests().size(), 2);
+}
+
+void TestImageCache::rejectsNonHttpAddresses_data() {
+    QTest::addColumn<QUrl>("address");
+    QTest::newRow("file") << QUrl(QStringLiteral("file:///etc/passwd"));
+    QTest::newRow("ftp") << QUrl(QStringLiteral("ftp://127.0.0.1/a.png"));
+    QTest::newRow("data") << QUrl(QStringLiteral("data:image/png;base64,iVBORw0KGgo="));
+    QTest::newRow("relative") << QUrl(QStringLiteral("media/a.png"));
+    QTest::newRow("empty") << QUrl();
+    QTest::newRow("no host") << QUrl(QStringLiteral("http:///a.png"));
+}
+
+void TestImageCache::rejectsNonHttpAddresses() {
+    QFETCH(QUrl, address);
+    QVERIFY(!ImageCache::isAllowed(address));
+    ImageCache cache(m_dir->path(), 1 << 20);
+    QSignalSpy failed(&cache, &ImageCache::failed);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not an http")));
+    cache.request(address);
+    QCOMPARE(failed.count(), 0); // never inside the call
+    QVERIFY(waitUntil([&] { return failed.count() == 1; }));
+    QCOMPARE(cache.downloadCount(), 0);
+    QVERIFY(diskFiles(m_dir->path()).isEmpty());
+}
+
+void TestImageCache::diskNamesAreHashes_data() {
+    QTest::addColumn<QString>("address");
+    QTest::newRow("plain") << QStringLiteral("https://example.org/media/a.png");
+    QTest::newRow("dot segments") << QStringLiteral("https://example.org/%2e%2e/%2e%2e/etc/passwd");
+    QTest::newRow("query") << QStringLiteral("https://example.org/p?f=../../x&y=/tmp/z");
+    QTest::newRow("encoded slash") << QStringLiteral("http://example.org/a%2F..%2F..%2Fb.png");
+}
+
+void TestImageCache::diskNamesAreHashes() {
+    QFETCH(QString, address);
+    ImageCache cache(m_dir->path(), 1 << 20);
+    const QUrl u(address);
+    QVERIFY(ImageCache::isAllowed(u));
+    const QFileInfo info(cache.diskPath(u));
+    QCOMPARE(info.absolutePath(), QDir(m_dir->path()).absolutePath());
+    QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(info.fileName()).hasMatch());
+    // Another address gets another file.
+    QVERIFY(cache.diskPath(u) != cache.diskPath(QUrl(address + QStringLiteral("#2"))));
+}
+
+void TestImageCache::damagedDiskEntryIsFetchedAgain() {
+    const QByteArray good = pngBytes(5, Qt::magenta);
+    m_server->always(QStringLiteral("/d.png"), imageAnswer(good));
+    ImageCache cache(m_dir->path(), 1 << 20);
+    const QUrl d = url(QStringLiteral("/d.png"));
+    {
+        QFile file(cache.diskPath(d));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("garbage, not a picture");
+    }
+    const QImage image = getNow(cache, d);
+    QCOMPARE(image.pixelColor(1, 1), QColor(Qt::magenta));
+    QCOMPARE(m_server->requests().size(), 1);
+    QFile file(cache.diskPath(d));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), good);
+}
+
+void TestImageCache::destroyedWhileDownloading() {
+    ScriptedAnswer answer = imageAnswer(pngBytes(4, Qt::red));
+    answer.held = true;
+    m_server->always(QStringLiteral("/slow.png"), answer);
+    auto cache = std::make_unique<ImageCache>(m_dir->path(), 1 << 20);
+    auto fetch = std::make_shared<Fetch>();
+    fetchInto(cache.get(), url(QStringLiteral("/slow.png")), fetch);
+    QVERIFY(waitUntil([&] { return m_server->requests().size() == 1; }));
+    cache.reset();
+    m_server->releaseHeld();
+    QTest::qWait(100);
+    QVERIFY(!fetch->done);
+    QVERIFY(diskFiles(m_dir->path()).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestImageCache)
+#include "tst_imagecache.moc"

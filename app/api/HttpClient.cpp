@@ -2,17 +2,15 @@
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
-#include <QSslConfiguration>
 
 namespace HttpClient {
 
 QNetworkAccessManager &install()
 {
     static QNetworkAccessManager *nam = [] {
-        // Strict peer verification; a certificate that fails it fails the request.
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        QSslConfiguration::setDefaultConfiguration(tls);
+        // Qt verifies a server's certificate by default and fails the request when it does
+        // not check out. Touching the TLS configuration here would load the system's
+        // certificates at start-up, before any request needs them.
         auto *m = new QNetworkAccessManager(QCoreApplication::instance());
         m->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
         return m;

@@ -75,7 +75,7 @@ template <typename T> void setTyped(const QString &name, std::unique_ptr<T> obje
 
 class DesktopUrlLauncher final : public UrlLauncher {
 public:
-    QCoro::Task<bool> launch(QUrl url) override { co_return QDesktopServices::openUrl(url); }
+    QCoro::Task<bool> launch(QUrl url) override { co_return isLaunchableUrl(url) && QDesktopServices::openUrl(url); }
 };
 
 // Without a registered share sheet the link is already on the clipboard; say where it went.

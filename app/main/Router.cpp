@@ -133,7 +133,6 @@ QCoro::Task<QVariant> Router::pushScreen(QWidget *screen, QString name)
     auto *entry = new Entry;
     entry->location = name;
     entry->screen = screen;
-    QPointer<Entry> guard(entry);
     placeOnTop(entry);
     const auto result = co_await qCoro(entry, &Entry::done);
     co_return result;

@@ -6,15 +6,12 @@
 #include <cstdio>
 
 namespace {
-// Addresses come from the server; only web and mail links are handed to the
-// system, so an answer cannot make the desktop open a local file or program.
 class DesktopUrlLauncher final : public UrlLauncher {
 public:
     QCoro::Task<bool> launch(QUrl url) override
     {
-        const QString scheme = url.scheme().toLower();
-        if (!url.isValid() || (scheme != u"https" && scheme != u"http" && scheme != u"mailto")) {
-            std::fprintf(stderr, "refusing to open a link of scheme \"%s\"\n", qUtf8Printable(scheme));
+        if (!isLaunchableUrl(url)) {
+            std::fprintf(stderr, "refusing to open a link of scheme \"%s\"\n", qUtf8Printable(url.scheme()));
             co_return false;
         }
         co_return QDesktopServices::openUrl(url);

@@ -11,6 +11,8 @@ function(lorvans_add_test name)
   endif()
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LORVANS_TEST_BIN=${CMAKE_BINARY_DIR}"
+    # Nothing listens on the discard port: a screen that asks the server without a
+    # test server of its own fails fast instead of reaching the real platform.
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LORVANS_TEST_BIN=${CMAKE_BINARY_DIR};LORVANS_SERVER=http://127.0.0.1:9;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/tests/xdg-cache"
     LABELS "${T_LABELS}")
 endfunction()

@@ -25,13 +25,14 @@ const QStringList moduleNames = {u"HomeModule"_s, u"BookmarksModule"_s, u"MapMod
                                  u"Profile"_s};
 
 QString moduleName(const Index &index) {
-    auto *page = qobject_cast<NotBuiltPage *>(index.currentModule());
-    return page ? page->screenName() : QString();
+    if (auto *page = qobject_cast<NotBuiltPage *>(index.currentModule()))
+        return page->screenName();
+    return index.currentModule() ? QString::fromLatin1(index.currentModule()->metaObject()->className()) : QString();
 }
 
 // Modules that are children of the screen right now.
 int modulesInScreen(const Index &index) {
-    return int(index.findChildren<NotBuiltPage *>(Qt::FindDirectChildrenOnly).size());
+    return int(index.findChildren<Screen *>(Qt::FindDirectChildrenOnly).size());
 }
 
 QStringList shownLabels(const IndexNavigation *nav) {

@@ -3,6 +3,8 @@
 #include "IndexNavigation.h"
 #include "generated/S.h"
 #include "pages/common/NotBuiltPage.h"
+#include "pages/home/HomeModule.h"
+#include "pages/home/HomeModuleState.h"
 #include "theme/KestroThemeData.h"
 
 #include <QPainter>
@@ -30,11 +32,10 @@ QStringList labels() {
     return {s.home(), s.bookmarks(), s.map(), s.search(), s.profile()};
 }
 
-Screen *createModule(int index) {
+Screen *createModule(int index, HomeModuleState *home) {
     switch (index) {
     case 0:
-        return new NotBuiltPage(QStringLiteral("HomeModule"),
-                                QStringLiteral("The home feed arrives with its own work."));
+        return new HomeModule(home);
     case 1:
         return new NotBuiltPage(QStringLiteral("BookmarksModule"),
                                 QStringLiteral("Projects and their bookmarks arrive with their own work."));
@@ -56,7 +57,8 @@ Index::Index(QWidget *parent)
     : Screen(parent)
     , m_bar(new IndexNavigation(IndexNavigation::Shape::Bar, destinations(), this))
     , m_compactRail(new IndexNavigation(IndexNavigation::Shape::CompactRail, destinations(), this))
-    , m_extendedRail(new IndexNavigation(IndexNavigation::Shape::ExtendedRail, destinations(), this)) {
+    , m_extendedRail(new IndexNavigation(IndexNavigation::Shape::ExtendedRail, destinations(), this))
+    , m_home(new HomeModuleState(this)) {
     setObjectName(QStringLiteral("index"));
     for (IndexNavigation *nav : {m_bar, m_compactRail, m_extendedRail}) {
         nav->hide();
@@ -67,7 +69,7 @@ Index::Index(QWidget *parent)
         auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)), this);
         connect(shortcut, &QShortcut::activated, this, [this, i] { select(i); });
     }
-    m_module = createModule(m_selected);
+    m_module = createModule(m_selected, m_home);
     m_module->setParent(this);
     m_navigation = navigationFor(width());
     applyNavigation(false);
@@ -99,7 +101,7 @@ void Index::select(int index) {
     const bool navHadFocus = focus && focus != m_module && !(m_module && m_module->isAncestorOf(focus));
     if (m_module)
         delete m_module.data();
-    m_module = createModule(index);
+    m_module = createModule(index, m_home);
     m_module->setParent(this);
     m_module->setGeometry(bodyRect());
     m_module->lower();

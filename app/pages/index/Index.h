@@ -7,6 +7,7 @@
 
 #include <QPointer>
 
+class HomeModuleState;
 class IndexNavigation;
 class QPropertyAnimation;
 
@@ -29,6 +30,8 @@ public:
     IndexNavigation *bottomBar() const { return m_bar; }
     IndexNavigation *compactRail() const { return m_compactRail; }
     IndexNavigation *extendedRail() const { return m_extendedRail; }
+    // The home feed's state, kept while the main screen lives.
+    HomeModuleState *homeState() const { return m_home; }
     // Shows module i; the module already shown stays as it is.
     void select(int index);
 
@@ -52,5 +55,6 @@ private:
     IndexNavigation *m_bar;
     IndexNavigation *m_compactRail;
     IndexNavigation *m_extendedRail;
+    HomeModuleState *m_home;
     QPointer<QPropertyAnimation> m_slide;
 };

@@ -1,0 +1,78 @@
+#include "HomeFilterDialog.h"
+
+#include "HomeModuleState.h"
+#include "generated/S.h"
+#include "theme/Icons.h"
+#include "theme/KestroThemeData.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+HomeFilterDialog::HomeFilterDialog(HomeModuleState *state, QWidget *parent)
+    : QDialog(parent)
+    , m_state(state)
+    , m_group(new QButtonGroup(this))
+    , m_close(new QToolButton(this)) {
+    setObjectName(QStringLiteral("filterDialog"));
+    setModal(true);
+    const S &s = S::of(this);
+    setWindowTitle(s.filter());
+    const ThemeData &theme = KestroThemeData::darkThemeData();
+
+    auto *title = new QLabel(s.filter(), this);
+    title->setFont(theme.font(TextStyle::TitleMedium));
+    m_close->setObjectName(QStringLiteral("close"));
+    m_close->setIcon(Icons::icon(QStringLiteral("close")));
+    m_close->setIconSize({24, 24});
+    m_close->setAutoRaise(true);
+    m_close->setToolTip(QStringLiteral("Esc"));
+    m_close->setAccessibleName(QStringLiteral("close"));
+    connect(m_close, &QToolButton::clicked, this, &QDialog::accept);
+
+    auto *head = new QHBoxLayout;
+    head->addWidget(title, 1);
+    head->addWidget(m_close);
+
+    // The toggle: three joined segments, the chosen one filled green.
+    auto *toggle = new QHBoxLayout;
+    toggle->setSpacing(0);
+    const QStringList texts = {s.all(), QStringLiteral("preview"), state->forPay()};
+    for (int i = 0; i < texts.size(); ++i) {
+        auto *button = new QPushButton(texts[i], this);
+        button->setObjectName(QStringLiteral("position%1").arg(i));
+        button->setCheckable(true);
+        button->setMinimumSize(110, 40);
+        button->setCursor(Qt::PointingHandCursor);
+        const QString radius = i == 0 ? QStringLiteral("border-top-left-radius:20px;border-bottom-left-radius:20px;")
+                               : i == 2
+                                   ? QStringLiteral("border-top-right-radius:20px;border-bottom-right-radius:20px;")
+                                   : QString();
+        button->setStyleSheet(QStringLiteral("QPushButton{background:#263238;color:white;border:none;padding:0 14px;%1}"
+                                             "QPushButton:checked{background:%2;}"
+                                             "QPushButton:focus{border:2px solid white;}")
+                                  .arg(radius, theme.secondary.name()));
+        m_group->addButton(button, i);
+        toggle->addWidget(button);
+    }
+    if (QAbstractButton *current = m_group->button(state->filterType() + 1))
+        current->setChecked(true);
+    connect(m_group, &QButtonGroup::idClicked, this, [this](int id) { m_state->chooseFilter(id); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 16, 16, 24);
+    layout->setSpacing(16);
+    layout->addLayout(head);
+    layout->addLayout(toggle);
+}
+
+QAbstractButton *HomeFilterDialog::position(int index) const {
+    return m_group->button(index);
+}
+
+int HomeFilterDialog::selectedPosition() const {
+    return m_group->checkedId();
+}

@@ -1,0 +1,186 @@
+#include "HomeModule.h"
+
+#include "HomeFilterDialog.h"
+#include "HomeModuleState.h"
+#include "LorvanListModel.h"
+#include "PostButton.h"
+#include "PostGridView.h"
+#include "generated/S.h"
+#include "main/LocaleProvider.h"
+#include "main/Router.h"
+#include "theme/Icons.h"
+#include "theme/KestroThemeData.h"
+#include "theme/Spinner.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QUrlQuery>
+#include <QVBoxLayout>
+
+namespace {
+
+QToolButton *titleButton(const QString &icon, const QString &name, QWidget *parent) {
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setIcon(Icons::icon(icon, Qt::white, 25));
+    button->setIconSize({25, 25});
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFixedSize(40, 40);
+    return button;
+}
+
+} // namespace
+
+HomeModule::HomeModule(HomeModuleState *state, QWidget *parent)
+    : Screen(parent)
+    , m_state(state)
+    , m_title(new QLabel(this))
+    , m_filterButton(titleButton(QStringLiteral("filter_list"), QStringLiteral("filter"), this))
+    , m_reloadButton(titleButton(QStringLiteral("refresh"), QStringLiteral("reload"), this))
+    , m_stack(new QStackedWidget(this))
+    , m_noData(new QLabel(this))
+    , m_grid(new PostGridView(this))
+    , m_delegate(new PostButton(m_grid))
+    , m_uploads(new QVBoxLayout)
+    , m_moreSpinner(new Spinner(this, 28)) {
+    setObjectName(QStringLiteral("HomeModule"));
+    const ThemeData &theme = KestroThemeData::darkThemeData();
+    LocaleProvider::shared().loadLocale();
+
+    // Title bar: the title centred, reload and filter at the right.
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("titleBar"));
+    bar->setFixedHeight(56);
+    bar->setAutoFillBackground(true);
+    QPalette barPalette = bar->palette();
+    barPalette.setColor(QPalette::Window, theme.primary);
+    bar->setPalette(barPalette);
+    QFont titleFont = theme.font(TextStyle::TitleSmall);
+    m_title->setFont(titleFont);
+    m_title->setAlignment(Qt::AlignCenter);
+    auto *barLayout = new QGridLayout(bar);
+    barLayout->setContentsMargins(10, 0, 10, 0);
+    barLayout->addWidget(m_title, 0, 0, 1, 3);
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(4);
+    actions->addWidget(m_reloadButton);
+    actions->addWidget(m_filterButton);
+    barLayout->addLayout(actions, 0, 2, Qt::AlignRight | Qt::AlignVCenter);
+    barLayout->setColumnStretch(1, 1);
+
+    // Body pages.
+    auto *spinnerPage = new QWidget(m_stack);
+    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
+    spinnerLayout->addWidget(new Spinner(spinnerPage), 0, Qt::AlignCenter);
+    m_noData->setAlignment(Qt::AlignCenter);
+    m_noData->setObjectName(QStringLiteral("noData"));
+    m_noData->setFont(theme.font(TextStyle::TitleMedium));
+
+    auto *gridPage = new QWidget(m_stack);
+    auto *gridLayout = new QVBoxLayout(gridPage);
+    gridLayout->setContentsMargins(10, 10, 10, 0);
+    gridLayout->setSpacing(10);
+    // The upload progress lists, at most 1000 wide; empty until uploads run.
+    auto *uploadsBox = new QWidget(gridPage);
+    uploadsBox->setObjectName(QStringLiteral("uploads"));
+    uploadsBox->setMaximumWidth(1000);
+    uploadsBox->setLayout(m_uploads);
+    m_uploads->setContentsMargins(0, 0, 0, 0);
+    gridLayout->addWidget(uploadsBox, 0, Qt::AlignHCenter);
+    gridLayout->addWidget(m_grid, 1);
+    m_moreSpinner->setParent(gridPage);
+    gridLayout->addWidget(m_moreSpinner, 0, Qt::AlignHCenter);
+
+    m_stack->addWidget(spinnerPage);
+    m_stack->addWidget(m_noData);
+    m_stack->addWidget(gridPage);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(m_stack, 1);
+
+    m_grid->setModel(state->drivers());
+    m_grid->setItemDelegate(m_delegate);
+    connect(m_grid, &PostGridView::tileActivated, this, [this](const QModelIndex &index) { openTile(index.row()); });
+    connect(m_grid, &PostGridView::positionChanged, this, [this](qreal position) {
+        if (m_state)
+            m_state->onScroll(position, m_grid->extentAfter());
+    });
+    connect(m_filterButton, &QToolButton::clicked, this, &HomeModule::openFilter);
+    connect(m_reloadButton, &QToolButton::clicked, this, [this] {
+        if (m_state)
+            m_state->reload();
+    });
+    auto *f5 = new QShortcut(QKeySequence::Refresh, this);
+    f5->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(f5, &QShortcut::activated, m_reloadButton, &QToolButton::click);
+
+    connect(state, &HomeModuleState::changed, this, &HomeModule::refresh);
+    state->attach(this);
+    setFocusProxy(m_grid);
+    rebuild();
+}
+
+HomeModule::~HomeModule() {
+    if (m_state && m_state->module() == this)
+        m_state->attach(nullptr);
+}
+
+HomeModule::Body HomeModule::body() const {
+    return static_cast<Body>(m_stack->currentIndex());
+}
+
+bool HomeModule::moreSpinnerVisible() const {
+    return m_moreSpinner->isVisibleTo(const_cast<HomeModule *>(this));
+}
+
+void HomeModule::rebuild() {
+    const S &s = S::of(this);
+    m_title->setText(s.lorvans());
+    m_noData->setText(s.no_data());
+    m_filterButton->setToolTip(s.filter());
+    m_reloadButton->setToolTip(QStringLiteral("F5"));
+    refresh();
+}
+
+void HomeModule::refresh() {
+    if (!m_state)
+        return;
+    const bool empty = m_state->drivers()->rowCount() == 0;
+    Body body = Body::Grid;
+    if (empty)
+        // Nothing to show: wait while a page is on its way, else say there is nothing.
+        body = m_state->loading() || (!m_state->failed() && m_state->bMore()) ? Body::Spinner : Body::NoData;
+    m_stack->setCurrentIndex(int(body));
+    m_moreSpinner->setVisible(!empty && m_state->bMore());
+}
+
+HomeFilterDialog *HomeModule::filterDialog() const {
+    return m_dialog;
+}
+
+HomeFilterDialog *HomeModule::openFilter() {
+    if (m_dialog)
+        return m_dialog;
+    m_dialog = new HomeFilterDialog(m_state, this);
+    m_dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_dialog, &QDialog::finished, this, [this] { rebuild(); });
+    m_dialog->open();
+    return m_dialog;
+}
+
+void HomeModule::openTile(int row) {
+    if (!m_state || row < 0 || row >= m_state->drivers()->rowCount())
+        return;
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("id"), m_state->drivers()->at(row).uuid());
+    if (Router *router = Router::instance())
+        router->push(QStringLiteral("/way/get?") + query.toString(QUrl::FullyEncoded));
+}

@@ -1,0 +1,145 @@
+#include "HomeModuleState.h"
+
+#include "HomeModule.h"
+#include "LorvanListModel.h"
+#include "PostGridView.h"
+#include "api/ApiGetBloc.h"
+#include "generated/S.h"
+#include "main/Router.h"
+#include "pages/way/models/LorvansPageModel.h"
+#include "theme/SnackBar.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <limits>
+
+HomeModuleState::HomeModuleState(QObject *parent)
+    : QObject(parent)
+    , m_forPay(S::of(nullptr).on_sale())
+    , m_drivers(new LorvanListModel(this))
+    , m_bloc(new ApiGetBloc(this)) {
+    connect(m_bloc, &ApiGetBloc::stateChanged, this, &HomeModuleState::onState);
+    request();
+}
+
+bool HomeModuleState::loading() const {
+    return m_bloc->state().is<ApiAwaitState>();
+}
+
+HomeModule *HomeModuleState::module() const {
+    return m_module;
+}
+
+void HomeModuleState::attach(HomeModule *module) {
+    m_module = module;
+}
+
+void HomeModuleState::request() {
+    m_failed = false;
+    m_bloc->add(ApiGetEvent(QStringLiteral("/way/all"), {{QStringLiteral("page"), QString::number(m_page)},
+                                                          {QStringLiteral("type"), QString::number(m_filterType)}}));
+}
+
+void HomeModuleState::onState(const ApiState &state) {
+    switch (state.kind()) {
+    case ApiState::Kind::Await:
+        m_bUpdate = true;
+        m_bMore = true;
+        return;
+    case ApiState::Kind::Successful: {
+        const auto page = LorvansPageModel::fromJson(state.get<ApiSuccessfulState>()->json);
+        if (!page) {
+            // An answer of the wrong shape is not shown.
+            qWarning("feed page not shown: %s", qPrintable(page.error().message()));
+            m_bMore = false;
+            m_bUpdate = false;
+            emit changed();
+            return;
+        }
+        m_maxPage = int(std::clamp<qint64>(page->pages(), 0, std::numeric_limits<int>::max()));
+        m_drivers->append(page->data());
+        m_bMore = false;
+        m_bUpdate = false;
+        if (m_module && m_module->isVisible()) {
+            emit changed();
+            if (page->verifyEmail() == false) {
+                // The feed asks the user to confirm their address first.
+                Router *router = Router::instance();
+                if (router)
+                    router->go(QStringLiteral("/user/verify"));
+                return;
+            }
+        }
+        scheduleFillCheck();
+        return;
+    }
+    case ApiState::Kind::Error:
+        m_failed = true;
+        m_bMore = false;
+        m_bUpdate = false;
+        ShowSnackBar(state.get<ApiErrorState>()->message, 4);
+        emit changed();
+        return;
+    default:
+        return;
+    }
+}
+
+void HomeModuleState::scheduleFillCheck() {
+    // After the frame that shows the new tiles, so the extents include them.
+    QTimer::singleShot(0, this, &HomeModuleState::fillCheck);
+}
+
+void HomeModuleState::fillCheck() {
+    if (!m_module)
+        return;
+    const PostGridView *grid = m_module->grid();
+    if (!grid || !grid->isVisible())
+        return;
+    if (grid->position() == 0 && grid->viewport()->height() > grid->maxScrollExtent() && m_page < m_maxPage)
+        loadNextPage();
+}
+
+void HomeModuleState::loadNextPage() {
+    if (m_bMore || m_page >= m_maxPage)
+        return;
+    ++m_page;
+    m_bMore = true;
+    request();
+    emit changed();
+}
+
+void HomeModuleState::onScroll(qreal position, int extentAfter) {
+    if (extentAfter < kLoadAhead && !m_bMore && m_page < m_maxPage) {
+        ++m_page;
+        m_bMore = true;
+        request();
+        emit changed();
+    }
+    if (position < -kPullToReload) {
+        if (!m_bUpdate) {
+            reload();
+            m_bUpdate = true;
+        }
+    } else if (position > -1) {
+        m_bUpdate = false;
+    }
+}
+
+void HomeModuleState::reload() {
+    m_page = 1;
+    m_drivers->clear();
+    request();
+    emit changed();
+}
+
+void HomeModuleState::chooseFilter(int index) {
+    qDebug("%d", index);
+    m_filterType = index - 1;
+    m_page = 1;
+    m_maxPage = 1;
+    m_drivers->clear();
+    emit changed();
+    request();
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The home feed's state: the tiles received so far, paging, the type filter and
+// the one request machine every page goes through. It is made with the main
+// screen and lives as long as it, so leaving the feed module and coming back
+// keeps the tiles and the scroll-driven paging where they were.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class ApiGetBloc;
+class ApiState;
+class LorvanListModel;
+class HomeModule;
+
+class HomeModuleState : public QObject {
+    Q_OBJECT
+public:
+    // How far below the visible part the next page is asked for.
+    static constexpr int kLoadAhead = 300;
+    // How far past the top a pull must go to reload.
+    static constexpr int kPullToReload = 100;
+
+    // Requests page 1 with no filter at once.
+    explicit HomeModuleState(QObject *parent = nullptr);
+
+    int page() const { return m_page; }
+    int maxPage() const { return m_maxPage; }
+    bool bMore() const { return m_bMore; }
+    bool bUpdate() const { return m_bUpdate; }
+    int filterType() const { return m_filterType; }
+    QString forPay() const { return m_forPay; }
+    LorvanListModel *drivers() const { return m_drivers; }
+    ApiGetBloc *bloc() const { return m_bloc; }
+    // A page request is under way.
+    bool loading() const;
+    // The last request failed and nothing has been asked since.
+    bool failed() const { return m_failed; }
+
+    // The module that shows this state, or none while another module is shown.
+    void attach(HomeModule *module);
+    HomeModule *module() const;
+
+    // The scroll listener: position is the grid's scroll position (negative while
+    // pulled past the top), extentAfter what lies below the visible part.
+    void onScroll(qreal position, int extentAfter);
+    // After the frame with new tiles: fills a short grid from further pages.
+    void fillCheck();
+    void loadNextPage();
+    // Starts again from page 1 with the current filter.
+    void reload();
+    // Filter position 0, 1 or 2 from the left.
+    void chooseFilter(int index);
+
+signals:
+    // The module should show the state afresh.
+    void changed();
+
+private:
+    void request();
+    void onState(const ApiState &state);
+    void scheduleFillCheck();
+
+    int m_page = 1;
+    int m_maxPage = 1;
+    bool m_bMore = false;
+    bool m_bUpdate = false;
+    int m_filterType = -1;
+    QString m_forPay;
+    bool m_failed = false;
+    LorvanListModel *m_drivers;
+    ApiGetBloc *m_bloc;
+    QPointer<HomeModule> m_module;
+};

@@ -1,0 +1,36 @@
+#pragma once
+// The way tiles of a feed (home, search, a channel) as a list model: one row per
+// ShortLorvanModel, in the order received, pages appended. The tile delegate
+// reads the whole record through RecordRole.
+
+#include "pages/way/models/ShortLorvanModel.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QMetaType>
+
+class LorvanListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role {
+        RecordRole = Qt::UserRole + 1, // ShortLorvanModel
+        UuidRole,                      // QString
+        PosterRole,                    // QUrl of poster_500, invalid when absent
+    };
+
+    explicit LorvanListModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    const ShortLorvanModel &at(int row) const { return m_items.at(row); }
+    const QList<ShortLorvanModel> &items() const { return m_items; }
+    void append(const QList<ShortLorvanModel> &items);
+    void clear();
+
+private:
+    QList<ShortLorvanModel> m_items;
+};
+
+Q_DECLARE_METATYPE(ShortLorvanModel)

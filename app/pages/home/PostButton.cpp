@@ -1,0 +1,156 @@
+#include "PostButton.h"
+
+#include "GlassWidget.h"
+#include "LorvanListModel.h"
+#include "classes/ImageCache.h"
+#include "theme/KestroThemeData.h"
+
+#include <QAbstractItemView>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+constexpr qreal kPanelHeight = 36; // one line of text and the panel's 10 of spacing
+const QString kLibraryText = QStringLiteral("В библиотеке");
+
+QString tagName(const std::optional<Tag> &tag, const QString &suffix = {}) {
+    return tag ? tag->name() + suffix : QStringLiteral("-");
+}
+
+// The rect the image covers: scaled to fill target, centred, cropped.
+QRectF coverRect(const QSizeF &image, const QRectF &target) {
+    const qreal scale = std::max(target.width() / image.width(), target.height() / image.height());
+    const QSizeF size = image * scale;
+    return QRectF(target.center().x() - size.width() / 2, target.center().y() - size.height() / 2, size.width(),
+                  size.height());
+}
+
+} // namespace
+
+PostButton::PostButton(QAbstractItemView *view, ImageCache *cache)
+    : QStyledItemDelegate(view)
+    , m_view(view)
+    , m_cache(cache ? cache : &ImageCache::shared())
+    , m_blurred(8 * 1024 * 1024) {
+    // A poster that arrives repaints the view; one that fails leaves its tile plain.
+    connect(m_cache, &ImageCache::loaded, this, [this](const QUrl &) {
+        if (m_view)
+            m_view->viewport()->update();
+    });
+}
+
+QStringList PostButton::tagTexts(const ShortLorvanModel &way) {
+    return {tagName(way.typeContent()), tagName(way.framerate()), tagName(way.resolution()),
+            tagName(way.height(), QStringLiteral("cm"))};
+}
+
+bool PostButton::showsSaleBadge(const ShortLorvanModel &way) {
+    return way.paymentStatus() == 1 && !way.isPurchased();
+}
+
+bool PostButton::showsLibraryBadge(const ShortLorvanModel &way) {
+    return way.isPurchased();
+}
+
+QSize PostButton::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const {
+    return {option.rect.width() > 0 ? option.rect.width() : 550, 250};
+}
+
+void PostButton::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const {
+    const auto way = index.data(LorvanListModel::RecordRole).value<ShortLorvanModel>();
+    const QUrl url = index.data(LorvanListModel::PosterRole).toUrl();
+    QImage poster;
+    QImage blur;
+    if (url.isValid()) {
+        poster = m_cache->cached(url);
+        if (poster.isNull()) {
+            m_cache->request(url);
+        } else {
+            const qreal drawScale = coverRect(poster.size(), option.rect).width() / poster.width();
+            blur = blurredPoster(url, poster, drawScale);
+        }
+    }
+    const bool focused = (option.state & QStyle::State_HasFocus) && m_view && m_view->hasFocus();
+    paintTile(painter, option.rect, way, poster, blur, focused, option.state & QStyle::State_MouseOver);
+}
+
+QImage PostButton::blurredPoster(const QUrl &url, const QImage &poster, qreal drawScale) const {
+    if (const QImage *hit = m_blurred.object(url))
+        return *hit;
+    auto *image = new QImage(GlassWidget::blurred(poster, GlassWidget::kBlur, drawScale));
+    const QImage copy = *image;
+    m_blurred.insert(url, image, int(std::max<qsizetype>(1, image->sizeInBytes())));
+    return copy;
+}
+
+void PostButton::paintTile(QPainter *p, const QRectF &rect, const ShortLorvanModel &way, const QImage &poster,
+                           const QImage &blurredPoster, bool focused, bool hovered) const {
+    const ThemeData &theme = KestroThemeData::darkThemeData();
+    const GlassCorners all{kRadius, kRadius, kRadius, kRadius};
+    const QPainterPath tile = GlassWidget::shape(rect, all);
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    p->setRenderHint(QPainter::SmoothPixmapTransform);
+
+    // Until (or without) a poster the tile is a quiet dark card.
+    p->fillPath(tile, theme.surface.lighter(150));
+    const QRectF cover = poster.isNull() ? QRectF() : coverRect(poster.size(), rect);
+    if (!poster.isNull()) {
+        p->save();
+        p->setClipPath(tile);
+        p->drawImage(cover, poster);
+        p->restore();
+    }
+
+    const QRectF top(rect.left(), rect.top(), rect.width(), kPanelHeight);
+    const QRectF bottom(rect.left(), rect.bottom() + 1 - kPanelHeight, rect.width(), kPanelHeight);
+    GlassWidget::paintPanel(*p, top, {kRadius, kRadius, 0, 0}, blurredPoster, cover);
+    GlassWidget::paintPanel(*p, bottom, {0, 0, kRadius, kRadius}, blurredPoster, cover);
+    const QFont body = theme.font(TextStyle::BodyMedium);
+    p->setFont(body);
+    p->setPen(Qt::white);
+    const QRectF topText = top.adjusted(GlassWidget::kPadding + 4, 0, -GlassWidget::kPadding - 4, 0);
+    const QStringList tags = tagTexts(way);
+    const qreal cell = topText.width() / tags.size();
+    for (int i = 0; i < tags.size(); ++i) {
+        // Spread across: first at the left edge, last at the right, the others centred.
+        const Qt::Alignment align = i == 0 ? Qt::AlignLeft : i == tags.size() - 1 ? Qt::AlignRight : Qt::AlignHCenter;
+        const QRectF box(topText.left() + i * cell, topText.top(), cell, topText.height());
+        p->drawText(box, align | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(tags[i], Qt::ElideRight, int(cell) - 4));
+    }
+    const QRectF bottomText = bottom.adjusted(GlassWidget::kPadding + 4, 0, -GlassWidget::kPadding - 4, 0);
+    const int timeWidth = p->fontMetrics().horizontalAdvance(way.time());
+    p->drawText(bottomText, Qt::AlignRight | Qt::AlignVCenter, way.time());
+    p->drawText(bottomText.adjusted(0, 0, -timeWidth - 12, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                p->fontMetrics().elidedText(way.street(), Qt::ElideRight, int(bottomText.width()) - timeWidth - 12));
+
+    if (showsSaleBadge(way)) {
+        const QRectF badge(rect.right() - 10 - 34, top.bottom() + 8, 34, 34);
+        p->setPen(Qt::NoPen);
+        p->setBrush(theme.secondary);
+        p->drawEllipse(badge);
+        QFont f = theme.font(TextStyle::TitleMedium);
+        p->setFont(f);
+        p->setPen(Qt::white);
+        p->drawText(badge, Qt::AlignCenter, QStringLiteral("₽"));
+    }
+    if (showsLibraryBadge(way)) {
+        QFont f = theme.font(TextStyle::TitleSmall);
+        p->setFont(f);
+        const qreal w = p->fontMetrics().horizontalAdvance(kLibraryText) + 28;
+        const QRectF badge(rect.center().x() - w / 2, bottom.top() - 8 - 30, w, 30);
+        p->setPen(Qt::NoPen);
+        p->setBrush(theme.secondary);
+        p->drawRoundedRect(badge, 15, 15);
+        p->setPen(Qt::white);
+        p->drawText(badge, Qt::AlignCenter, kLibraryText);
+    }
+    if (focused || hovered) {
+        p->setBrush(Qt::NoBrush);
+        p->setPen(QPen(focused ? theme.secondary : QColor(255, 255, 255, 90), focused ? 3 : 1.5));
+        p->drawPath(GlassWidget::shape(rect.adjusted(1, 1, -1, -1), all));
+    }
+    p->restore();
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The way tile as a painting delegate: the poster covering the tile, a glass
+// panel with the four tags on top, the street and duration on a glass panel at
+// the bottom, and the sale and library badges. One delegate paints every tile of
+// a view, so ten thousand tiles cost what the visible ones cost.
+
+#include <QCache>
+#include <QImage>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QUrl>
+
+class ImageCache;
+class ShortLorvanModel;
+
+class PostButton : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    static constexpr int kRadius = 20;
+
+    // cache null: the shared poster cache.
+    explicit PostButton(QAbstractItemView *view, ImageCache *cache = nullptr);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // The texts of the top panel, left to right: "-" for an absent tag.
+    static QStringList tagTexts(const ShortLorvanModel &way);
+    static bool showsSaleBadge(const ShortLorvanModel &way);
+    static bool showsLibraryBadge(const ShortLorvanModel &way);
+
+    // Paints one tile into rect; poster and its blurred form may be null.
+    void paintTile(QPainter *painter, const QRectF &rect, const ShortLorvanModel &way, const QImage &poster,
+                   const QImage &blurredPoster, bool focused, bool hovered) const;
+
+private:
+    QImage blurredPoster(const QUrl &url, const QImage &poster, qreal drawScale) const;
+
+    QPointer<QAbstractItemView> m_view;
+    ImageCache *m_cache;
+    mutable QCache<QUrl, QImage> m_blurred; // cost: bytes
+};

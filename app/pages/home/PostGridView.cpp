@@ -1,0 +1,246 @@
+#include "PostGridView.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <cmath>
+
+PostGridView::PostGridView(QWidget *parent)
+    : QAbstractItemView(parent)
+    , m_pullRelease(new QTimer(this)) {
+    setObjectName(QStringLiteral("postGrid"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(ScrollPerPixel);
+    setSelectionMode(SingleSelection);
+    setEditTriggers(NoEditTriggers);
+    setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_Hover);
+    viewport()->setAutoFillBackground(false);
+    setAttribute(Qt::WA_TranslucentBackground);
+    // A pull springs back shortly after the wheel stops.
+    m_pullRelease->setSingleShot(true);
+    m_pullRelease->setInterval(250);
+    connect(m_pullRelease, &QTimer::timeout, this, &PostGridView::settlePull);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit positionChanged(position()); });
+    connect(this, &QAbstractItemView::clicked, this, &PostGridView::tileActivated);
+}
+
+int PostGridView::columnsFor(int width) {
+    if (width <= 0)
+        return 1;
+    return std::max(1, int(std::ceil(double(width + kGap) / double(kMaxTileWidth + kGap))));
+}
+
+int PostGridView::contentHeight() const {
+    const int count = model() ? model()->rowCount(rootIndex()) : 0;
+    if (count == 0)
+        return 0;
+    const int rows = (count + columns() - 1) / columns();
+    return rows * kTileHeight + (rows - 1) * kGap;
+}
+
+qreal PostGridView::position() const {
+    return m_pull > 0 ? -m_pull : qreal(verticalScrollBar()->value());
+}
+
+int PostGridView::extentAfter() const {
+    return verticalScrollBar()->maximum() - verticalScrollBar()->value();
+}
+
+int PostGridView::maxScrollExtent() const {
+    return verticalScrollBar()->maximum();
+}
+
+QRect PostGridView::tileRect(int row) const {
+    const int n = columns();
+    const double width = (double(viewport()->width()) - kGap * (n - 1)) / n;
+    const int col = row % n;
+    const int line = row / n;
+    const int left = int(std::lround(col * (width + kGap)));
+    const int right = int(std::lround(col * (width + kGap) + width));
+    return QRect(left, line * (kTileHeight + kGap), right - left, kTileHeight);
+}
+
+QRect PostGridView::visualRect(const QModelIndex &index) const {
+    if (!index.isValid() || index.parent() != rootIndex())
+        return {};
+    return tileRect(index.row()).translated(0, -verticalOffset());
+}
+
+void PostGridView::scrollTo(const QModelIndex &index, ScrollHint hint) {
+    if (!index.isValid())
+        return;
+    const QRect rect = tileRect(index.row());
+    QScrollBar *bar = verticalScrollBar();
+    const int top = bar->value();
+    const int height = viewport()->height();
+    if (hint == PositionAtTop || (hint == EnsureVisible && rect.top() < top))
+        bar->setValue(rect.top());
+    else if (hint == PositionAtBottom || (hint == EnsureVisible && rect.bottom() > top + height))
+        bar->setValue(rect.bottom() - height + 1);
+    else if (hint == PositionAtCenter)
+        bar->setValue(rect.center().y() - height / 2);
+    viewport()->update();
+}
+
+QModelIndex PostGridView::indexAt(const QPoint &point) const {
+    if (!model())
+        return {};
+    const QPoint p = point + QPoint(0, verticalOffset());
+    const int line = p.y() / (kTileHeight + kGap);
+    const int n = columns();
+    for (int col = 0; col < n; ++col) {
+        const int row = line * n + col;
+        if (row >= model()->rowCount(rootIndex()))
+            break;
+        if (tileRect(row).contains(p))
+            return model()->index(row, 0, rootIndex());
+    }
+    return {};
+}
+
+QModelIndex PostGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers) {
+    const int count = model() ? model()->rowCount(rootIndex()) : 0;
+    if (count == 0)
+        return {};
+    const int n = columns();
+    const int perPage = std::max(1, viewport()->height() / (kTileHeight + kGap)) * n;
+    int row = currentIndex().isValid() ? currentIndex().row() : -1;
+    if (row < 0)
+        return model()->index(0, 0, rootIndex());
+    switch (action) {
+    case MoveLeft:
+    case MovePrevious:
+        row -= 1;
+        break;
+    case MoveRight:
+    case MoveNext:
+        row += 1;
+        break;
+    case MoveUp:
+        row -= n;
+        break;
+    case MoveDown:
+        row += n;
+        break;
+    case MovePageUp:
+        row -= perPage;
+        break;
+    case MovePageDown:
+        row += perPage;
+        break;
+    case MoveHome:
+        row = 0;
+        break;
+    case MoveEnd:
+        row = count - 1;
+        break;
+    }
+    return model()->index(std::clamp(row, 0, count - 1), 0, rootIndex());
+}
+
+int PostGridView::horizontalOffset() const {
+    return 0;
+}
+
+int PostGridView::verticalOffset() const {
+    return verticalScrollBar()->value();
+}
+
+bool PostGridView::isIndexHidden(const QModelIndex &) const {
+    return false;
+}
+
+void PostGridView::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) {
+    const QModelIndex index = indexAt(rect.center());
+    if (index.isValid() && selectionModel())
+        selectionModel()->select(index, command);
+}
+
+QRegion PostGridView::visualRegionForSelection(const QItemSelection &selection) const {
+    QRegion region;
+    for (const QModelIndex &index : selection.indexes())
+        region += visualRect(index);
+    return region;
+}
+
+void PostGridView::updateGeometries() {
+    QScrollBar *bar = verticalScrollBar();
+    bar->setRange(0, std::max(0, contentHeight() - viewport()->height()));
+    bar->setPageStep(viewport()->height());
+    bar->setSingleStep(60);
+    QAbstractItemView::updateGeometries();
+}
+
+void PostGridView::paintEvent(QPaintEvent *event) {
+    if (!model())
+        return;
+    QPainter painter(viewport());
+    const int count = model()->rowCount(rootIndex());
+    const int n = columns();
+    const int offset = verticalOffset();
+    const QRect area = event->rect().translated(0, offset);
+    // Only the lines that meet the area.
+    const int firstLine = std::max(0, area.top() / (kTileHeight + kGap));
+    const int lastLine = area.bottom() / (kTileHeight + kGap);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QModelIndex current = currentIndex();
+    const QPoint mouse = viewport()->mapFromGlobal(QCursor::pos());
+    for (int row = firstLine * n; row < std::min(count, (lastLine + 1) * n); ++row) {
+        const QModelIndex index = model()->index(row, 0, rootIndex());
+        option.rect = tileRect(row).translated(0, -offset);
+        if (!option.rect.intersects(event->rect()))
+            continue;
+        option.state = QStyle::State_Enabled;
+        if (index == current && hasFocus())
+            option.state |= QStyle::State_HasFocus;
+        if (underMouse() && option.rect.contains(mouse))
+            option.state |= QStyle::State_MouseOver;
+        itemDelegateForIndex(index)->paint(&painter, option, index);
+    }
+}
+
+void PostGridView::resizeEvent(QResizeEvent *event) {
+    QAbstractItemView::resizeEvent(event);
+    updateGeometries();
+}
+
+void PostGridView::wheelEvent(QWheelEvent *event) {
+    const int dy = event->pixelDelta().isNull() ? event->angleDelta().y() / 2 : event->pixelDelta().y();
+    if (verticalScrollBar()->value() == 0 && (dy > 0 || m_pull > 0)) {
+        // Past the top: the pull grows with upward wheel turns and shrinks back with downward ones.
+        m_pull = std::max<qreal>(0, m_pull + dy);
+        emit positionChanged(position());
+        m_pullRelease->start();
+        event->accept();
+        return;
+    }
+    QAbstractItemView::wheelEvent(event);
+}
+
+void PostGridView::settlePull() {
+    if (m_pull <= 0)
+        return;
+    m_pull = 0;
+    emit positionChanged(position());
+}
+
+void PostGridView::keyPressEvent(QKeyEvent *event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+        emit tileActivated(currentIndex());
+        event->accept();
+        return;
+    }
+    QAbstractItemView::keyPressEvent(event);
+}
+
+void PostGridView::rowsInserted(const QModelIndex &parent, int start, int end) {
+    QAbstractItemView::rowsInserted(parent, start, end);
+    updateGeometries();
+    viewport()->update();
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The grid of way tiles: columns of at most 550 wide sharing the width, 10
+// between tiles both ways, every tile 270 high. Only the rows in view are
+// painted. Scrolling past the top with the wheel or touchpad reports a negative
+// position, so the feed can reload on a pull; Enter or a click opens a tile.
+
+#include <QAbstractItemView>
+
+class PostGridView : public QAbstractItemView {
+    Q_OBJECT
+public:
+    static constexpr int kMaxTileWidth = 550;
+    static constexpr int kGap = 10;
+    static constexpr int kTileHeight = 270;
+
+    explicit PostGridView(QWidget *parent = nullptr);
+
+    // Columns for a width: as many as needed for none to pass kMaxTileWidth.
+    static int columnsFor(int width);
+    int columns() const { return columnsFor(viewport()->width()); }
+    int contentHeight() const;
+
+    // The scroll position as the feed sees it: the scroll bar's value, or minus
+    // how far the view is pulled past its top.
+    qreal position() const;
+    // What still lies below the visible part.
+    int extentAfter() const;
+    // The largest scroll position.
+    int maxScrollExtent() const;
+
+    QRect visualRect(const QModelIndex &index) const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint &point) const override;
+
+signals:
+    // Every change of position(), pulls included.
+    void positionChanged(qreal position);
+    void tileActivated(const QModelIndex &index);
+
+protected:
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex &index) const override;
+    void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection &selection) const override;
+    void updateGeometries() override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void rowsInserted(const QModelIndex &parent, int start, int end) override;
+
+private:
+    // The tile's rect in content coordinates (not scrolled).
+    QRect tileRect(int row) const;
+    void settlePull();
+
+    qreal m_pull = 0; // how far the view is pulled past its top
+    class QTimer *m_pullRelease;
+};

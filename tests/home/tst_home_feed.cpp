@@ -1,0 +1,548 @@
+// The home feed against the emulator (paging, fill check, filter, badges,
+// opening a tile) and against a scripted server for exact answers (one page,
+// errors, verify_email).
+
+#include "Emulator.h"
+#include "ScriptedServer.h"
+#include "TestSupport.h"
+
+#include "api/ApiGetBloc.h"
+#include "api/HttpClient.h"
+#include "api/Urls.h"
+#include "generated/S.h"
+#include "main/LocaleProvider.h"
+#include "main/Main.h"
+#include "main/Router.h"
+#include "pages/home/HomeFilterDialog.h"
+#include "pages/home/HomeModule.h"
+#include "pages/home/HomeModuleState.h"
+#include "pages/home/LorvanListModel.h"
+#include "pages/home/PostButton.h"
+#include "pages/home/PostGridView.h"
+#include "pages/index/Index.h"
+#include "theme/SnackBar.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemModelTester>
+#include <QJsonArray>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+#include <QUrlQuery>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using TestSupport::Emulator;
+using TestSupport::ScriptedAnswer;
+using TestSupport::ScriptedServer;
+using TestSupport::waitUntil;
+
+namespace {
+
+QJsonObject tile(int n, QJsonObject extra = {}) {
+    QJsonObject t{{u"uuid"_s, u"w-%1"_s.arg(n)}, {u"street"_s, u"Street %1"_s.arg(n)}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        t.insert(it.key(), it.value());
+    return t;
+}
+
+QJsonObject feedPage(int first, int count, int pages, QJsonValue verify = QJsonValue::Undefined) {
+    QJsonArray data;
+    for (int i = 0; i < count; ++i)
+        data.append(tile(first + i));
+    QJsonObject page{{u"log"_s, u""_s}, {u"info"_s, u"ok"_s}, {u"data"_s, data}, {u"pages"_s, pages}};
+    if (!verify.isUndefined())
+        page.insert(u"verify_email"_s, verify);
+    return page;
+}
+
+// The page and type of every feed request, as "page/type".
+QStringList feedQueries(const QList<TestSupport::JournalEntry> &entries) {
+    QStringList out;
+    for (const auto &e : entries) {
+        const QUrlQuery q(QUrl(u"http://x"_s + e.target).query());
+        out << q.queryItemValue(u"page"_s) + u'/' + q.queryItemValue(u"type"_s);
+    }
+    return out;
+}
+
+QStringList feedQueries(const QList<TestSupport::RecordedRequest> &requests) {
+    QStringList out;
+    for (const auto &r : requests) {
+        const QUrlQuery q(QString::fromLatin1(r.rawQuery));
+        out << q.queryItemValue(u"page"_s) + u'/' + q.queryItemValue(u"type"_s);
+    }
+    return out;
+}
+
+} // namespace
+
+class HomeFeedTest : public QObject {
+    Q_OBJECT
+
+    Emulator m_emulator;
+    ScriptedServer m_scripted;
+    std::unique_ptr<Main> m_root;
+
+    // The main screen at /index in a window of the given size, on the current server.
+    HomeModule *openFeed(int width = 1280, int height = 720, QHash<QString, QString> stored = {}) {
+        stored.insert(u"read_rules"_s, u"true"_s);
+        stored.insert(u"language_code"_s, u"en"_s);
+        TestSupport::installRecordingStore(stored);
+        m_root = std::make_unique<Main>();
+        m_root->resize(width, height);
+        m_root->show();
+        m_root->start(u"/index"_s);
+        if (!waitUntil([&] { return m_root->started(); }))
+            return nullptr;
+        auto *index = qobject_cast<Index *>(m_root->router()->currentScreen());
+        return index ? qobject_cast<HomeModule *>(index->currentModule()) : nullptr;
+    }
+
+    void useEmulator() {
+        Urls::overrideServerOrigin(m_emulator.origin());
+        m_emulator.clearFaults();
+        m_emulator.clearRequests();
+    }
+
+    void useScripted() {
+        m_scripted.clear();
+        Urls::overrideServerOrigin(m_scripted.origin());
+        m_scripted.always(u"/api/logs/data/"_s, ScriptedAnswer::json(201, QJsonObject{}));
+    }
+
+    static bool settled(HomeModule *feed) {
+        // No request under way and the fill check has had its turn.
+        QTest::qWait(50);
+        return !feed->state()->loading() && !feed->state()->bMore();
+    }
+
+private slots:
+    void initTestCase() {
+        S::load(u"en"_s);
+        HttpClient::install();
+        QString error;
+        QVERIFY2(m_emulator.start(&error), qPrintable(error));
+        QVERIFY(m_scripted.listen());
+    }
+
+    void cleanup() {
+        m_root.reset();
+        QCoro::waitFor(LocaleProvider::shared().setLocale(u"en"_s));
+    }
+
+    void firstStartAsksOnceForPageOne() {
+        useEmulator();
+        m_emulator.delay(u"/api/way/all"_s, 400);
+        HomeModule *feed = openFeed();
+        QVERIFY(feed);
+        // A spinner until the answer.
+        QCOMPARE(feed->body(), HomeModule::Body::Spinner);
+        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12; }));
+        QCOMPARE(feed->body(), HomeModule::Body::Grid);
+        QVERIFY(waitUntil([&] { return settled(feed); }));
+        QTest::qWait(300);
+        const auto requests = m_emulator.requests(u"/api/way/all"_s);
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.first().target, u"/api/way/all?page=1&type=-1"_s);
+        QCOMPARE(feed->state()->maxPage(), 3);
+    }
+
+    void scrollingNearTheEndLoadsTheNextPage() {
+        useEmulator();
+        HomeModule *feed = openFeed();
+        QVERIFY(feed);
+        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
+        PostGridView *grid = feed->grid();
+        // Not yet within 300 of the end: nothing more.
+        grid->verticalScrollBar()->setValue(grid->maxScrollExtent() - 400);
+        QTest::qWait(200);
+        QCOMPARE(m_emulator.requests(u"/api/way/all"_s).size(), 1);
+        grid->verticalScrollBar()->setValue(grid->maxScrollExtent() - 250);
+        QVERIFY(feed->moreSpinnerVisible());
+        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 24; }));
+        QVERIFY(!feed->moreSpinnerVisible());
+        grid->verticalScrollBar()->setValue(grid->maxScrollExtent());
+        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 36; }));
+        // The last page: no further request however far the user scrolls.
+        grid->verticalScrollBar()->setValue(grid->maxScrollExtent());
+        grid->verticalScrollBar()->setValue(grid->maxScrollExtent() - 10);
+        QTest::qWait(300);
+        QCOMPARE(feedQueries(m_emulator.requests(u"/api/way/all"_s)), (QStringList{u"1/-1"_s, u"2/-1"_s, u"3/-1"_s}));
+        // Tiles stay in the order received.
+        const LorvanListModel *model = feed->state()->drivers();
+        QSet<QString> uuids;
+        for (int i = 0; i < model->rowCount(); ++i)
+            uuids.insert(model->at(i).uuid());
+        QCOMPARE(uuids.size(), 36);
+    }
+
+    void aShortFirstPageFillsTheView() {
+        useEmulator();
+        // Tall and wide: the first page's tiles are less than twice the visible height.
+        HomeModule *feed = openFeed(1700, 1400);
+        QVERIFY(feed);
+        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() >= 24 && settled(feed); }));
+        QTest::qWait(300);
+        const PostGridView *grid = feed->grid();
+        QVERIFY(grid->viewport()->height() <= grid->maxScrollExtent() || feed->state()->page() == feed->state()->maxPage());
+        const QStringList asked = feedQueries(m_emulator.requests(u"/api/way/all"_s));
+        QCOMPARE(asked.first(), u"1/-1"_s);
+        QCOMPARE(asked.mid(1, 1), QStringList{u"2/-1"_s});
+        // Each page asked once.
+        QCOMPARE(QSet<QString>(asked.begin(), asked.end()).size(), asked.size());
+    }
+
+    void filterPositions_data() {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("all") << 0 << u"-1"_s;
+        QTest::newRow("preview") << 1 << u"0"_s;
+        QTest::newRow("on sale") << 2 << u"1"_s;
+    }
+    void filterPositions() {
+        QFETCH(int, position);
+        QFETCH(QString, type);
+        useEmulator();
+        HomeModule *feed = openFeed();
+        QVERIFY(feed);
+        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
+        m_emulator.clearRequests();
+        HomeFilterDialog *dialog = feed->openFilter();
+        QVERIFY(waitUntil([&] { return dialog->isVisible(); }));
+        QCOMPARE(dialog->selectedPosition(), 0);
+        QCOMPARE(dialog->position(0)->text(), S::of(nullptr).all());
+        QCOMPARE(dialog->position(1)->text(), u"preview"_s);
+        QCOMPARE(dialog->position(2)->text(), S::of(nullptr).on_sale());
+        m_emulator.delay(u"/api/way/all"_s, 300);
+        QTest::mouseClick(dialog->position(position), Qt::LeftButton);
+        // The grid empties at once; the dialog stays open.
+        QCOMPARE(feed->state()->drivers()->rowCount(), 0);
+        QCOMPARE(feed->state()->filterType(), position - 1);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() > 0 && settled(feed); }));
+        QCOMPARE(m_emulator.requests(u"/api/way/all"_s).first().target, u"/api/way/all?page=1&type="_s + type);
+        // What the server selected by the filter shows on the tiles.
+        const LorvanListModel *model = feed->state()->drivers();
+        for (int i = 0; i < model->rowCount(); ++i) {
+            if (position == 1)
+                QVERIFY(!PostButton::showsSaleBadge(model->at(i)));
+            if (position == 2)
+                QCOMPARE(model->at(i).paymentStatus(), 1);
+        }
+        QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !feed->filterDialog(); }));
+    }
+
+    void boughtTilesShowTheLibraryBadge() {
+        useEmulator();
+        const QString token = m_emulator.signIn(u"demo"_s, u"demo123"_s);
+        QVERIFY(!token.isEmpty());
+        HomeModule *feed = openFeed(1280, 720, {{u"token"_s, token}});
+        QVERIFY(feed);
+        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
+        // Sale filter: the demo user's bought way is among the ways for sale.
+        feed->state()->chooseFilter(2);
+        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() > 0 && settled(feed); }));
+        int bought = 0, forSale = 0;
+        for (int guard = 0; guard < 5; ++guard) {
+            const LorvanListModel *model = feed->state()->drivers();
+            for (int i = 0; i < model->rowCount(); ++i) {
+                const ShortLorvanModel &way = model->at(i);
+                QCOMPARE(PostButton::showsLibraryBadge(way), way.isPurchased());
+                // Bought: the library badge and never the rouble badge, though it is for sale.
+                QCOMPARE(PostButton::showsSaleBadge(way), !way.isPurchased());
+            }
+            bought = 0;
+            forSale = 0;
+            for (int i = 0; i < model->rowCount(); ++i)
+                (model->at(i).isPurchased() ? bought : forSale)++;
+            if (bought > 0 || feed->state()->page() >= feed->state()->maxPage())
+                break;
+            feed->state()->loadNextPage();
+            QVERIFY(waitUntil([&] { return settled(feed); }));
+        }
+        QVERIFY(bought >= 1);
+        QVERIFY(forSale >= 1);
+    }
+
+    void tileTexts_data() {
+        QTest::addColumn<QJsonObject>("json");
+        QTest::addColumn<QStringList>("tags");
+        QTest::addColumn<QString>("time");
+        QTest::newRow("bare") << QJsonObject{{u"uuid"_s, u"a"_s}, {u"street"_s, u"s"_s}}
+                              << QStringList{u"-"_s, u"-"_s, u"-"_s, u"-"_s} << u"-- : --"_s;
+        QTest::newRow("full") << QJsonObject{{u"uuid"_s, u"a"_s},
+                                             {u"street"_s, u"s"_s},
+                                             {u"time"_s, u"12:30"_s},
+                                             {u"typeContent"_s, QJsonObject{{u"name"_s, u"AI Video"_s}, {u"type"_s, 0}}},
+                                             {u"framerate"_s, QJsonObject{{u"name"_s, u"60"_s}, {u"type"_s, 5}}},
+                                             {u"resolution"_s, QJsonObject{{u"name"_s, u"4K"_s}, {u"type"_s, 8}}},
+                                             {u"height"_s, QJsonObject{{u"name"_s, u"150"_s}, {u"type"_s, 7}}}}
+                              << QStringList{u"AI Video"_s, u"60"_s, u"4K"_s, u"150cm"_s} << u"12:30"_s;
+        QTest::newRow("height only") << QJsonObject{{u"uuid"_s, u"a"_s},
+                                                    {u"street"_s, u"s"_s},
+                                                    {u"height"_s, QJsonObject{{u"name"_s, u"90"_s}, {u"type"_s, 7}}}}
+                                     << QStringList{u"-"_s, u"-"_s, u"-"_s, u"90cm"_s} << u"-- : --"_s;
+    }
+    void tileTexts() {
+        QFETCH(QJsonObject, json);
+        QFETCH(QStringList, tags);
+        QFETCH(QString, time);
+        const auto way = ShortLorvanModel::fromJson(json);
+        QVERIFY2(way, way ? "" : qPrintable(way.error().message()));
+        QCOMPARE(PostButton::tagTexts(*way), tags);
+        QCOMPARE(way->time(), time);
+    }
+
+    void badges_data() {
+        QTest::addColumn<int>("paymentStatus");
+        QTest::addColumn<bool>("purchased");
+        QTest::addColumn<bool>("sale");
+        QTest::addColumn<bool>("library");
+        QTest::newRow("free") << 0 << false << false << false;
+        QTest::newRow("for sale") << 1 << false << true << false;
+        QTest::newRow("bought") << 1 << true << false << true;
+        QTest::newRow("status 2") << 2 << false << false << false;
+    }
+    void badges() {
+        QFETCH(int, paymentStatus);
+        QFETCH(bool, purchased);
+        QFETCH(bool, sale);
+        QFETCH(bool, library);
+        const auto way = ShortLorvanModel::fromJson(
+            tile(1, {{u"paymentStatus"_s, paymentStatus}, {u"is_purchased"_s, purchased}}));
+        QVERIFY(way);
+        QCOMPARE(PostButton::showsSaleBadge(*way), sale);
+        QCOMPARE(PostButton::showsLibraryBadge(*way), library);
+    }
+
+    void clickAndEnterOpenTheWay() {
+        useEmulator();
+        HomeModule *feed = openFeed();
+        QVERIFY(feed);
+        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
+        PostGridView *grid = feed->grid();
+        const QString second = feed->state()->drivers()->at(1).uuid();
+        const QRect rect = grid->visualRect(grid->model()->index(1, 0));
+        QVERIFY(rect.isValid());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
+        QVERIFY(waitUntil([&] { return m_root->router()->depth() == 2; }));
+        QCOMPARE(m_root->router()->currentLocation(), u"/way/get?id="_s + second);
+        m_root->router()->pop();
+        QVERIFY(waitUntil([&] { return m_root->router()->depth() == 1; }));
+        // Keyboard: the arrow moves to the next tile, Enter opens it.
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(2, 0));
+        QTest::keyClick(grid, Qt::Key_Right);
+        QTest::keyClick(grid, Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return m_root->router()->depth() == 2; }));
+        QCOMPARE(m_root->router()->currentLocation(), u"/way/get?id="_s + feed->state()->drivers()->at(3).uuid());
+    }
+
+    void pullPastTheTopAndF5Reload() {
+        useEmulator();
+        HomeModule *feed = openFeed();
+        QVERIFY(feed);
+        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
+        PostGridView *grid = feed->grid();
+        // A small pull does nothing.
+        QWheelEvent small(QPointF(100, 100), grid->mapToGlobal(QPointF(100, 100)), QPoint(0, 60), QPoint(0, 60),
+                          Qt::NoButton, Qt::NoModifier, Qt::ScrollUpdate, false);
+        QApplication::sendEvent(grid->viewport(), &small);
+        QTest::qWait(400);
+        QCOMPARE(m_emulator.requests(u"/api/way/all"_s).size(), 1);
+        // Past 100: one reload from page 1, however long the pull lasts.
+        for (int i = 0; i < 4; ++i) {
+            QWheelEvent pull(QPointF(100, 100), grid->mapToGlobal(QPointF(100, 100)), QPoint(0, 60), QPoint(0, 60),
+                             Qt::NoButton, Qt::NoModifier, Qt::ScrollUpdate, false);
+            QApplication::sendEvent(grid->viewport(), &pull);
+        }
+        QVERIFY(waitUntil([&] { return m_emulator.requests(u"/api/way/all"_s).size() == 2; }));
+        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
+        QTest::qWait(400);
+        QCOMPARE(feedQueries(m_emulator.requests(u"/api/way/all"_s)), (QStringList{u"1/-1"_s, u"1/-1"_s}));
+        // F5 does the same from the keyboard.
+        feed->grid()->setFocus();
+        QTest::keyClick(feed->grid(), Qt::Key_F5);
+        QVERIFY(waitUntil([&] { return m_emulator.requests(u"/api/way/all"_s).size() == 3; }));
+        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
+    }
+
+    void leavingTheModuleKeepsTheFeed() {
+        useEmulator();
+        HomeModule *feed = openFeed();
+        QVERIFY(feed);
+        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
+        auto *index = qobject_cast<Index *>(m_root->router()->currentScreen());
+        HomeModuleState *state = index->homeState();
+        index->select(3);
+        index->select(0);
+        auto *again = qobject_cast<HomeModule *>(index->currentModule());
+        QVERIFY(again && again != feed);
+        QCOMPARE(again->state(), state);
+        QCOMPARE(again->body(), HomeModule::Body::Grid);
+        QCOMPARE(again->grid()->model()->rowCount(), 12);
+        QTest::qWait(200);
+        QCOMPARE(m_emulator.requests(u"/api/way/all"_s).size(), 1);
+    }
+
+    void onePageNeverAsksAgain() {
+        useScripted();
+        m_scripted.always(u"/api/way/all"_s, ScriptedAnswer::json(200, feedPage(1, 12, 1)));
+        HomeModule *feed = openFeed(1280, 720);
+        QVERIFY(feed);
+        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
+        PostGridView *grid = feed->grid();
+        for (int value : {grid->maxScrollExtent(), 0, grid->maxScrollExtent()})
+            grid->verticalScrollBar()->setValue(value);
+        QTest::qWait(300);
+        QCOMPARE(feedQueries(m_scripted.requests(u"/api/way/all"_s)), QStringList{u"1/-1"_s});
+    }
+
+    void verifyEmail_data() {
+        QTest::addColumn<QJsonValue>("verify");
+        QTest::addColumn<QString>("location");
+        QTest::newRow("false") << QJsonValue(false) << u"/user/verify"_s;
+        QTest::newRow("true") << QJsonValue(true) << u"/index"_s;
+        QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << u"/index"_s;
+    }
+    void verifyEmail() {
+        QFETCH(QJsonValue, verify);
+        QFETCH(QString, location);
+        useScripted();
+        m_scripted.always(u"/api/way/all"_s, ScriptedAnswer::json(200, feedPage(1, 12, 1, verify)));
+        HomeModule *feed = openFeed();
+        QVERIFY(feed);
+        QVERIFY(waitUntil([&] { return !m_scripted.requests(u"/api/way/all"_s).isEmpty(); }));
+        QVERIFY(waitUntil([&] { return m_root->router()->currentLocation() == location; }, 2000));
+        QTest::qWait(200);
+        QCOMPARE(m_root->router()->currentLocation(), location);
+    }
+
+    void verifyEmailFromTheEmulator() {
+        // An account that has not confirmed its address is sent to verification.
+        useEmulator();
+        const QString token = m_emulator.signIn(u"ivan"_s, u"ivan123"_s);
+        QVERIFY(!token.isEmpty());
+        HomeModule *feed = openFeed(1280, 720, {{u"token"_s, token}});
+        QVERIFY(feed);
+        QVERIFY(waitUntil([&] { return m_root->router()->currentLocation() == u"/user/verify"; }));
+    }
+
+    void errorsKeepTheTiles() {
+        useScripted();
+        m_scripted.enqueue(u"/api/way/all"_s, ScriptedAnswer::json(200, feedPage(1, 12, 3)));
+        m_scripted.enqueue(u"/api/way/all"_s, ScriptedAnswer::json(500, QJsonObject{{u"detail"_s, u"boom"_s}}));
+        m_scripted.enqueue(u"/api/way/all"_s, ScriptedAnswer::json(200, feedPage(13, 12, 3)));
+        HomeModule *feed = openFeed();
+        QVERIFY(feed);
+        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
+        PostGridView *grid = feed->grid();
+        grid->verticalScrollBar()->setValue(grid->maxScrollExtent());
+        QVERIFY(waitUntil([&] { return m_root->snackBarHost()->currentText() == u"{detail: boom}"; }));
+        QCOMPARE(feed->state()->drivers()->rowCount(), 12);
+        QCOMPARE(feed->body(), HomeModule::Body::Grid);
+        QVERIFY(!feed->state()->bMore());
+        // The message goes after 4 seconds.
+        QTest::qWait(3500);
+        QCOMPARE(m_root->snackBarHost()->currentText(), u"{detail: boom}"_s);
+        QVERIFY(waitUntil([&] { return m_root->snackBarHost()->currentText().isEmpty(); }, 1500));
+        // The next scroll asks again (the page number moved on, as the state says).
+        grid->verticalScrollBar()->setValue(0);
+        grid->verticalScrollBar()->setValue(grid->maxScrollExtent());
+        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 24; }));
+    }
+
+    void emptyOrFailedFirstPageSaysNoData() {
+        useScripted();
+        m_scripted.enqueue(u"/api/way/all"_s, ScriptedAnswer::json(500, QJsonObject{{u"detail"_s, u"down"_s}}));
+        m_scripted.enqueue(u"/api/way/all"_s, ScriptedAnswer::json(200, feedPage(1, 0, 1)));
+        HomeModule *feed = openFeed();
+        QVERIFY(feed);
+        QVERIFY(waitUntil([&] { return feed->body() == HomeModule::Body::NoData; }));
+        QTest::mouseClick(feed->reloadButton(), Qt::LeftButton);
+        QCOMPARE(feed->body(), HomeModule::Body::Spinner);
+        QVERIFY(waitUntil([&] { return m_scripted.requests(u"/api/way/all"_s).size() == 2 && settled(feed); }));
+        QCOMPARE(feed->body(), HomeModule::Body::NoData);
+    }
+
+    void wrongShapeIsNotShown() {
+        useScripted();
+        m_scripted.always(u"/api/way/all"_s,
+                          ScriptedAnswer::json(200, QJsonObject{{u"data"_s, u"nope"_s}, {u"pages"_s, 2}}));
+        HomeModule *feed = openFeed();
+        QVERIFY(feed);
+        QVERIFY(waitUntil([&] { return feed->body() == HomeModule::Body::NoData; }));
+        QCOMPARE(feed->state()->drivers()->rowCount(), 0);
+    }
+
+    void modelIsConsistent() {
+        LorvanListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QList<ShortLorvanModel> items;
+        for (int i = 0; i < 5; ++i)
+            items << *ShortLorvanModel::fromJson(tile(i, {{u"poster"_s, QJsonObject{{u"poster_500"_s, u"http://h/p%1.webp"_s.arg(i)}}}}));
+        model.append(items);
+        model.append({});
+        model.append(items.mid(0, 2));
+        QCOMPARE(model.rowCount(), 7);
+        QCOMPARE(model.data(model.index(6, 0), LorvanListModel::UuidRole).toString(), u"w-1"_s);
+        QCOMPARE(model.data(model.index(3, 0), LorvanListModel::PosterRole).toUrl(), QUrl(u"http://h/p3.webp"_s));
+        QCOMPARE(model.data(model.index(3, 0), LorvanListModel::RecordRole).value<ShortLorvanModel>(), items[3]);
+        model.clear();
+        QCOMPARE(model.rowCount(), 0);
+    }
+
+    void gridColumnsByWidth_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("narrow") << 300 << 1;
+        QTest::newRow("one full tile") << 550 << 1;
+        QTest::newRow("just over") << 551 << 2;
+        QTest::newRow("two full tiles") << 1110 << 2;
+        QTest::newRow("1111") << 1111 << 3;
+        QTest::newRow("1400") << 1400 << 3;
+        QTest::newRow("2240") << 2240 << 5;
+    }
+    void gridColumnsByWidth() {
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        QCOMPARE(PostGridView::columnsFor(width), columns);
+        // No column passes 550 and the gaps are 10.
+        const double tileWidth = (width - PostGridView::kGap * (columns - 1)) / double(columns);
+        QVERIFY(tileWidth <= PostGridView::kMaxTileWidth);
+        // One column fewer would pass it.
+        if (columns > 1)
+            QVERIFY((width - PostGridView::kGap * (columns - 2)) / double(columns - 1) > PostGridView::kMaxTileWidth);
+    }
+
+    void gridGeometry() {
+        LorvanListModel model;
+        QList<ShortLorvanModel> items;
+        for (int i = 0; i < 7; ++i)
+            items << *ShortLorvanModel::fromJson(tile(i));
+        model.append(items);
+        PostGridView grid;
+        grid.setModel(&model);
+        grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        grid.resize(1110, 600); // two columns of 550
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QCOMPARE(grid.columns(), 2);
+        const QRect first = grid.visualRect(model.index(0, 0));
+        const QRect second = grid.visualRect(model.index(1, 0));
+        const QRect third = grid.visualRect(model.index(2, 0));
+        QCOMPARE(first.height(), 270);
+        QCOMPARE(second.left() - first.right() - 1, 10);
+        QCOMPARE(third.top() - first.bottom() - 1, 10);
+        QCOMPARE(first.width() + second.width() + 10, grid.viewport()->width());
+        QCOMPARE(grid.contentHeight(), 4 * 270 + 3 * 10);
+        QCOMPARE(grid.indexAt(third.center()), model.index(2, 0));
+        QVERIFY(!grid.indexAt(QPoint(first.right() + 5, first.center().y())).isValid()); // the gap
+        QCOMPARE(grid.maxScrollExtent(), grid.contentHeight() - grid.viewport()->height());
+    }
+};
+
+QTEST_MAIN(HomeFeedTest)
+#include "tst_home_feed.moc"

@@ -33,10 +33,13 @@ PostButton::PostButton(QAbstractItemView *view, ImageCache *cache)
     , m_view(view)
     , m_cache(cache ? cache : &ImageCache::shared())
     , m_blurred(8 * 1024 * 1024) {
-    // A poster that arrives repaints the view; one that fails leaves its tile plain.
-    connect(m_cache, &ImageCache::loaded, this, [this](const QUrl &) {
-        if (m_view)
-            m_view->viewport()->update();
+    // A poster that arrives repaints the tile that asked for it, and only that one: a
+    // whole-view repaint would ask again for posters the memory bound has just pushed
+    // out, and so on without end. One that fails leaves its tile plain.
+    connect(m_cache, &ImageCache::finished, this, [this](const QUrl &url, const QImage &image) {
+        const QPersistentModelIndex index = m_waiting.take(url);
+        if (m_view && index.isValid() && !image.isNull())
+            m_view->update(index);
     });
 }
 
@@ -65,6 +68,9 @@ void PostButton::paint(QPainter *painter, const QStyleOptionViewItem &option, co
     if (url.isValid()) {
         poster = m_cache->cached(url);
         if (poster.isNull()) {
+            if (m_waiting.size() > 256)
+                m_waiting.clear(); // only ever the few tiles on screen; never grows without bound
+            m_waiting.insert(url, index);
             m_cache->request(url);
         } else {
             const qreal drawScale = coverRect(poster.size(), option.rect).width() / poster.width();

@@ -5,6 +5,8 @@
 // a view, so ten thousand tiles cost what the visible ones cost.
 
 #include <QCache>
+#include <QHash>
+#include <QPersistentModelIndex>
 #include <QImage>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -39,4 +41,5 @@ private:
     QPointer<QAbstractItemView> m_view;
     ImageCache *m_cache;
     mutable QCache<QUrl, QImage> m_blurred; // cost: bytes
+    mutable QHash<QUrl, QPersistentModelIndex> m_waiting; // tiles waiting for their poster
 };

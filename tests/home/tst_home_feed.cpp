@@ -9,6 +9,7 @@
 #include "api/ApiGetBloc.h"
 #include "api/HttpClient.h"
 #include "api/Urls.h"
+#include "classes/ImageCache.h"
 #include "generated/S.h"
 #include "main/LocaleProvider.h"
 #include "main/Main.h"
@@ -24,6 +25,8 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
+#include <QBuffer>
+#include <QTemporaryDir>
 #include <QJsonArray>
 #include <QScrollBar>
 #include <QTest>
@@ -515,6 +518,43 @@ private slots:
         // One column fewer would pass it.
         if (columns > 1)
             QVERIFY((width - PostGridView::kGap * (columns - 2)) / double(columns - 1) > PostGridView::kMaxTileWidth);
+    }
+
+    void postersArriveWithoutRepaintStorms() {
+        // More tiles on screen than the memory bound holds posters: each arrival repaints
+        // its own tile, so decoding settles instead of pushing posters out in a loop.
+        useScripted();
+        QImage image(200, 112, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        TestSupport::ScriptedAnswer poster;
+        poster.headers = {{"Content-Type", "image/png"}};
+        poster.body = png;
+        m_scripted.setFallback(poster);
+        QTemporaryDir disk;
+        ImageCache cache(disk.path(), 2 * image.sizeInBytes() + 16);
+        LorvanListModel model;
+        QList<ShortLorvanModel> items;
+        for (int i = 0; i < 6; ++i)
+            items << *ShortLorvanModel::fromJson(
+                tile(i, {{u"poster"_s, QJsonObject{{u"poster_500"_s, QString(m_scripted.origin() + u"/p%1.png"_s.arg(i))}}}}));
+        model.append(items);
+        PostGridView grid;
+        grid.setItemDelegate(new PostButton(&grid, &cache));
+        grid.setModel(&model);
+        grid.resize(1110, 900);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(waitUntil([&] { return cache.downloadCount() == 6; }));
+        QTest::qWait(300);
+        const int decodes = cache.decodeCount();
+        QTest::qWait(500);
+        QCOMPARE(cache.decodeCount(), decodes);
+        QVERIFY(decodes <= 12);
+        QCOMPARE(m_scripted.requests().size(), 6);
     }
 
     void gridGeometry() {

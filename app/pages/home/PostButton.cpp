@@ -33,13 +33,18 @@ PostButton::PostButton(QAbstractItemView *view, ImageCache *cache)
     , m_view(view)
     , m_cache(cache ? cache : &ImageCache::shared())
     , m_blurred(8 * 1024 * 1024) {
-    // A poster that arrives repaints the tile that asked for it, and only that one: a
-    // whole-view repaint would ask again for posters the memory bound has just pushed
-    // out, and so on without end. One that fails leaves its tile plain.
+    // A poster that arrives repaints the tile that asked for it, and only that one, with
+    // the image it came with: asking the cache again could find it already pushed out
+    // by the memory bound, and the tiles on screen would push each other out without
+    // end. One that fails leaves its tile plain.
     connect(m_cache, &ImageCache::finished, this, [this](const QUrl &url, const QImage &image) {
         const QPersistentModelIndex index = m_waiting.take(url);
-        if (m_view && index.isValid() && !image.isNull())
-            m_view->update(index);
+        if (!m_view || !index.isValid() || image.isNull())
+            return;
+        if (m_arrived.size() > 64)
+            m_arrived.clear(); // tiles scrolled away before painting ask again when back
+        m_arrived.insert(url, image);
+        m_view->update(index);
     });
 }
 
@@ -67,6 +72,10 @@ void PostButton::paint(QPainter *painter, const QStyleOptionViewItem &option, co
     QImage blur;
     if (url.isValid()) {
         poster = m_cache->cached(url);
+        if (poster.isNull())
+            poster = m_arrived.take(url);
+        else
+            m_arrived.remove(url);
         if (poster.isNull()) {
             if (m_waiting.size() > 256)
                 m_waiting.clear(); // only ever the few tiles on screen; never grows without bound

@@ -42,4 +42,5 @@ private:
     ImageCache *m_cache;
     mutable QCache<QUrl, QImage> m_blurred; // cost: bytes
     mutable QHash<QUrl, QPersistentModelIndex> m_waiting; // tiles waiting for their poster
+    mutable QHash<QUrl, QImage> m_arrived;                 // delivered, not yet painted
 };

@@ -194,7 +194,8 @@ void PostGridView::paintEvent(QPaintEvent *event) {
     for (int row = firstLine * n; row < std::min(count, (lastLine + 1) * n); ++row) {
         const QModelIndex index = model()->index(row, 0, rootIndex());
         option.rect = tileRect(row).translated(0, -offset);
-        if (!option.rect.intersects(event->rect()))
+        // The region, not its bounding rect: a tile whose poster arrived repaints alone.
+        if (!event->region().intersects(option.rect))
             continue;
         option.state = QStyle::State_Enabled;
         if (index == current && hasFocus())

@@ -112,21 +112,35 @@ void GlassWidget::paintPanel(QPainter &p, const QRectF &rect, const GlassCorners
     p.restore();
 }
 
-void GlassWidget::paintEvent(QPaintEvent *) {
-    // Rendering the parent paints this panel again; that inner call draws nothing.
-    if (m_grabbing)
-        return;
-    QImage backdrop;
-    if (QWidget *parent = parentWidget()) {
-        m_grabbing = true;
-        const qreal dpr = devicePixelRatioF();
-        QImage behind(size() * dpr, QImage::Format_ARGB32_Premultiplied);
-        behind.setDevicePixelRatio(dpr);
-        behind.fill(Qt::transparent);
-        parent->render(&behind, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-        m_grabbing = false;
-        backdrop = blurred(behind, kBlur * dpr);
+QImage GlassWidget::backdrop() const {
+    QWidget *parent = parentWidget();
+    if (!parent)
+        return {};
+    const qreal dpr = devicePixelRatioF();
+    QImage behind(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    behind.setDevicePixelRatio(dpr);
+    behind.fill(Qt::transparent);
+    // The parent's own painting, then every sibling below this panel. Rendering the
+    // parent with its children would paint this panel inside its own paint event.
+    parent->render(&behind, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
+    for (QObject *object : parent->children()) {
+        if (object == this)
+            break; // later siblings lie above the panel
+        auto *sibling = qobject_cast<QWidget *>(object);
+        if (!sibling || !sibling->isVisible() || sibling->isWindow())
+            continue;
+        const QRect overlap = sibling->geometry() & geometry();
+        if (overlap.isEmpty())
+            continue;
+        sibling->render(&behind, overlap.topLeft() - pos(), QRegion(overlap.translated(-sibling->pos())),
+                        QWidget::DrawWindowBackground | QWidget::DrawChildren);
     }
+    return behind;
+}
+
+void GlassWidget::paintEvent(QPaintEvent *) {
+    const QImage behind = backdrop();
     QPainter p(this);
-    paintPanel(p, rect(), m_corners, backdrop, rect());
+    paintPanel(p, rect(), m_corners, behind.isNull() ? QImage() : blurred(behind, kBlur * behind.devicePixelRatio()),
+               rect());
 }

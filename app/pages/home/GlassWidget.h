@@ -41,7 +41,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // What lies behind the panel, unblurred, at the screen's pixel ratio.
+    QImage backdrop() const;
+
     GlassCorners m_corners;
     QWidget *m_child = nullptr;
-    bool m_grabbing = false;
 };

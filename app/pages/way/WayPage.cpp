@@ -73,8 +73,12 @@ QWidget *centred(QWidget *child) {
 void fillCell(QWidget *cell, QWidget *content, Qt::Alignment alignment) {
     QLayout *layout = cell->layout();
     while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        if (QWidget *w = item->widget()) {
+            // Out of the page at once; deleted later, as it may be the button being clicked.
+            w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
+        }
         delete item;
     }
     static_cast<QBoxLayout *>(layout)->addWidget(content, 0, alignment);
@@ -330,6 +334,8 @@ void WayPage::setBody(QWidget *body) {
     parkPlayer();
     if (m_body) {
         m_bodyLayout->removeWidget(m_body);
+        m_body->hide();
+        m_body->setParent(nullptr);
         m_body->deleteLater();
     }
     m_body = body;
@@ -444,9 +450,7 @@ QWidget *WayPage::buildContent() {
     blocks->addWidget(new TextInfoWidget(s.tech_task(), way.task().value_or(s.no_data())));
     blocks->addWidget(new TextInfoWidget(s.additionally(), way.extra().value_or(s.no_data())));
     if (way.raw()) {
-        auto *comment = new TextInfoWidget(s.comment_hidden(), way.comment().value_or(s.no_data()));
-        comment->setObjectName(QStringLiteral("privateComment"));
-        blocks->addWidget(comment);
+        blocks->addWidget(new TextInfoWidget(s.comment_hidden(), way.comment().value_or(s.no_data())));
     }
     blocks->addSpacing(40);
     col->addLayout(blocks);

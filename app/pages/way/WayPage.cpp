@@ -106,6 +106,8 @@ WayPage::WayPage(const QString &wayId, QWidget *parent)
     , m_badge(new QLabel(m_cart)) {
     setObjectName(QStringLiteral("wayPage"));
     setAutoFillBackground(true);
+    // The page itself takes the focus the router gives, not its first button.
+    setFocusPolicy(Qt::StrongFocus);
     if (VideoPlayer *player = m_state->player())
         player->widget()->hide();
 
@@ -331,7 +333,8 @@ void WayPage::onCartState(const ApiState &state) {
 // ---- layout ---------------------------------------------------------------
 
 void WayPage::setBody(QWidget *body) {
-    parkPlayer();
+    if (VideoPlayer *player = m_state->player(); player && !body->isAncestorOf(player->widget()))
+        parkPlayer();
     if (m_body) {
         m_bodyLayout->removeWidget(m_body);
         m_body->hide();

@@ -7,6 +7,8 @@
 #include "api/ApiPostBloc.h"
 #include "api/JsonDisplay.h"
 #include "controls/LoadingSpinner.h"
+#include "facilities/Clipboard.h"
+#include "facilities/ShareSheet.h"
 #include "pages/common/NotBuiltPage.h"
 #include "pages/way/WayPage.h"
 #include "pages/way/WayPageState.h"
@@ -42,6 +44,16 @@ ScriptedAnswer delayed(ScriptedAnswer answer) {
     answer.delayMs = 200;
     return answer;
 }
+
+// The share sheet as the host would open it, keeping what it was given.
+class RecordingShareSheet final : public ShareSheet {
+public:
+    QCoro::Task<> share(QString text) override {
+        shared << text;
+        co_return;
+    }
+    static inline QStringList shared;
+};
 
 } // namespace
 
@@ -571,6 +583,17 @@ private slots:
         QVERIFY(waitUntil([&] { return m_app->router()->depth() == 2; }));
         QCOMPARE(qobject_cast<NotBuiltPage *>(m_app->router()->currentScreen())->screenName(),
                  u"HiddenDataPage"_s);
+    }
+
+    void shareHandsOverTheWayLink() {
+        Facilities::setShareSheet(std::make_unique<RecordingShareSheet>());
+        RecordingShareSheet::shared.clear();
+        WayPage *page = open(WayTest::wayAnswer());
+        QVERIFY(page);
+        page->findChild<QToolButton *>(u"shareButton"_s)->click();
+        const QString link = Urls::SHARE_URL() + u"/way/get?id="_s + wayId;
+        QVERIFY(waitUntil([&] { return RecordingShareSheet::shared == QStringList{link}; }));
+        QCOMPARE(Facilities::clipboard().text(), link);
     }
 
     void noPlayerWithoutTheFacility() {

@@ -326,6 +326,24 @@ private slots:
         QCOMPARE(page->state()->bAppend, after);
     }
 
+    void serverTextsAreNotMarkup() {
+        WayPage *page =
+            open(WayTest::wayAnswer({{u"bAppend"_s, false}}, {{u"street"_s, u"<b>Main</b> St"_s}}),
+                 {{u"project_id"_s, u"p"_s}});
+        QVERIFY(page);
+        const auto *street = page->findChild<QLabel *>(u"street"_s);
+        QCOMPARE(street->textFormat(), Qt::PlainText);
+        m_server.enqueue(u"/api/project/way/append"_s,
+                         ScriptedAnswer::json(200, QJsonObject{{u"log"_s, u""_s},
+                                                               {u"data"_s, true},
+                                                               {u"info"_s, u"<img src=\"x.png\">"_s},
+                                                               {u"bAppend"_s, true}}));
+        page->findChild<QToolButton *>(u"projectButton"_s)->click();
+        QVERIFY(waitUntil([&] { return m_app->snack().endsWith(u"\"<img src=\"x.png\">\""_s); }));
+        for (const QLabel *label : m_app->root->snackBarHost()->findChildren<QLabel *>())
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+
     void projectErrorKeepsTheIcon() {
         WayPage *page = open(WayTest::wayAnswer({{u"bAppend"_s, true}}), {{u"project_id"_s, u"gone"_s}});
         QVERIFY(page);
@@ -493,8 +511,7 @@ private slots:
         QCOMPARE(qobject_cast<NotBuiltPage *>(m_app->router()->currentScreen())->screenName(), u"CartPage"_s);
         m_app->router()->pop(result);
         QVERIFY(waitUntil([&] { return pageRequests() == 2; }));
-        QVERIFY(page->state()->cartBloc()->state().is<ApiInitial>() ||
-                page->state()->cartBloc()->state().is<ApiInitial>());
+        QVERIFY(page->state()->cartBloc()->state().is<ApiInitial>());
         if (!snack.isEmpty())
             QVERIFY(waitUntil([&] { return m_app->snack() == snack; }));
         else {

@@ -16,8 +16,11 @@
 #include "simple/SimpleBloc.h"
 
 #include <QAbstractButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
 using TestSupport::RecordedRequest;
@@ -538,6 +541,42 @@ private slots:
         m_server.enqueue(u"/api/way/get"_s, ScriptedAnswer::json(200, WayTest::wayAnswer()));
         QTest::keyClick(page, Qt::Key_F5);
         QVERIFY(waitUntil([&] { return pageRequests() == 3; }));
+    }
+
+    void wheelPastTheTopReloads() {
+        WayPage *page = open(WayTest::wayAnswer());
+        QVERIFY(page);
+        auto *scroll = page->findChild<QScrollArea *>(u"wayScroll"_s);
+        QVERIFY(scroll);
+        const auto wheel = [&](int pixels) {
+            QWheelEvent event(QPointF(50, 50), scroll->viewport()->mapToGlobal(QPointF(50, 50)),
+                              QPoint(0, pixels), QPoint(0, pixels * 2), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(scroll->viewport(), &event);
+        };
+        m_server.always(u"/api/way/get"_s, ScriptedAnswer::json(200, WayTest::wayAnswer()));
+        wheel(60);
+        wheel(40); // 100 is not more than 100
+        QTest::qWait(100);
+        QCOMPARE(pageRequests(), 1);
+        wheel(-10); // turning down scrolls down a little and starts over
+        QVERIFY(scroll->verticalScrollBar()->value() > 0);
+        wheel(60); // back to the top: scrolling, not pulling
+        QCOMPARE(scroll->verticalScrollBar()->value(), 0);
+        wheel(60);
+        QTest::qWait(100);
+        QCOMPARE(pageRequests(), 1);
+        wheel(60);
+        QVERIFY(waitUntil([&] { return pageRequests() == 2; }));
+        QVERIFY(waitUntil([&] { return page->findChild<QScrollArea *>(u"wayScroll"_s); }));
+        // Away from the top the wheel only scrolls.
+        scroll = page->findChild<QScrollArea *>(u"wayScroll"_s);
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        wheel(60);
+        wheel(60);
+        QTest::qWait(100);
+        QCOMPARE(pageRequests(), 2);
     }
 
     void backGoesBack_data() {

@@ -29,16 +29,19 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWindowStateChangeEvent>
 
 namespace {
 
 constexpr int contentMaxWidth = 1000;
 constexpr int sideGap = 20;
+constexpr int pullToReload = 100; // how far past the top counts as a pull
 
 QToolButton *iconButton(const QString &objectName, const QString &icon, const QString &tip, QWidget *parent) {
     auto *button = new QToolButton(parent);
@@ -380,6 +383,9 @@ QWidget *WayPage::buildContent() {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(12);
     scroll->setWidget(inner);
+    scroll->viewport()->installEventFilter(this);
+    m_scroll = scroll;
+    m_pulled = 0;
     outer->addWidget(scroll, 1);
 
     // 1. The video, on black, as high as the window's width allows.
@@ -711,5 +717,23 @@ bool WayPage::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_filteredWindow && event->type() == QEvent::WindowStateChange &&
         m_filteredWindow->isMinimized())
         pausePlayer();
+    if (m_scroll && watched == m_scroll->viewport() && event->type() == QEvent::Wheel)
+        overscroll(static_cast<QWheelEvent *>(event));
     return Screen::eventFilter(watched, event);
+}
+
+// The wheel's version of pulling the list down: turning it upwards while the content
+// already stands at its top counts as pulling; more than 100 past the top reloads.
+void WayPage::overscroll(const QWheelEvent *event) {
+    const int dy = event->pixelDelta().isNull() ? event->angleDelta().y() / 2 : event->pixelDelta().y();
+    const QScrollBar *bar = m_scroll->verticalScrollBar();
+    if (dy <= 0 || bar->value() > bar->minimum()) {
+        m_pulled = 0;
+        return;
+    }
+    m_pulled += dy;
+    if (m_pulled > pullToReload) {
+        m_pulled = 0;
+        reload();
+    }
 }

@@ -62,12 +62,16 @@ QLabel *textLabel(const QString &text, TextStyle style, QWidget *parent = nullpt
     return label;
 }
 
-// A widget holding one centred child.
-QWidget *centred(QWidget *child) {
+// A widget holding one centred child; a text spans the width so that it can wrap.
+QWidget *centred(QWidget *child, bool wrapsText = false) {
     auto *box = new QWidget;
     auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(24, 0, 24, 0);
     layout->addStretch();
-    layout->addWidget(child, 0, Qt::AlignCenter);
+    if (wrapsText)
+        layout->addWidget(child);
+    else
+        layout->addWidget(child, 0, Qt::AlignCenter);
     layout->addStretch();
     return box;
 }
@@ -246,7 +250,7 @@ void WayPage::onPageState(const ApiState &state) {
         text->setObjectName(QStringLiteral("pageError"));
         text->setWordWrap(true);
         text->setAlignment(Qt::AlignCenter);
-        setBody(centred(text));
+        setBody(centred(text, true));
         break;
     }
     case ApiState::Kind::Successful: {
@@ -259,8 +263,9 @@ void WayPage::onPageState(const ApiState &state) {
             auto *text = textLabel(ExceptionText::standartExceptionTextError(QStringLiteral("other")),
                                    TextStyle::BodyLarge);
             text->setObjectName(QStringLiteral("pageError"));
+            text->setWordWrap(true);
             text->setAlignment(Qt::AlignCenter);
-            setBody(centred(text));
+            setBody(centred(text, true));
             break;
         }
         applyModel(*model);
@@ -529,7 +534,7 @@ QWidget *WayPage::buildSalePanel() {
     auto *cartCell = cellWidget(nullptr, QStringLiteral("cartCell"));
     m_cartCell = cartCell;
     fillCartCell();
-    table->addWidget(cartCell, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    table->addWidget(cartCell, row, 0);
     auto *priceLabel = textLabel(s.price() + QStringLiteral(": "), TextStyle::BodyMedium);
     table->addWidget(priceLabel, row, 1, Qt::AlignRight | Qt::AlignVCenter);
     auto *price = textLabel(priceText(way, m_model->user()), TextStyle::TitleMedium);
@@ -564,7 +569,7 @@ void WayPage::fillCartCell() {
         auto *hint = textLabel(s.login_required_for_cart(), TextStyle::BodyMedium);
         hint->setObjectName(QStringLiteral("loginForCart"));
         hint->setWordWrap(true);
-        fillCell(m_cartCell, hint, Qt::AlignLeft | Qt::AlignVCenter);
+        fillCell(m_cartCell, hint, Qt::Alignment());
         return;
     }
     if (m_state->cartBloc()->state().is<ApiAwaitState>()) {

@@ -470,6 +470,22 @@ private slots:
         QCOMPARE(bool(page->findChild<QToolButton *>(u"menuButton"_s)), menu);
     }
 
+    void answerWithoutAuthKeepsWhatThePageKnew() {
+        WayPage *page = open(WayTest::wayAnswer({{u"auth"_s, true}}));
+        QVERIFY(page);
+        QVERIFY(page->findChild<QToolButton *>(u"menuButton"_s));
+        const auto reloadWith = [&](const QJsonObject &answer, int requests) {
+            m_server.enqueue(u"/api/way/get"_s, ScriptedAnswer::json(200, answer));
+            page->reload();
+            return waitUntil(
+                [&] { return pageRequests() == requests && page->findChild<QWidget *>(u"wayContent"_s); });
+        };
+        QVERIFY(reloadWith(WayTest::wayAnswer({{u"auth"_s, WayTest::absent}}), 2));
+        QVERIFY(page->findChild<QToolButton *>(u"menuButton"_s));
+        QVERIFY(reloadWith(WayTest::wayAnswer({{u"auth"_s, false}}), 3));
+        QVERIFY(!page->findChild<QToolButton *>(u"menuButton"_s));
+    }
+
     void reloadAfterEdit() {
         WayPage *page = open(WayTest::wayAnswer({{u"staff"_s, true}}));
         QVERIFY(page);

@@ -1,19 +1,25 @@
 // Renders one route of the application to a PNG at a given window size, so the
 // look can be reviewed without a display:
-//   lorvans-screenshot LOCATION OUT.png WIDTH HEIGHT [--lang ru|en] [--rules-read] [--wait MS]
+//   lorvans-screenshot LOCATION OUT.png WIDTH HEIGHT [--lang ru|en] [--rules-read] [--wait MS] [--video]
 // Settings live in memory for the run: nothing of the user's is read or changed.
 
+#include "engine/embedder.h"
 #include "facilities/Facilities.h"
 #include "facilities/MemorySettingsStore.h"
 #include "main/LocaleProvider.h"
 #include "main/Main.h"
 #include "main/Startup.h"
+#include "plugin_registrant.h"
+#include "plugins/plugins.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QHash>
 #include <QTimer>
 #include <cstdio>
+
+// Linked directly here, where the host would load it from data/app.so.
+extern "C" const LorvansEngineApi *LorvansEngineGetApi(void);
 
 
 int main(int argc, char **argv)
@@ -33,6 +39,7 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("token"), QStringLiteral("signed in with this token"), QStringLiteral("token")});
     parser.addOption({QStringLiteral("wait"), QStringLiteral("ms to wait after the first screen"), QStringLiteral("ms"),
                       QStringLiteral("600")});
+    parser.addOption({QStringLiteral("video"), QStringLiteral("register the host's video output (QtMultimedia)")});
     parser.addHelpOption();
     parser.process(app);
     const QStringList args = parser.positionalArguments();
@@ -48,6 +55,15 @@ int main(int argc, char **argv)
     if (parser.isSet(QStringLiteral("token")))
         seeded.insert(QStringLiteral("token"), parser.value(QStringLiteral("token")));
     Facilities::setSettingsStore(std::make_unique<MemorySettingsStore>(seeded));
+
+    if (parser.isSet(QStringLiteral("video"))) {
+        // Registered the way the host does, through the engine's registrar; the engine
+        // object only carries the registrar and lives for the run.
+        const LorvansEngineApi *api = LorvansEngineGetApi();
+        const LorvansEngineProject project{"", "", "", "", 0, nullptr};
+        LorvansEngine *engine = api->createEngine(&project);
+        VideoOutputPluginRegisterWithRegistrar(PluginRegistrar{api, api->pluginRegistrar(engine, "video_output")});
+    }
 
     Main root;
     root.resize(args[2].toInt(), args[3].toInt());

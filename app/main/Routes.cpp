@@ -5,6 +5,7 @@
 #include "pages/common/NotBuiltPage.h"
 #include "pages/index/Index.h"
 #include "pages/start/RulesWidget.h"
+#include "pages/way/WayPage.h"
 
 #include <cstdio>
 
@@ -46,7 +47,7 @@ QList<Route> appRoutes()
              const std::optional<QString> id = l.param(QStringLiteral("id"));
              if (!id)
                  return nullptr; // required: without it the location is not a page
-             return notBuilt("WayPage", QStringLiteral("Way %1").arg(*id));
+             return new WayPage(*id);
          }},
         {QStringLiteral("/project/get"), {},
          [=](const Location &l) -> QWidget * {

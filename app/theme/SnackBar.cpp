@@ -59,6 +59,8 @@ SnackBarHost::SnackBarHost(QWidget *root)
     const ThemeData &t = KestroThemeData::darkThemeData();
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setWordWrap(true);
+    // Messages carry server texts: never read them as markup.
+    m_label->setTextFormat(Qt::PlainText);
     m_label->setFont(t.font(TextStyle::BodyMedium));
     QPalette pal = m_label->palette();
     pal.setColor(QPalette::WindowText, t.snackBarText);

@@ -6,11 +6,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMediaPlayer>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVideoWidget>
+#include <array>
+#include <tuple>
 
 namespace {
 
@@ -18,6 +22,69 @@ QString clock(qint64 ms)
 {
     const qint64 s = ms / 1000;
     return QStringLiteral("%1:%2").arg(s / 60, 2, 10, QChar(u'0')).arg(s % 60, 2, 10, QChar(u'0'));
+}
+
+enum class Glyph { Play, Pause, Volume, Muted, FullScreen };
+
+// The control bar's symbols, drawn: emoji and symbol characters are missing from many fonts.
+QIcon drawGlyph(Glyph kind)
+{
+    constexpr int size = 20;
+    QPixmap pm(size * 2, size * 2);
+    pm.setDevicePixelRatio(2);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::white);
+    switch (kind) {
+    case Glyph::Play:
+        p.drawPolygon(QPolygonF({QPointF(6, 4), QPointF(16, 10), QPointF(6, 16)}));
+        break;
+    case Glyph::Pause:
+        p.drawRect(QRectF(5, 4, 3, 12));
+        p.drawRect(QRectF(12, 4, 3, 12));
+        break;
+    case Glyph::Volume:
+    case Glyph::Muted: {
+        p.drawPolygon(QPolygonF({QPointF(3, 8), QPointF(6, 8), QPointF(10, 4), QPointF(10, 16), QPointF(6, 12),
+                                 QPointF(3, 12)}));
+        p.setBrush(Qt::NoBrush);
+        if (kind == Glyph::Volume) {
+            p.drawArc(QRectF(8, 6, 6, 8), -60 * 16, 120 * 16);
+            p.drawArc(QRectF(8, 3, 10, 14), -60 * 16, 120 * 16);
+        } else {
+            p.drawLine(QPointF(13, 7), QPointF(18, 13));
+            p.drawLine(QPointF(18, 7), QPointF(13, 13));
+        }
+        break;
+    }
+    case Glyph::FullScreen: {
+        p.setBrush(Qt::NoBrush);
+        QPainterPath corners;
+        for (const auto &[a, b, c] : {std::tuple{QPointF(3, 8), QPointF(3, 3), QPointF(8, 3)},
+                                      std::tuple{QPointF(12, 3), QPointF(17, 3), QPointF(17, 8)},
+                                      std::tuple{QPointF(17, 12), QPointF(17, 17), QPointF(12, 17)},
+                                      std::tuple{QPointF(8, 17), QPointF(3, 17), QPointF(3, 12)}}) {
+            corners.moveTo(a);
+            corners.lineTo(b);
+            corners.lineTo(c);
+        }
+        p.drawPath(corners);
+        break;
+    }
+    }
+    return QIcon(pm);
+}
+
+// Drawn once each; the bar refreshes on every position change.
+QIcon glyph(Glyph kind)
+{
+    static std::array<QIcon, 5> cache;
+    QIcon &icon = cache[size_t(kind)];
+    if (icon.isNull())
+        icon = drawGlyph(kind);
+    return icon;
 }
 
 // QtMultimedia player with a desktop control bar under the picture.
@@ -50,7 +117,7 @@ public:
         m_volume->setValue(100);
         m_volume->setFixedWidth(80);
         auto *full = new QToolButton;
-        full->setText(QStringLiteral("⛶"));
+        full->setIcon(glyph(Glyph::FullScreen));
         full->setToolTip(QStringLiteral("Full screen"));
 
         auto *bar = new QHBoxLayout;
@@ -115,8 +182,10 @@ public:
 private:
     void refresh()
     {
-        m_playButton->setText(isPlaying() ? QStringLiteral("❚❚") : QStringLiteral("▶"));
-        m_muteButton->setText(isMuted() ? QStringLiteral("🔇") : QStringLiteral("🔊"));
+        m_playButton->setIcon(glyph(isPlaying() ? Glyph::Pause : Glyph::Play));
+        m_playButton->setToolTip(isPlaying() ? QStringLiteral("Pause") : QStringLiteral("Play"));
+        m_muteButton->setIcon(glyph(isMuted() ? Glyph::Muted : Glyph::Volume));
+        m_muteButton->setToolTip(isMuted() ? QStringLiteral("Unmute") : QStringLiteral("Mute"));
         m_time->setText(clock(m_player->position()) + QStringLiteral(" / ") + clock(m_player->duration()));
         if (onStateChanged)
             onStateChanged();

@@ -21,6 +21,7 @@ NotBuiltPage::NotBuiltPage(const QString &screenName, const QString &detail, QWi
     title->setFont(t.font(TextStyle::TitleMedium));
     title->setAlignment(Qt::AlignCenter);
     auto *text = new QLabel(detail);
+    text->setTextFormat(Qt::PlainText); // the detail may quote server texts
     text->setFont(t.font(TextStyle::BodyMedium));
     text->setStyleSheet(QStringLiteral("color: #9e9e9e;"));
     text->setAlignment(Qt::AlignCenter);

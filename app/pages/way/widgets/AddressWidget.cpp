@@ -1,0 +1,73 @@
+#include "AddressWidget.h"
+
+#include "main/Router.h"
+#include "pages/common/NotBuiltPage.h"
+#include "theme/Icons.h"
+#include "theme/KestroThemeData.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+AddressWidget::AddressWidget(const QString &street, const QString &place, std::function<void(bool)> action,
+                             QWidget *parent)
+    : QFrame(parent)
+    , m_place(place)
+    , m_action(std::move(action))
+    , m_street(new QLabel(street))
+    , m_mapButton(new QToolButton) {
+    setObjectName(QStringLiteral("addressWidget"));
+    setStyleSheet(
+        QStringLiteral("QFrame#addressWidget { background: #1e1e1e; border-radius: 12px; }"
+                       "QToolButton#mapButton { background: #43A047; border: none; border-radius: 10px; }"
+                       "QToolButton#mapButton:hover { background: #4CAF50; }"
+                       "QToolButton#mapButton:pressed { background: #2E7D32; }"));
+    const ThemeData &t = KestroThemeData::darkThemeData();
+    auto *title = new QLabel(QStringLiteral("Маршрут"));
+    title->setFont(t.font(TextStyle::TitleSmall));
+    m_street->setObjectName(QStringLiteral("street"));
+    m_street->setFont(t.font(TextStyle::BodyMedium));
+    m_street->setTextFormat(Qt::PlainText);
+    m_street->setWordWrap(true);
+    m_street->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_mapButton->setObjectName(QStringLiteral("mapButton"));
+    m_mapButton->setIcon(Icons::icon(QStringLiteral("map"), Qt::white, 40));
+    m_mapButton->setIconSize(QSize(40, 40));
+    m_mapButton->setFixedSize(64, 64);
+    m_mapButton->setCursor(Qt::PointingHandCursor);
+    m_mapButton->setToolTip(QStringLiteral("Map"));
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    texts->addWidget(title);
+    texts->addWidget(m_street);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 12, 12, 12);
+    layout->setSpacing(12);
+    layout->addLayout(texts, 1);
+    layout->addWidget(m_mapButton, 0, Qt::AlignVCenter);
+    connect(m_mapButton, &QToolButton::clicked, this, [this] { openMap(); });
+}
+
+QString AddressWidget::street() const {
+    return m_street->text();
+}
+
+QCoro::Task<> AddressWidget::openMap() {
+    QPointer<AddressWidget> self(this);
+    Router *router = Router::instance();
+    if (!router)
+        co_return;
+    if (m_action)
+        m_action(false);
+    // The map of the surroundings is not built yet; its placeholder names the place.
+    co_await router->pushScreen(
+        new NotBuiltPage(QStringLiteral("MapModule"), QStringLiteral("Surroundings of: %1").arg(m_place)),
+        QStringLiteral("map"));
+    if (!self)
+        co_return;
+    if (m_action)
+        m_action(true);
+}

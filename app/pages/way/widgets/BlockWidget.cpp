@@ -1,0 +1,22 @@
+#include "BlockWidget.h"
+
+#include "theme/KestroThemeData.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+BlockWidget::BlockWidget(const QString &title, const QList<QWidget *> &children, QWidget *parent)
+    : QFrame(parent) {
+    setObjectName(QStringLiteral("block"));
+    setStyleSheet(QStringLiteral("QFrame#block { background: #1e1e1e; border-radius: 12px; }"));
+    auto *heading = new QLabel(title);
+    heading->setObjectName(QStringLiteral("blockTitle"));
+    heading->setTextFormat(Qt::PlainText);
+    heading->setFont(KestroThemeData::darkThemeData().font(TextStyle::TitleSmall));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 14);
+    layout->setSpacing(8);
+    layout->addWidget(heading);
+    for (QWidget *child : children)
+        layout->addWidget(child);
+}

@@ -1,0 +1,58 @@
+#include "TagActionChip.h"
+
+#include "main/Router.h"
+#include "pages/common/NotBuiltPage.h"
+#include "pages/way/models/Tag.h"
+#include "theme/KestroThemeData.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+constexpr int padX = 12;
+constexpr int chipHeight = 32;
+} // namespace
+
+TagActionChip::TagActionChip(qint64 kind, const QString &name, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_kind(kind)
+    , m_name(name) {
+    setObjectName(QStringLiteral("tagChip"));
+    setText(Tag(name, kind).chipText());
+    setFont(KestroThemeData::darkThemeData().font(TextStyle::BodyMedium));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    connect(this, &QAbstractButton::clicked, this, &TagActionChip::openSearch);
+}
+
+QSize TagActionChip::sizeHint() const {
+    return {fontMetrics().horizontalAdvance(text()) + 2 * padX, chipHeight};
+}
+
+void TagActionChip::openSearch() {
+    Router *router = Router::instance();
+    if (!router)
+        return;
+    // The search screen is not built yet; its placeholder carries the search text.
+    router->pushScreen(
+        new NotBuiltPage(QStringLiteral("SearchModule"), QStringLiteral("Search text: %1").arg(m_name)),
+        QStringLiteral("search"));
+}
+
+void TagActionChip::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(box, 8, 8);
+    QColor fill = KestroThemeData::darkThemeData().onPrimary; // deep green
+    if (isDown())
+        fill = fill.darker(120);
+    else if (underMouse())
+        fill = fill.lighter(125);
+    p.fillPath(path, fill);
+    p.setPen(QPen(hasFocus() ? QColor(Qt::white) : KestroThemeData::darkThemeData().secondary, 1));
+    p.drawPath(path);
+    p.setPen(Qt::white);
+    p.drawText(rect(), Qt::AlignCenter, text());
+}

@@ -1,0 +1,259 @@
+// The way page against the real emulator with its demo data: the request it
+// sends, the price by the viewer's country, the cart and the project flows, and
+// the reload after the edit screen, checked in the emulator's request journal.
+
+#include "WayTestSupport.h"
+#include "api/ApiFixture.h"
+
+#include "api/ApiPostBloc.h"
+#include "pages/way/WayPage.h"
+#include "pages/way/WayPageState.h"
+
+#include <QAbstractButton>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+using TestSupport::waitUntil;
+using WayTest::labelText;
+
+class WayEmulatorTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QProcess m_emulator;
+    QString m_origin;
+    QNetworkAccessManager m_net;
+    std::unique_ptr<WayTest::App> m_app;
+    QJsonObject m_forSale; // a way on sale, as the feed lists it
+
+    // One request to the emulator, waited for; the answer's JSON (null when none).
+    QJsonValue call(const QByteArray &method, const QString &path, const QJsonObject &body = {},
+                    const QString &token = {}) {
+        QNetworkRequest request(QUrl(m_origin + path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        if (!token.isEmpty())
+            request.setRawHeader("Authorization", "Token " + token.toUtf8());
+        QNetworkReply *reply = m_net.sendCustomRequest(
+            request, method, method == "GET" ? QByteArray() : QJsonDocument(body).toJson());
+        waitUntil([&] { return reply->isFinished(); }, 10000);
+        const QByteArray data = reply->readAll();
+        reply->deleteLater();
+        const QJsonDocument doc = QJsonDocument::fromJson(data);
+        return doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
+    }
+
+    QList<QJsonObject> journal(const QString &pathPrefix) {
+        QList<QJsonObject> out;
+        const QJsonArray list = call("GET", u"/__emulator/requests?path_prefix="_s + pathPrefix)
+                                    .toObject()
+                                    .value(u"requests"_s)
+                                    .toArray();
+        for (const QJsonValue &v : list)
+            out << v.toObject();
+        return out;
+    }
+
+    struct Viewer {
+        QString username;
+        QString token;
+    };
+    // A fresh signed-in viewer.
+    Viewer newUser(const QString &country) {
+        static int n = 0;
+        const QString name = u"viewer%1"_s.arg(++n);
+        const QString token =
+            call("POST", u"/__emulator/users"_s,
+                 {{u"username"_s, name}, {u"password"_s, u"secret123"_s}, {u"country"_s, country}})
+                .toObject()
+                .value(u"token"_s)
+                .toString();
+        return {name, token};
+    }
+
+    WayPage *open(const QString &id, QHash<QString, QString> settings) {
+        m_app = std::make_unique<WayTest::App>(settings);
+        S::load(u"en"_s);
+        m_app->router()->go(u"/way/get?id="_s + id);
+        if (!waitUntil([&] { return qobject_cast<WayPage *>(m_app->router()->currentScreen()); }))
+            return nullptr;
+        auto *page = qobject_cast<WayPage *>(m_app->router()->currentScreen());
+        if (!waitUntil([&] { return page->findChild<QWidget *>(u"wayContent"_s); }, 10000))
+            return nullptr;
+        return page;
+    }
+
+private slots:
+    void initTestCase() {
+        ApiFixture::setUpProcess();
+        WayTest::removeVideo();
+        QVERIFY(m_dir.isValid());
+        const QString program = QStringLiteral(LORVANS_BINARY_DIR "/bin/emulator");
+        QVERIFY2(QFile::exists(program), "build the emulator first");
+        m_emulator.start(program, {u"--port"_s, u"0"_s, u"--data"_s, m_dir.path(), u"--seed"_s, u"demo"_s,
+                                   u"--test-control"_s});
+        QVERIFY(m_emulator.waitForStarted());
+        static const QRegularExpression listening(u"^listening on (http://127\\.0\\.0\\.1:\\d+)"_s);
+        QVERIFY(waitUntil(
+            [&] { return m_emulator.canReadLine() || m_emulator.state() == QProcess::NotRunning; }, 60000));
+        const QRegularExpressionMatch m = listening.match(QString::fromUtf8(m_emulator.readLine()).trimmed());
+        QVERIFY(m.hasMatch());
+        m_origin = m.captured(1);
+        Urls::overrideServerOrigin(m_origin);
+        const QJsonArray feed =
+            call("GET", u"/api/way/all?page=1&type=1"_s).toObject().value(u"data"_s).toArray();
+        for (const QJsonValue &v : feed) {
+            if (!v.toObject().value(u"is_purchased"_s).toBool()) {
+                m_forSale = v.toObject();
+                break;
+            }
+        }
+        QVERIFY(!m_forSale.isEmpty());
+    }
+    void cleanupTestCase() {
+        m_emulator.terminate();
+        m_emulator.waitForFinished(5000);
+    }
+    void init() { call("DELETE", u"/__emulator/requests"_s); }
+    void cleanup() {
+        m_app.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void signedOutViewer() {
+        const QString id = m_forSale.value(u"uuid"_s).toString();
+        WayPage *page = open(id, {});
+        QVERIFY(page);
+        const QList<QJsonObject> sent = journal(u"/api/way/get"_s);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0].value(u"json"_s).toObject(),
+                 (QJsonObject{{u"lorvan_uuid"_s, id}, {u"project_uuid"_s, QJsonValue::Null}}));
+        const DriveModel way = page->model()->data();
+        QCOMPARE(labelText(page, u"price"_s), *way.priceRub() + u"₽"_s);
+        QCOMPARE(labelText(page, u"loginForCart"_s), u"To add to cart, you need to log in or register"_s);
+        QVERIFY(!page->findChild<QToolButton *>(u"menuButton"_s));
+    }
+
+    void priceAndCartForASignedInViewer_data() {
+        QTest::addColumn<QString>("country");
+        QTest::addColumn<bool>("roubles");
+        QTest::newRow("RU") << u"RU"_s << true;
+        QTest::newRow("DE") << u"DE"_s << false;
+    }
+    void priceAndCartForASignedInViewer() {
+        QFETCH(QString, country);
+        QFETCH(bool, roubles);
+        const QString id = m_forSale.value(u"uuid"_s).toString();
+        WayPage *page = open(id, {{u"token"_s, newUser(country).token}});
+        QVERIFY(page);
+        const DriveModel way = page->model()->data();
+        QCOMPARE(labelText(page, u"price"_s),
+                 roubles ? *way.priceRub() + u"₽"_s : *way.priceUsd() + u"€"_s);
+        QVERIFY(page->findChild<QToolButton *>(u"menuButton"_s));
+        auto *badge = page->findChild<QLabel *>(u"cartBadge"_s);
+        QVERIFY(!badge->isVisible());
+
+        page->findChild<QAbstractButton *>(u"addToCart"_s)->click();
+        QVERIFY(waitUntil([&] { return page->findChild<QAbstractButton *>(u"removeFromCart"_s); }));
+        QVERIFY(badge->isVisible());
+        QCOMPARE(badge->text(), u"1"_s);
+        const QList<QJsonObject> added = journal(u"/api/shop/cart/add/"_s);
+        QCOMPARE(added.size(), 1);
+        QCOMPARE(added[0].value(u"json"_s).toObject(), (QJsonObject{{u"lorvan_id"_s, id}}));
+
+        page->findChild<QAbstractButton *>(u"removeFromCart"_s)->click();
+        QVERIFY(waitUntil([&] { return page->findChild<QAbstractButton *>(u"addToCart"_s); }));
+        QVERIFY(!badge->isVisible());
+        QCOMPARE(journal(u"/api/shop/cart/remove/"_s).size(), 1);
+    }
+
+    void projectAppendThenDelete() {
+        const Viewer viewer = newUser(u"RU"_s);
+        const QJsonObject project = call("POST", u"/__emulator/projects"_s,
+                                         {{u"username"_s, viewer.username}, {u"name"_s, u"Night drives"_s}})
+                                        .toObject();
+        const QString projectId = project.value(u"uuid"_s).toString();
+        QVERIFY(!projectId.isEmpty());
+        const QString id = m_forSale.value(u"uuid"_s).toString();
+        WayPage *page = open(id, {{u"token"_s, viewer.token}, {u"project_id"_s, projectId}});
+        QVERIFY(page);
+        QCOMPARE(journal(u"/api/way/get"_s)
+                     .value(0)
+                     .value(u"json"_s)
+                     .toObject()
+                     .value(u"project_uuid"_s)
+                     .toString(),
+                 projectId);
+        QVERIFY(!page->state()->bAppend);
+
+        const auto button = [&] { return page->findChild<QToolButton *>(u"projectButton"_s); };
+        button()->click();
+        QVERIFY(waitUntil(
+            [&] { return m_app->snack() == u"The lorvan has been added to bookmark \"Night drives\""_s; }));
+        QVERIFY(waitUntil([&] { return button() && button()->property("inProject").toBool(); }));
+        const QList<QJsonObject> appended = journal(u"/api/project/way/append"_s);
+        QCOMPARE(appended.size(), 1);
+        QCOMPARE(appended[0].value(u"json"_s).toObject(),
+                 (QJsonObject{{u"uuid_project"_s, projectId}, {u"uuid_lorvan"_s, id}}));
+
+        // The server now has it in the project: the next page answer says so too.
+        page->reload();
+        QVERIFY(waitUntil([&] { return journal(u"/api/way/get"_s).size() == 2; }));
+        QVERIFY(waitUntil([&] { return page->findChild<QWidget *>(u"wayContent"_s) && button(); }));
+        QVERIFY(button()->property("inProject").toBool());
+
+        button()->click();
+        QVERIFY(waitUntil([&] { return journal(u"/api/project/way/delete"_s).size() == 1; }));
+        QVERIFY(waitUntil([&] { return button() && !button()->property("inProject").toBool(); }));
+        QVERIFY(waitUntil(
+            [&] { return m_app->snack() == u"The lorvan has been removed from bookmark \"Night drives\""_s; },
+            10000));
+    }
+
+    void authorReloadsAfterEditing() {
+        const QString token =
+            call("POST", u"/api/user/login"_s, {{u"username"_s, u"demo"_s}, {u"password"_s, u"demo123"_s}})
+                .toObject()
+                .value(u"auth_token"_s)
+                .toString();
+        QVERIFY(!token.isEmpty());
+        // A way the demo user may edit.
+        QString own;
+        for (int p = 1; p <= 3 && own.isEmpty(); ++p) {
+            const QJsonArray feed =
+                call("GET", u"/api/way/all?page=%1&type=-1"_s.arg(p)).toObject().value(u"data"_s).toArray();
+            for (const QJsonValue &v : feed) {
+                const QString uuid = v.toObject().value(u"uuid"_s).toString();
+                const QJsonObject answer =
+                    call("POST", u"/api/way/get"_s,
+                         {{u"lorvan_uuid"_s, uuid}, {u"project_uuid"_s, QJsonValue::Null}}, token)
+                        .toObject();
+                if (answer.value(u"staff"_s).toBool()) {
+                    own = uuid;
+                    break;
+                }
+            }
+        }
+        QVERIFY(!own.isEmpty());
+        call("DELETE", u"/__emulator/requests"_s);
+        WayPage *page = open(own, {{u"token"_s, token}});
+        QVERIFY(page);
+        // The author sees the raw files' place and the private comment.
+        QVERIFY(page->findChild<QWidget *>(u"rawFilesBlock"_s));
+        auto *edit = page->findChild<QToolButton *>(u"editButton"_s);
+        QVERIFY(edit->isVisible());
+        edit->click();
+        QVERIFY(waitUntil([&] { return m_app->router()->depth() == 2; }));
+        m_app->router()->pop();
+        QVERIFY(waitUntil([&] { return journal(u"/api/way/get"_s).size() == 2; }));
+        QVERIFY(waitUntil([&] { return page->findChild<QWidget *>(u"wayContent"_s); }));
+        QTest::qWait(200);
+        QCOMPARE(journal(u"/api/way/get"_s).size(), 2);
+    }
+};
+
+QTEST_MAIN(WayEmulatorTest)
+#include "tst_wayemulator.moc"

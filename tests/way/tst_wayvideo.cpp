@@ -1,0 +1,146 @@
+// The way page's preview with the host's real player (QtMultimedia): muted
+// start, pause while covered or minimized, resume only after the map of the
+// surroundings and the hiding page.
+
+#include "WayTestSupport.h"
+#include "api/ApiFixture.h"
+
+#include "classes/ShareLink.h"
+#include "pages/common/NotBuiltPage.h"
+#include "pages/way/WayPage.h"
+#include "pages/way/WayPageState.h"
+
+#include <QAbstractButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+using TestSupport::ScriptedAnswer;
+using TestSupport::waitUntil;
+
+class WayVideoTest : public QObject {
+    Q_OBJECT
+
+    TestSupport::ScriptedServer m_server;
+    QTemporaryDir m_dir;
+    QString m_clipUrl;
+    std::unique_ptr<WayTest::App> m_app;
+    QPointer<WayPage> m_page;
+
+    QJsonObject answer() const {
+        QJsonObject preview = WayTest::wayAnswer().value(u"data"_s).toObject().value(u"preview"_s).toObject();
+        preview.insert(u"file"_s, m_clipUrl);
+        return WayTest::wayAnswer({{u"auth"_s, true}, {u"staff"_s, true}}, {{u"preview"_s, preview}});
+    }
+
+    VideoPlayer *player() const { return m_page->state()->player(); }
+
+    // Opens the page, waits until it plays, then runs open() and checks the player is
+    // paused while the pushed screen stands and playing (or not) after it closes.
+    void coverAndReturn(const std::function<void()> &open, const QString &screen, bool resumes) {
+        open();
+        QVERIFY(waitUntil([&] { return m_app->router()->depth() == 2; }));
+        if (!screen.isEmpty())
+            QCOMPARE(qobject_cast<NotBuiltPage *>(m_app->router()->currentScreen())->screenName(), screen);
+        QVERIFY(waitUntil([&] { return !player()->isPlaying(); }));
+        QTest::qWait(300);
+        QVERIFY(!player()->isPlaying());
+        m_app->router()->pop();
+        if (resumes) {
+            QVERIFY(waitUntil([&] { return player()->isPlaying(); }));
+        } else {
+            QTest::qWait(300);
+            QVERIFY(!player()->isPlaying());
+        }
+    }
+
+private slots:
+    void initTestCase() {
+        ApiFixture::setUpProcess();
+        QVERIFY(m_server.listen());
+        QVERIFY(m_dir.isValid());
+        const QString clip = WayTest::makeClip(m_dir);
+        if (clip.isEmpty())
+            QSKIP("ffmpeg could not make a clip");
+        m_clipUrl = QUrl::fromLocalFile(clip).toString();
+        WayTest::installHostVideo();
+        QVERIFY(Facilities::videoPlayerFactory());
+    }
+    void init() {
+        ApiFixture::resetServer(m_server);
+        m_server.always(u"/api/way/get"_s, ScriptedAnswer::json(200, answer()));
+        m_app = std::make_unique<WayTest::App>(QHash<QString, QString>{{u"project_id"_s, u"p"_s}});
+        S::load(u"en"_s);
+        m_app->router()->go(u"/way/get?id=w-1"_s);
+        QVERIFY(waitUntil([&] { return qobject_cast<WayPage *>(m_app->router()->currentScreen()); }));
+        m_page = qobject_cast<WayPage *>(m_app->router()->currentScreen());
+        QVERIFY(waitUntil([&] { return m_page->findChild<QWidget *>(u"wayContent"_s); }));
+        QVERIFY(player());
+        QVERIFY(waitUntil([&] { return player()->isPlaying(); }, 10000));
+    }
+    void cleanup() {
+        m_app.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void startsMutedInThePage() {
+        QVERIFY(player()->isMuted());
+        QWidget *box = m_page->findChild<QWidget *>(u"playerBox"_s);
+        QVERIFY(box);
+        QVERIFY(box->isAncestorOf(player()->widget()));
+        QCOMPARE(box->height(), int(playerHeightForWidth(m_app->root->width())));
+    }
+
+    void mapResumes() {
+        coverAndReturn([&] { m_page->findChild<QToolButton *>(u"mapButton"_s)->click(); }, u"MapModule"_s,
+                       true);
+    }
+
+    void hidingPageResumes() {
+        coverAndReturn([&] { m_page->findChild<QToolButton *>(u"menuButton"_s)->click(); },
+                       u"HiddenDataPage"_s, true);
+    }
+
+    void channelDoesNotResume() {
+        coverAndReturn([&] { m_page->findChild<QAbstractButton *>(u"userWidget"_s)->click(); }, QString(),
+                       false);
+    }
+
+    void editDoesNotResumeAndReloads() {
+        const int before = int(m_server.requests(u"/api/way/get"_s).size());
+        coverAndReturn([&] { m_page->findChild<QToolButton *>(u"editButton"_s)->click(); }, u"ChangePage"_s,
+                       false);
+        QVERIFY(waitUntil([&] { return m_server.requests(u"/api/way/get"_s).size() == before + 1; }));
+        QVERIFY(waitUntil([&] { return m_page->findChild<QWidget *>(u"wayContent"_s); }));
+        // The same address is not opened again, so the paused video stays paused in the new content.
+        QTest::qWait(300);
+        QVERIFY(!player()->isPlaying());
+        QVERIFY(m_page->findChild<QWidget *>(u"playerBox"_s)->isAncestorOf(player()->widget()));
+    }
+
+    void cartPausesWhileOpen() {
+        coverAndReturn([&] { m_page->findChild<QToolButton *>(u"cartButton"_s)->click(); }, u"CartPage"_s,
+                       false);
+    }
+
+    void minimizedPauses() {
+        m_app->root->setWindowState(Qt::WindowMinimized);
+        QVERIFY(waitUntil([&] { return !player()->isPlaying(); }));
+        m_app->root->setWindowState(Qt::WindowNoState);
+        QTest::qWait(300);
+        QVERIFY(!player()->isPlaying());
+    }
+
+    void closingThePageReleasesThePlayer() {
+        QPointer<QWidget> view = player()->widget();
+        m_app->router()->go(u"/"_s);
+        QVERIFY(waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return m_page.isNull();
+        }));
+        QVERIFY(view.isNull());
+    }
+};
+
+QTEST_MAIN(WayVideoTest)
+#include "tst_wayvideo.moc"

@@ -2,6 +2,7 @@
 // sends, the price by the viewer's country, the cart and the project flows, and
 // the reload after the edit screen, checked in the emulator's request journal.
 
+#include "Emulator.h"
 #include "WayTestSupport.h"
 #include "api/ApiFixture.h"
 
@@ -10,9 +11,6 @@
 #include "pages/way/WayPageState.h"
 
 #include <QAbstractButton>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
@@ -23,37 +21,22 @@ using WayTest::labelText;
 class WayEmulatorTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QProcess m_emulator;
-    QString m_origin;
-    QNetworkAccessManager m_net;
+    TestSupport::Emulator m_emulator;
     std::unique_ptr<WayTest::App> m_app;
     QJsonObject m_forSale; // a way on sale, as the feed lists it
 
     // One request to the emulator, waited for; the answer's JSON (null when none).
     QJsonValue call(const QByteArray &method, const QString &path, const QJsonObject &body = {},
                     const QString &token = {}) {
-        QNetworkRequest request(QUrl(m_origin + path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        if (!token.isEmpty())
-            request.setRawHeader("Authorization", "Token " + token.toUtf8());
-        QNetworkReply *reply = m_net.sendCustomRequest(
-            request, method, method == "GET" ? QByteArray() : QJsonDocument(body).toJson());
-        waitUntil([&] { return reply->isFinished(); }, 10000);
-        const QByteArray data = reply->readAll();
-        reply->deleteLater();
-        const QJsonDocument doc = QJsonDocument::fromJson(data);
-        return doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
+        return m_emulator
+            .call(method, path, method == "GET" ? QJsonValue() : QJsonValue(body), token)
+            .body;
     }
 
     QList<QJsonObject> journal(const QString &pathPrefix) {
         QList<QJsonObject> out;
-        const QJsonArray list = call("GET", u"/__emulator/requests?path_prefix="_s + pathPrefix)
-                                    .toObject()
-                                    .value(u"requests"_s)
-                                    .toArray();
-        for (const QJsonValue &v : list)
-            out << v.toObject();
+        for (const TestSupport::JournalEntry &e : m_emulator.requests(pathPrefix))
+            out << QJsonObject{{u"method"_s, e.method}, {u"target"_s, e.target}, {u"json"_s, e.json}};
         return out;
     }
 
@@ -90,19 +73,8 @@ private slots:
     void initTestCase() {
         ApiFixture::setUpProcess();
         WayTest::removeVideo();
-        QVERIFY(m_dir.isValid());
-        const QString program = QStringLiteral(LORVANS_BINARY_DIR "/bin/emulator");
-        QVERIFY2(QFile::exists(program), "build the emulator first");
-        m_emulator.start(program, {u"--port"_s, u"0"_s, u"--data"_s, m_dir.path(), u"--seed"_s, u"demo"_s,
-                                   u"--test-control"_s});
-        QVERIFY(m_emulator.waitForStarted());
-        static const QRegularExpression listening(u"^listening on (http://127\\.0\\.0\\.1:\\d+)"_s);
-        QVERIFY(waitUntil(
-            [&] { return m_emulator.canReadLine() || m_emulator.state() == QProcess::NotRunning; }, 60000));
-        const QRegularExpressionMatch m = listening.match(QString::fromUtf8(m_emulator.readLine()).trimmed());
-        QVERIFY(m.hasMatch());
-        m_origin = m.captured(1);
-        Urls::overrideServerOrigin(m_origin);
+        QString error;
+        QVERIFY2(m_emulator.start(&error), qPrintable(error));
         const QJsonArray feed =
             call("GET", u"/api/way/all?page=1&type=1"_s).toObject().value(u"data"_s).toArray();
         for (const QJsonValue &v : feed) {
@@ -113,11 +85,7 @@ private slots:
         }
         QVERIFY(!m_forSale.isEmpty());
     }
-    void cleanupTestCase() {
-        m_emulator.terminate();
-        m_emulator.waitForFinished(5000);
-    }
-    void init() { call("DELETE", u"/__emulator/requests"_s); }
+    void init() { m_emulator.clearRequests(); }
     void cleanup() {
         m_app.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -6,7 +6,7 @@
 
 #include "api/ApiPostBloc.h"
 #include "api/JsonDisplay.h"
-#include "controls/LoadingSpinner.h"
+#include "theme/Spinner.h"
 #include "facilities/Clipboard.h"
 #include "facilities/ShareSheet.h"
 #include "pages/common/NotBuiltPage.h"
@@ -78,7 +78,7 @@ class WayPageTest : public QObject {
         if (!waitUntil([&] {
                 const ApiState &s = page->state()->pageBloc()->state();
                 return (s.is<ApiSuccessfulState>() || s.is<ApiErrorState>()) &&
-                       !page->findChild<LoadingSpinner *>();
+                       !page->findChild<Spinner *>();
             }))
             return nullptr;
         return page;
@@ -318,7 +318,7 @@ private slots:
         page->findChild<QToolButton *>(u"projectButton"_s)->click();
         // While the request is under way the button is a spinner.
         QVERIFY(waitUntil(
-            [&] { return page->findChild<QWidget *>(u"projectCell"_s)->findChild<LoadingSpinner *>(); }));
+            [&] { return page->findChild<QWidget *>(u"projectCell"_s)->findChild<Spinner *>(); }));
         QVERIFY(waitUntil([&] { return m_app->snack() == snack; }));
         const QList<RecordedRequest> sent = m_server.requests(u"/api"_s + path);
         QCOMPARE(sent.size(), 1);
@@ -388,7 +388,7 @@ private slots:
             delayed(ScriptedAnswer::json(200, QJsonObject{{u"bAdded"_s, true}, {u"count"_s, 3}})));
         page->findChild<QAbstractButton *>(u"addToCart"_s)->click();
         QVERIFY(waitUntil(
-            [&] { return page->findChild<QWidget *>(u"cartCell"_s)->findChild<LoadingSpinner *>(); }));
+            [&] { return page->findChild<QWidget *>(u"cartCell"_s)->findChild<Spinner *>(); }));
         QVERIFY(waitUntil([&] { return page->findChild<QAbstractButton *>(u"removeFromCart"_s); }));
         QCOMPARE(page->findChild<QAbstractButton *>(u"removeFromCart"_s)->text(), u"Remove from cart"_s);
         QVERIFY(!page->findChild<QAbstractButton *>(u"addToCart"_s));

@@ -6,7 +6,7 @@
 #include "api/JsonDisplay.h"
 #include "classes/ShareLink.h"
 #include "classes/StoreHelpers.h"
-#include "controls/LoadingSpinner.h"
+#include "theme/Spinner.h"
 #include "controls/SimpleButton.h"
 #include "controls/SimpleButtonBorder.h"
 #include "facilities/VideoPlayer.h"
@@ -241,7 +241,7 @@ void WayPage::onPageState(const ApiState &state) {
         break;
     }
     case ApiState::Kind::Await:
-        setBody(centred(new LoadingSpinner(40)));
+        setBody(centred(new Spinner(nullptr, 40)));
         break;
     case ApiState::Kind::Error: {
         m_state->bUpdate = false;
@@ -549,7 +549,7 @@ void WayPage::fillProjectCell() {
     if (!m_projectCell)
         return;
     if (m_state->projectBloc()->state().is<ApiAwaitState>()) {
-        fillCell(m_projectCell, new LoadingSpinner(24), Qt::AlignCenter);
+        fillCell(m_projectCell, new Spinner(nullptr, 24), Qt::AlignCenter);
         return;
     }
     const bool inProject = m_state->bAppend;
@@ -573,7 +573,7 @@ void WayPage::fillCartCell() {
         return;
     }
     if (m_state->cartBloc()->state().is<ApiAwaitState>()) {
-        fillCell(m_cartCell, new LoadingSpinner(24), Qt::AlignLeft | Qt::AlignVCenter);
+        fillCell(m_cartCell, new Spinner(nullptr, 24), Qt::AlignLeft | Qt::AlignVCenter);
         return;
     }
     QWidget *control;

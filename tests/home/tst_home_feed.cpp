@@ -581,6 +581,27 @@ private slots:
         QCOMPARE(grid.indexAt(third.center()), model.index(2, 0));
         QVERIFY(!grid.indexAt(QPoint(first.right() + 5, first.center().y())).isValid()); // the gap
         QCOMPARE(grid.maxScrollExtent(), grid.contentHeight() - grid.viewport()->height());
+
+        // A header (the upload lists) sits above the tiles and scrolls with them; a footer
+        // (the spinner for further pages) below them. Hidden, neither takes room.
+        auto *header = new QWidget;
+        header->setFixedHeight(100);
+        grid.setHeader(header);
+        auto *footer = new QWidget;
+        footer->setFixedHeight(40);
+        grid.setFooter(footer);
+        QCOMPARE(grid.visualRect(model.index(0, 0)).top(), 110);
+        QCOMPARE(grid.contentHeight(), 110 + 4 * 270 + 3 * 10 + 50);
+        grid.verticalScrollBar()->setValue(60);
+        QCOMPARE(header->geometry().top(), -60);
+        QCOMPARE(grid.visualRect(model.index(0, 0)).top(), 50);
+        QCOMPARE(grid.indexAt(QPoint(10, 20)), QModelIndex()); // on the header
+        grid.verticalScrollBar()->setValue(grid.maxScrollExtent());
+        QCOMPARE(footer->geometry().bottom(), grid.viewport()->height() - 1);
+        footer->hide();
+        QVERIFY(waitUntil([&] { return grid.contentHeight() == 110 + 4 * 270 + 3 * 10; }));
+        header->hide();
+        QVERIFY(waitUntil([&] { return grid.visualRect(model.index(0, 0)).top() == -grid.verticalScrollBar()->value(); }));
     }
 };
 

@@ -84,17 +84,18 @@ HomeModule::HomeModule(HomeModuleState *state, QWidget *parent)
     auto *gridPage = new QWidget(m_stack);
     auto *gridLayout = new QVBoxLayout(gridPage);
     gridLayout->setContentsMargins(10, 10, 10, 0);
-    gridLayout->setSpacing(10);
-    // The upload progress lists, at most 1000 wide; empty until uploads run.
-    auto *uploadsBox = new QWidget(gridPage);
+    gridLayout->addWidget(m_grid);
+    // The upload progress lists scroll with the tiles above them; empty (and taking no
+    // room) until uploads run.
+    auto *uploadsBox = new QWidget;
     uploadsBox->setObjectName(QStringLiteral("uploads"));
-    uploadsBox->setMaximumWidth(1000);
     uploadsBox->setLayout(m_uploads);
     m_uploads->setContentsMargins(0, 0, 0, 0);
-    gridLayout->addWidget(uploadsBox, 0, Qt::AlignHCenter);
-    gridLayout->addWidget(m_grid, 1);
-    m_moreSpinner->setParent(gridPage);
-    gridLayout->addWidget(m_moreSpinner, 0, Qt::AlignHCenter);
+    m_uploads->setSpacing(10);
+    m_grid->setHeader(uploadsBox);
+    // Below the tiles while a further page loads.
+    m_moreSpinner->hide();
+    m_grid->setFooter(m_moreSpinner);
 
     m_stack->addWidget(spinnerPage);
     m_stack->addWidget(m_noData);

@@ -31,7 +31,7 @@ public:
     PostButton *tileDelegate() const { return m_delegate; }
     QToolButton *filterButton() const { return m_filterButton; }
     QToolButton *reloadButton() const { return m_reloadButton; }
-    // Where the upload progress lists sit, above the grid.
+    // Where the upload progress lists go: above the tiles, scrolling with them.
     QVBoxLayout *uploadsArea() const { return m_uploads; }
     bool moreSpinnerVisible() const;
     HomeFilterDialog *filterDialog() const;

@@ -35,12 +35,86 @@ int PostGridView::columnsFor(int width) {
     return std::max(1, int(std::ceil(double(width + kGap) / double(kMaxTileWidth + kGap))));
 }
 
-int PostGridView::contentHeight() const {
+void PostGridView::adopt(QWidget *widget) {
+    if (!widget)
+        return;
+    // Shown unless the caller hid it on purpose.
+    const bool hidden = widget->testAttribute(Qt::WA_WState_ExplicitShowHide) && widget->isHidden();
+    widget->setParent(viewport());
+    widget->setVisible(!hidden);
+    widget->installEventFilter(this);
+}
+
+void PostGridView::setHeader(QWidget *header) {
+    m_header = header;
+    adopt(header);
+    updateGeometries();
+}
+
+void PostGridView::setFooter(QWidget *footer) {
+    m_footer = footer;
+    adopt(footer);
+    updateGeometries();
+}
+
+bool PostGridView::eventFilter(QObject *watched, QEvent *event) {
+    if ((watched == m_header || watched == m_footer) &&
+        (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent ||
+         event->type() == QEvent::LayoutRequest)) {
+        // The extras changed size or visibility: the tiles move.
+        QTimer::singleShot(0, this, [this] {
+            updateGeometries();
+            viewport()->update();
+        });
+    }
+    return QAbstractItemView::eventFilter(watched, event);
+}
+
+namespace {
+
+// The height a header or footer asks for, within its own bounds.
+int extraHeight(const QWidget *w) {
+    if (!w || w->isHidden())
+        return 0;
+    const int hint = w->sizeHint().isValid() ? w->sizeHint().height() : 0;
+    return std::clamp(hint, w->minimumHeight(), w->maximumHeight());
+}
+
+} // namespace
+
+int PostGridView::headerHeight() const {
+    const int h = extraHeight(m_header);
+    return h > 0 ? h + kGap : 0;
+}
+
+int PostGridView::tilesHeight() const {
     const int count = model() ? model()->rowCount(rootIndex()) : 0;
     if (count == 0)
         return 0;
     const int rows = (count + columns() - 1) / columns();
     return rows * kTileHeight + (rows - 1) * kGap;
+}
+
+int PostGridView::contentHeight() const {
+    const int footer = extraHeight(m_footer) > 0 ? extraHeight(m_footer) + kGap : 0;
+    return headerHeight() + tilesHeight() + footer;
+}
+
+void PostGridView::placeExtras() {
+    const int offset = verticalOffset();
+    if (m_header && !m_header->isHidden()) {
+        const int width = std::min(viewport()->width(), 1000);
+        m_header->setGeometry((viewport()->width() - width) / 2, -offset, width, extraHeight(m_header));
+    }
+    if (m_footer && !m_footer->isHidden()) {
+        const int h = extraHeight(m_footer);
+        m_footer->setGeometry(0, headerHeight() + tilesHeight() + kGap - offset, viewport()->width(), h);
+    }
+}
+
+void PostGridView::scrollContentsBy(int dx, int dy) {
+    QAbstractItemView::scrollContentsBy(dx, dy);
+    placeExtras();
 }
 
 qreal PostGridView::position() const {
@@ -62,7 +136,7 @@ QRect PostGridView::tileRect(int row) const {
     const int line = row / n;
     const int left = int(std::lround(col * (width + kGap)));
     const int right = int(std::lround(col * (width + kGap) + width));
-    return QRect(left, line * (kTileHeight + kGap), right - left, kTileHeight);
+    return QRect(left, headerHeight() + line * (kTileHeight + kGap), right - left, kTileHeight);
 }
 
 QRect PostGridView::visualRect(const QModelIndex &index) const {
@@ -91,7 +165,9 @@ QModelIndex PostGridView::indexAt(const QPoint &point) const {
     if (!model())
         return {};
     const QPoint p = point + QPoint(0, verticalOffset());
-    const int line = p.y() / (kTileHeight + kGap);
+    if (p.y() < headerHeight())
+        return {};
+    const int line = (p.y() - headerHeight()) / (kTileHeight + kGap);
     const int n = columns();
     for (int col = 0; col < n; ++col) {
         const int row = line * n + col;
@@ -174,6 +250,7 @@ void PostGridView::updateGeometries() {
     bar->setPageStep(viewport()->height());
     bar->setSingleStep(60);
     QAbstractItemView::updateGeometries();
+    placeExtras();
 }
 
 void PostGridView::paintEvent(QPaintEvent *event) {
@@ -183,10 +260,10 @@ void PostGridView::paintEvent(QPaintEvent *event) {
     const int count = model()->rowCount(rootIndex());
     const int n = columns();
     const int offset = verticalOffset();
-    const QRect area = event->rect().translated(0, offset);
+    const QRect area = event->rect().translated(0, offset - headerHeight());
     // Only the lines that meet the area.
     const int firstLine = std::max(0, area.top() / (kTileHeight + kGap));
-    const int lastLine = area.bottom() / (kTileHeight + kGap);
+    const int lastLine = std::max(0, area.bottom() / (kTileHeight + kGap));
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     const QModelIndex current = currentIndex();

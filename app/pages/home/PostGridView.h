@@ -15,6 +15,13 @@ public:
 
     explicit PostGridView(QWidget *parent = nullptr);
 
+    // Widgets that scroll with the tiles: the header above them (at most 1000 wide,
+    // centred), the footer below. Either takes no room while hidden.
+    void setHeader(QWidget *header);
+    void setFooter(QWidget *footer);
+    QWidget *header() const { return m_header; }
+    QWidget *footer() const { return m_footer; }
+
     // Columns for a width: as many as needed for none to pass kMaxTileWidth.
     static int columnsFor(int width);
     int columns() const { return columnsFor(viewport()->width()); }
@@ -50,11 +57,20 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void rowsInserted(const QModelIndex &parent, int start, int end) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // The tile's rect in content coordinates (not scrolled).
     QRect tileRect(int row) const;
     void settlePull();
+    int headerHeight() const; // with the gap below it
+    int tilesHeight() const;
+    void placeExtras();
+    void adopt(QWidget *widget);
+
+    QWidget *m_header = nullptr;
+    QWidget *m_footer = nullptr;
 
     qreal m_pull = 0; // how far the view is pulled past its top
     class QTimer *m_pullRelease;

@@ -353,7 +353,15 @@ private slots:
         QWheelEvent small(QPointF(100, 100), grid->mapToGlobal(QPointF(100, 100)), QPoint(0, 60), QPoint(0, 60),
                           Qt::NoButton, Qt::NoModifier, Qt::ScrollUpdate, false);
         QApplication::sendEvent(grid->viewport(), &small);
+        QCOMPARE(grid->position(), -60.0);
+        // The pull shows: a green disc at the top centre (pulled 60: its centre 16 down),
+        // gone once the pull springs back.
+        const QPoint inDisc(grid->viewport()->width() / 2 - 15, 16);
+        const QColor pulled = grid->viewport()->grab().toImage().pixelColor(inDisc);
+        QVERIFY2(pulled.green() > pulled.red() + 30 && pulled.green() > pulled.blue() + 30, qPrintable(pulled.name()));
         QTest::qWait(400);
+        QVERIFY(grid->viewport()->grab().toImage().pixelColor(inDisc) != pulled);
+        QCOMPARE(grid->position(), 0.0);
         QCOMPARE(m_emulator.requests(u"/api/way/all"_s).size(), 1);
         // Past 100: one reload from page 1, however long the pull lasts.
         for (int i = 0; i < 4; ++i) {

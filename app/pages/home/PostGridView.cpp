@@ -1,5 +1,8 @@
 #include "PostGridView.h"
 
+#include "theme/Icons.h"
+#include "theme/KestroThemeData.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -281,6 +284,19 @@ void PostGridView::paintEvent(QPaintEvent *event) {
             option.state |= QStyle::State_MouseOver;
         itemDelegateForIndex(index)->paint(&painter, option, index);
     }
+    if (m_pull > 0) {
+        // The pull shows as a green disc with the reload arrow coming down from the top,
+        // full once the pull would reload.
+        const qreal progress = std::min<qreal>(1.0, m_pull / 100.0);
+        const QRectF disc(viewport()->width() / 2.0 - 20, -40 + 60 * progress, 40, 40);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(0.4 + 0.6 * progress);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(KestroThemeData::darkThemeData().secondary);
+        painter.drawEllipse(disc);
+        painter.drawPixmap(disc.adjusted(8, 8, -8, -8).toRect(),
+                           Icons::pixmap(QStringLiteral("refresh"), Qt::white, 24, devicePixelRatioF()));
+    }
 }
 
 void PostGridView::resizeEvent(QResizeEvent *event) {
@@ -293,6 +309,7 @@ void PostGridView::wheelEvent(QWheelEvent *event) {
     if (verticalScrollBar()->value() == 0 && (dy > 0 || m_pull > 0)) {
         // Past the top: the pull grows with upward wheel turns and shrinks back with downward ones.
         m_pull = std::max<qreal>(0, m_pull + dy);
+        viewport()->update(0, 0, viewport()->width(), 80);
         emit positionChanged(position());
         m_pullRelease->start();
         event->accept();
@@ -305,6 +322,7 @@ void PostGridView::settlePull() {
     if (m_pull <= 0)
         return;
     m_pull = 0;
+    viewport()->update(0, 0, viewport()->width(), 80);
     emit positionChanged(position());
 }
 

@@ -229,8 +229,19 @@ int main(int argc, char **argv) {
         return runGrid(args[2].toInt());
 
     std::printf("== feed grid: one viewport (1120x720) of the real grid and tile delegate\n");
-    const GridResult small = measureGrid(100);
-    const GridResult large = measureGrid(10000);
+    // Three fresh processes per size, alternating, so a busy moment of the machine does
+    // not land on one size only; the median run of each counts.
+    auto median = [](std::vector<GridResult> runs) {
+        std::sort(runs.begin(), runs.end(), [](const GridResult &a, const GridResult &b) { return a.paint < b.paint; });
+        return runs[runs.size() / 2];
+    };
+    std::vector<GridResult> smallRuns, largeRuns;
+    for (int i = 0; i < 3; ++i) {
+        smallRuns.push_back(measureGrid(100));
+        largeRuns.push_back(measureGrid(10000));
+    }
+    const GridResult small = median(smallRuns);
+    const GridResult large = median(largeRuns);
     std::printf("100 tiles:    heap %8.0f KiB, viewport paint %6.0f us, poster requests %d\n", small.heap / 1024,
                 small.paint, small.requests);
     std::printf("10000 tiles:  heap %8.0f KiB, viewport paint %6.0f us, poster requests %d\n", large.heap / 1024,

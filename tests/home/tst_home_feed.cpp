@@ -219,8 +219,9 @@ private slots:
         QCOMPARE(dialog->position(2)->text(), S::of(nullptr).on_sale());
         m_emulator.delay(u"/api/way/all"_s, 300);
         QTest::mouseClick(dialog->position(position), Qt::LeftButton);
-        // The grid empties at once; the dialog stays open.
+        // The grid empties at once (a spinner while the page comes); the dialog stays open.
         QCOMPARE(feed->state()->drivers()->rowCount(), 0);
+        QCOMPARE(feed->body(), HomeModule::Body::Spinner);
         QCOMPARE(feed->state()->filterType(), position - 1);
         QVERIFY(dialog->isVisible());
         QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() > 0 && settled(feed); }));

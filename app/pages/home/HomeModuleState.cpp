@@ -140,6 +140,7 @@ void HomeModuleState::chooseFilter(int index) {
     m_page = 1;
     m_maxPage = 1;
     m_drivers->clear();
-    emit changed();
     request();
+    // After the request, so the emptied grid shows the spinner, not "No data".
+    emit changed();
 }

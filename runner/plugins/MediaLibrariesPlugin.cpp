@@ -1,21 +1,26 @@
+#include "MediaModuleLoader.h"
 #include "facilities/VideoPlayer.h"
+#include "media/MediaModule.h"
 #include "plugin_registrant.h"
 #include "plugins.h"
 
-#include <QMediaFormat>
-
 namespace {
-class QtMediaLibraries final : public MediaLibraries {
+
+// Asks the media module, loaded on the first question.
+class LazyMediaLibraries final : public MediaLibraries {
 public:
     bool canPlayVp9() const override
     {
-        QMediaFormat format;
-        return format.supportedVideoCodecs(QMediaFormat::Decode).contains(QMediaFormat::VideoCodec::VP9);
+        auto entry = reinterpret_cast<LorvansMediaLibrariesFn>(
+            MediaModuleLoader::resolve(LORVANS_MEDIA_STRINGIFY(LORVANS_MEDIA_LIBRARIES)));
+        MediaLibraries *real = entry ? entry() : nullptr;
+        return real && real->canPlayVp9();
     }
 };
+
 } // namespace
 
 void MediaLibrariesPluginRegisterWithRegistrar(const PluginRegistrar &registrar)
 {
-    registrar.addFacility<MediaLibraries>("MediaLibraries", new QtMediaLibraries);
+    registrar.addFacility<MediaLibraries>("MediaLibraries", new LazyMediaLibraries);
 }

@@ -29,10 +29,13 @@ struct RunResult {
     bool finished = false;
 };
 
-RunResult runHost(const QString &program, const QStringList &args = {}, const QString &settingsFile = {})
+RunResult runHost(const QString &program, const QStringList &args = {}, const QString &settingsFile = {},
+                  const QHash<QString, QString> &extraEnv = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (auto it = extraEnv.begin(); it != extraEnv.end(); ++it)
+        env.insert(it.key(), it.value());
     env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     env.insert(u"LORVANS_EXIT_AFTER_FIRST_FRAME"_s, u"1"_s);
     // Qt's own start-up notes about the session are not the host's output.
@@ -169,6 +172,19 @@ private slots:
         const RunResult r = runHost(kBin + u"/lorvans"_s, {u"--some"_s, u"args"_s}, dir.filePath(u"s.json"_s));
         QVERIFY(r.finished);
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    }
+
+    void startUpLoadsNoMediaLibraries()
+    {
+        // What the first screen does not need is not loaded: the media module (and with it
+        // QtMultimedia and the audio libraries) waits for the first player.
+        QTemporaryDir dir;
+        const RunResult r = runHost(kBin + u"/lorvans"_s, {}, dir.filePath(u"s.json"_s), {{u"LD_DEBUG"_s, u"files"_s}});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err.right(2000)));
+        QVERIFY(r.err.contains(u"app.so"_s)); // the loader's report is there
+        QVERIFY(!r.err.contains(u"lorvans_media"_s));
+        QVERIFY(!r.err.contains(u"libQt6Multimedia"_s));
+        QVERIFY(!r.err.contains(u"libpulse"_s));
     }
 
     void windowShowsAfterTheFirstScreen()

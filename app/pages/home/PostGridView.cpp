@@ -1,5 +1,6 @@
 #include "PostGridView.h"
 
+#include "controls/PullGesture.h"
 #include "theme/Icons.h"
 #include "theme/KestroThemeData.h"
 
@@ -7,13 +8,12 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
-#include <QWheelEvent>
 
 #include <cmath>
 
 PostGridView::PostGridView(QWidget *parent)
     : QAbstractItemView(parent)
-    , m_pullRelease(new QTimer(this)) {
+    , m_pull(new PullGesture(this)) {
     setObjectName(QStringLiteral("postGrid"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -24,10 +24,10 @@ PostGridView::PostGridView(QWidget *parent)
     viewport()->setAttribute(Qt::WA_Hover);
     viewport()->setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground);
-    // A pull springs back shortly after the wheel stops.
-    m_pullRelease->setSingleShot(true);
-    m_pullRelease->setInterval(250);
-    connect(m_pullRelease, &QTimer::timeout, this, &PostGridView::settlePull);
+    connect(m_pull, &PullGesture::distanceChanged, this, [this] {
+        viewport()->update(0, 0, viewport()->width(), 80);
+        emit positionChanged(position());
+    });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit positionChanged(position()); });
     connect(this, &QAbstractItemView::clicked, this, &PostGridView::tileActivated);
 }
@@ -121,7 +121,7 @@ void PostGridView::scrollContentsBy(int dx, int dy) {
 }
 
 qreal PostGridView::position() const {
-    return m_pull > 0 ? -m_pull : qreal(verticalScrollBar()->value());
+    return m_pull->distance() > 0 ? -m_pull->distance() : qreal(verticalScrollBar()->value());
 }
 
 int PostGridView::extentAfter() const {
@@ -284,10 +284,10 @@ void PostGridView::paintEvent(QPaintEvent *event) {
             option.state |= QStyle::State_MouseOver;
         itemDelegateForIndex(index)->paint(&painter, option, index);
     }
-    if (m_pull > 0) {
+    if (m_pull->distance() > 0) {
         // The pull shows as a green disc with the reload arrow coming down from the top,
         // full once the pull would reload.
-        const qreal progress = std::min<qreal>(1.0, m_pull / 100.0);
+        const qreal progress = std::min<qreal>(1.0, m_pull->distance() / 100.0);
         const QRectF disc(viewport()->width() / 2.0 - 20, -40 + 60 * progress, 40, 40);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setOpacity(0.4 + 0.6 * progress);
@@ -302,28 +302,6 @@ void PostGridView::paintEvent(QPaintEvent *event) {
 void PostGridView::resizeEvent(QResizeEvent *event) {
     QAbstractItemView::resizeEvent(event);
     updateGeometries();
-}
-
-void PostGridView::wheelEvent(QWheelEvent *event) {
-    const int dy = event->pixelDelta().isNull() ? event->angleDelta().y() / 2 : event->pixelDelta().y();
-    if (verticalScrollBar()->value() == 0 && (dy > 0 || m_pull > 0)) {
-        // Past the top: the pull grows with upward wheel turns and shrinks back with downward ones.
-        m_pull = std::max<qreal>(0, m_pull + dy);
-        viewport()->update(0, 0, viewport()->width(), 80);
-        emit positionChanged(position());
-        m_pullRelease->start();
-        event->accept();
-        return;
-    }
-    QAbstractItemView::wheelEvent(event);
-}
-
-void PostGridView::settlePull() {
-    if (m_pull <= 0)
-        return;
-    m_pull = 0;
-    viewport()->update(0, 0, viewport()->width(), 80);
-    emit positionChanged(position());
 }
 
 void PostGridView::keyPressEvent(QKeyEvent *event) {

@@ -6,6 +6,8 @@
 
 #include <QAbstractItemView>
 
+class PullGesture;
+
 class PostGridView : public QAbstractItemView {
     Q_OBJECT
 public:
@@ -54,7 +56,6 @@ protected:
     void updateGeometries() override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void rowsInserted(const QModelIndex &parent, int start, int end) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -63,7 +64,6 @@ protected:
 private:
     // The tile's rect in content coordinates (not scrolled).
     QRect tileRect(int row) const;
-    void settlePull();
     int headerHeight() const; // with the gap below it
     int tilesHeight() const;
     void placeExtras();
@@ -72,6 +72,5 @@ private:
     QWidget *m_header = nullptr;
     QWidget *m_footer = nullptr;
 
-    qreal m_pull = 0; // how far the view is pulled past its top
-    class QTimer *m_pullRelease;
+    PullGesture *m_pull;
 };

@@ -6,7 +6,7 @@
 #include "api/JsonDisplay.h"
 #include "classes/ShareLink.h"
 #include "classes/StoreHelpers.h"
-#include "theme/Spinner.h"
+#include "controls/PullGesture.h"
 #include "controls/SimpleButton.h"
 #include "controls/SimpleButtonBorder.h"
 #include "facilities/VideoPlayer.h"
@@ -22,6 +22,7 @@
 #include "theme/Icons.h"
 #include "theme/KestroThemeData.h"
 #include "theme/SnackBar.h"
+#include "theme/Spinner.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
@@ -29,12 +30,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QShortcut>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 #include <QWindowStateChangeEvent>
 
 namespace {
@@ -154,7 +153,7 @@ WayPage::WayPage(const QString &wayId, QWidget *parent)
         auto *shortcut = new QShortcut(keys, this);
         connect(shortcut, &QShortcut::activated, this, &WayPage::goBack);
     }
-    // Pulling the list down past its top does not exist on the desktop; F5 takes its place.
+    // Besides the wheel past the top, F5 stands for pulling the page down.
     auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(refresh, &QShortcut::activated, this, &WayPage::reload);
 
@@ -388,9 +387,13 @@ QWidget *WayPage::buildContent() {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(12);
     scroll->setWidget(inner);
-    scroll->viewport()->installEventFilter(this);
-    m_scroll = scroll;
-    m_pulled = 0;
+    // Pulled more than 100 past the top: one reload per pull.
+    auto *pull = new PullGesture(scroll);
+    connect(pull, &PullGesture::distanceChanged, this, [this, last = qreal(0)](qreal distance) mutable {
+        if (distance > pullToReload && last <= pullToReload)
+            reload();
+        last = distance;
+    });
     outer->addWidget(scroll, 1);
 
     // 1. The video, on black, as high as the window's width allows.
@@ -722,23 +725,5 @@ bool WayPage::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_filteredWindow && event->type() == QEvent::WindowStateChange &&
         m_filteredWindow->isMinimized())
         pausePlayer();
-    if (m_scroll && watched == m_scroll->viewport() && event->type() == QEvent::Wheel)
-        overscroll(static_cast<QWheelEvent *>(event));
     return Screen::eventFilter(watched, event);
-}
-
-// The wheel's version of pulling the list down: turning it upwards while the content
-// already stands at its top counts as pulling; more than 100 past the top reloads.
-void WayPage::overscroll(const QWheelEvent *event) {
-    const int dy = event->pixelDelta().isNull() ? event->angleDelta().y() / 2 : event->pixelDelta().y();
-    const QScrollBar *bar = m_scroll->verticalScrollBar();
-    if (dy <= 0 || bar->value() > bar->minimum()) {
-        m_pulled = 0;
-        return;
-    }
-    m_pulled += dy;
-    if (m_pulled > pullToReload) {
-        m_pulled = 0;
-        reload();
-    }
 }

@@ -12,8 +12,6 @@
 class ApiState;
 class DriveModel;
 class QLabel;
-class QScrollArea;
-class QWheelEvent;
 class QToolButton;
 class QVBoxLayout;
 class SimpleProfileModel;
@@ -67,7 +65,6 @@ private:
     void fillCartCell();
     void updateTitleButtons();
     void parkPlayer();
-    void overscroll(const QWheelEvent *event);
     void pausePlayer();
     void playPlayer();
 
@@ -83,8 +80,6 @@ private:
     QPointer<QWidget> m_projectCell;
     QPointer<QWidget> m_cartCell;
     QPointer<QWidget> m_filteredWindow;
-    QPointer<QScrollArea> m_scroll;
-    int m_pulled = 0; // wheel distance turned upwards at the top
     std::optional<LorVanPageModel> m_model;
     QString m_source; // the address the player has open
     bool m_covered = false;

@@ -8,12 +8,10 @@
 #include "generated/S.h"
 #include "main/LocaleProvider.h"
 #include "main/Router.h"
-#include "theme/Icons.h"
+#include "theme/AppBar.h"
 #include "theme/KestroThemeData.h"
 #include "theme/Spinner.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -21,27 +19,12 @@
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
-namespace {
-
-QToolButton *titleButton(const QString &icon, const QString &name, QWidget *parent) {
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setIcon(Icons::icon(icon, Qt::white, 25));
-    button->setIconSize({25, 25});
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFixedSize(40, 40);
-    return button;
-}
-
-} // namespace
-
 HomeModule::HomeModule(HomeModuleState *state, QWidget *parent)
     : Screen(parent)
     , m_state(state)
-    , m_title(new QLabel(this))
-    , m_filterButton(titleButton(QStringLiteral("filter_list"), QStringLiteral("filter"), this))
-    , m_reloadButton(titleButton(QStringLiteral("refresh"), QStringLiteral("reload"), this))
+    , m_bar(new AppBar(this))
+    , m_filterButton(AppBar::iconButton(QStringLiteral("filter_list"), QStringLiteral("filter"), {}))
+    , m_reloadButton(AppBar::iconButton(QStringLiteral("refresh"), QStringLiteral("reload"), QStringLiteral("F5")))
     , m_stack(new QStackedWidget(this))
     , m_noData(new QLabel(this))
     , m_grid(new PostGridView(this))
@@ -52,26 +35,8 @@ HomeModule::HomeModule(HomeModuleState *state, QWidget *parent)
     const ThemeData &theme = KestroThemeData::darkThemeData();
     LocaleProvider::shared().loadLocale();
 
-    // Title bar: the title centred, reload and filter at the right.
-    auto *bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("titleBar"));
-    bar->setFixedHeight(56);
-    bar->setAutoFillBackground(true);
-    QPalette barPalette = bar->palette();
-    barPalette.setColor(QPalette::Window, theme.primary);
-    bar->setPalette(barPalette);
-    QFont titleFont = theme.font(TextStyle::TitleSmall);
-    m_title->setFont(titleFont);
-    m_title->setAlignment(Qt::AlignCenter);
-    auto *barLayout = new QGridLayout(bar);
-    barLayout->setContentsMargins(10, 0, 10, 0);
-    barLayout->addWidget(m_title, 0, 0, 1, 3);
-    auto *actions = new QHBoxLayout;
-    actions->setSpacing(4);
-    actions->addWidget(m_reloadButton);
-    actions->addWidget(m_filterButton);
-    barLayout->addLayout(actions, 0, 2, Qt::AlignRight | Qt::AlignVCenter);
-    barLayout->setColumnStretch(1, 1);
+    m_bar->addAction(m_reloadButton);
+    m_bar->addAction(m_filterButton);
 
     // Body pages.
     auto *spinnerPage = new QWidget(m_stack);
@@ -104,7 +69,7 @@ HomeModule::HomeModule(HomeModuleState *state, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(bar);
+    layout->addWidget(m_bar);
     layout->addWidget(m_stack, 1);
 
     m_grid->setModel(state->drivers());
@@ -144,10 +109,9 @@ bool HomeModule::moreSpinnerVisible() const {
 
 void HomeModule::rebuild() {
     const S &s = S::of(this);
-    m_title->setText(s.lorvans());
+    m_bar->setTitle(s.lorvans());
     m_noData->setText(s.no_data());
     m_filterButton->setToolTip(s.filter());
-    m_reloadButton->setToolTip(QStringLiteral("F5"));
     refresh();
 }
 

@@ -7,6 +7,7 @@
 
 #include <QPointer>
 
+class AppBar;
 class HomeModuleState;
 class HomeFilterDialog;
 class PostButton;
@@ -47,7 +48,7 @@ private:
     void refresh();
 
     QPointer<HomeModuleState> m_state;
-    QLabel *m_title;
+    AppBar *m_bar;
     QToolButton *m_filterButton;
     QToolButton *m_reloadButton;
     QStackedWidget *m_stack;

@@ -19,7 +19,7 @@
 #include "pages/way/widgets/TextInfoWidget.h"
 #include "pages/way/widgets/UserWidget.h"
 #include "simple/SimpleBloc.h"
-#include "theme/Icons.h"
+#include "theme/AppBar.h"
 #include "theme/KestroThemeData.h"
 #include "theme/SnackBar.h"
 #include "theme/Spinner.h"
@@ -43,15 +43,7 @@ constexpr int sideGap = 20;
 constexpr int pullToReload = 100; // how far past the top counts as a pull
 
 QToolButton *iconButton(const QString &objectName, const QString &icon, const QString &tip, QWidget *parent) {
-    auto *button = new QToolButton(parent);
-    button->setObjectName(objectName);
-    button->setIcon(Icons::icon(icon, Qt::white, 24));
-    button->setIconSize(QSize(24, 24));
-    button->setMinimumSize(40, 40);
-    button->setToolTip(tip);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setAutoRaise(true);
-    return button;
+    return AppBar::iconButton(icon, objectName, tip, 24, parent);
 }
 
 QLabel *textLabel(const QString &text, TextStyle style, QWidget *parent = nullptr) {
@@ -103,12 +95,10 @@ QWidget *cellWidget(QWidget *parent, const QString &objectName) {
 WayPage::WayPage(const QString &wayId, QWidget *parent)
     : Screen(parent)
     , m_state(new WayPageState(wayId, this, this))
-    , m_title(textLabel(QString(), TextStyle::TitleMedium))
-    , m_back(iconButton(QStringLiteral("backButton"), QStringLiteral("arrow_back"), QStringLiteral("Back"),
-                        this))
-    , m_edit(iconButton(QStringLiteral("editButton"), QStringLiteral("edit"), QStringLiteral("Edit"), this))
-    , m_cart(iconButton(QStringLiteral("cartButton"), QStringLiteral("shopping_cart"), QStringLiteral("Cart"),
-                        this))
+    , m_bar(new AppBar(this))
+    , m_back(AppBar::iconButton(QStringLiteral("arrow_back"), QStringLiteral("backButton"), QStringLiteral("Back")))
+    , m_edit(AppBar::iconButton(QStringLiteral("edit"), QStringLiteral("editButton"), QStringLiteral("Edit")))
+    , m_cart(AppBar::iconButton(QStringLiteral("shopping_cart"), QStringLiteral("cartButton"), QStringLiteral("Cart")))
     , m_badge(new QLabel(m_cart)) {
     setObjectName(QStringLiteral("wayPage"));
     setAutoFillBackground(true);
@@ -127,21 +117,14 @@ WayPage::WayPage(const QString &wayId, QWidget *parent)
     m_badge->hide();
     m_edit->hide();
 
-    auto *titleBar = new QWidget;
-    titleBar->setObjectName(QStringLiteral("titleBar"));
-    titleBar->setFixedHeight(56);
-    auto *bar = new QHBoxLayout(titleBar);
-    bar->setContentsMargins(8, 0, 15, 0);
-    bar->setSpacing(8);
-    bar->addWidget(m_back);
-    bar->addWidget(m_title, 1);
-    bar->addWidget(m_edit);
-    bar->addWidget(m_cart);
+    m_bar->setLeading(m_back);
+    m_bar->addAction(m_edit);
+    m_bar->addAction(m_cart);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(titleBar);
+    layout->addWidget(m_bar);
     m_bodyLayout = new QVBoxLayout;
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(m_bodyLayout, 1);
@@ -173,7 +156,7 @@ WayPage::WayPage(const QString &wayId, QWidget *parent)
 WayPage::~WayPage() = default;
 
 void WayPage::rebuild() {
-    m_title->setText(S::of(this).name_lorvan());
+    m_bar->setTitle(S::of(this).name_lorvan());
     if (m_model)
         setBody(buildContent());
 }

@@ -10,6 +10,7 @@
 #include <optional>
 
 class ApiState;
+class AppBar;
 class DriveModel;
 class QLabel;
 class QToolButton;
@@ -69,7 +70,7 @@ private:
     void playPlayer();
 
     WayPageState *m_state;
-    QLabel *m_title;
+    AppBar *m_bar;
     QToolButton *m_back;
     QToolButton *m_edit;
     QToolButton *m_cart;

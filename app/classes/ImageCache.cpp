@@ -3,6 +3,7 @@
 #include "api/HttpClient.h"
 
 #include <QBuffer>
+#include <QCoro/QCoroFuture>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -15,10 +16,22 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 constexpr int kTransferTimeoutMs = 30000;
 constexpr qint64 kSharedMemoryBytes = 64LL * 1024 * 1024;
+
+// Runs on a worker thread: touches nothing but its arguments.
+QImage decode(const QByteArray &bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    // The format comes from the bytes, never from the address or a header.
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    return reader.read();
+}
 } // namespace
 
 ImageCache::ImageCache(QString diskDir, qint64 memoryBytes, QNetworkAccessManager *manager, QObject *parent)
@@ -82,7 +95,7 @@ void ImageCache::request(const QUrl &url) {
         settleLater(url, *image);
         return;
     }
-    if (m_inFlight.contains(url))
+    if (m_inFlight.contains(url) || m_decoding.contains(url))
         return;
     const auto failed = m_failedAt.constFind(url);
     if (failed != m_failedAt.cend()) {
@@ -92,8 +105,10 @@ void ImageCache::request(const QUrl &url) {
         }
         m_failedAt.erase(failed);
     }
-    if (loadFromDisk(url))
+    if (const QString path = diskPath(url); !path.isEmpty() && QFile::exists(path)) {
+        loadFromDisk(url, path);
         return;
+    }
     download(url);
 }
 
@@ -121,24 +136,27 @@ QCoro::Task<QImage> ImageCache::get(QUrl url) {
     co_return image;
 }
 
-bool ImageCache::loadFromDisk(const QUrl &url) {
-    const QString path = diskPath(url);
-    if (path.isEmpty())
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    file.close();
-    const QImage image = decode(bytes);
+QCoro::Task<> ImageCache::loadFromDisk(QUrl url, QString path) {
+    QPointer<ImageCache> self(this);
+    m_decoding.insert(url);
+    ++m_decodes;
+    // Named, not a temporary in the co_await: GCC 12 corrupts the heap with those.
+    QFuture<QImage> job = QtConcurrent::run([path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? decode(file.readAll()) : QImage();
+    });
+    const QImage image = co_await job;
+    if (!self)
+        co_return;
+    m_decoding.remove(url);
     if (image.isNull()) {
         // A damaged entry is dropped and fetched again.
         QFile::remove(path);
-        return false;
+        download(url);
+        co_return;
     }
     keep(url, image);
-    settleLater(url, image);
-    return true;
+    settle(url, image);
 }
 
 void ImageCache::download(const QUrl &url) {
@@ -151,53 +169,47 @@ void ImageCache::download(const QUrl &url) {
     connect(reply, &QNetworkReply::finished, this, [this, reply, url] { onReplyFinished(reply, url); });
 }
 
-void ImageCache::onReplyFinished(QNetworkReply *reply, const QUrl &url) {
+QCoro::Task<> ImageCache::onReplyFinished(QNetworkReply *reply, QUrl url) {
+    QPointer<ImageCache> self(this);
     reply->deleteLater();
     m_inFlight.remove(url);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool ok = reply->error() == QNetworkReply::NoError && status == 200;
+    const QString problem = reply->error() != QNetworkReply::NoError ? reply->errorString()
+                            : status != 200                          ? QStringLiteral("HTTP %1").arg(status)
+                                                                     : QStringLiteral("not an image");
     QImage image;
-    QByteArray bytes;
-    if (reply->error() == QNetworkReply::NoError && status == 200) {
-        bytes = reply->readAll();
-        image = decode(bytes);
+    if (ok) {
+        m_decoding.insert(url);
+        ++m_decodes;
+        // Decoded and, when it is an image, written to disk on a worker.
+        QFuture<QImage> job = QtConcurrent::run([bytes = reply->readAll(), path = diskPath(url)] {
+            QImage decoded = decode(bytes);
+            if (!decoded.isNull() && !path.isEmpty()) {
+                QSaveFile file(path);
+                if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+                    qWarning("ImageCache: cannot write %s: %s", qPrintable(path), qPrintable(file.errorString()));
+            }
+            return decoded;
+        });
+        image = co_await job;
+        if (!self)
+            co_return;
+        m_decoding.remove(url);
     }
     if (image.isNull()) {
-        qWarning("ImageCache: could not load %s (%s)", qPrintable(url.toDisplayString()),
-                 reply->error() != QNetworkReply::NoError ? qPrintable(reply->errorString())
-                 : status != 200                          ? qPrintable(QStringLiteral("HTTP %1").arg(status))
-                                                          : "not an image");
+        qWarning("ImageCache: could not load %s (%s)", qPrintable(url.toDisplayString()), qPrintable(problem));
         m_failedAt.insert(url, m_clock.elapsed());
         settle(url, {});
-        return;
+        co_return;
     }
-    storeOnDisk(url, bytes);
     keep(url, image);
     settle(url, image);
-}
-
-QImage ImageCache::decode(const QByteArray &bytes) {
-    ++m_decodes;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    // The format comes from the bytes, never from the address or a header.
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    return reader.read();
 }
 
 void ImageCache::keep(const QUrl &url, const QImage &image) {
     // An image larger than the whole bound is handed out but not kept.
     m_memory.insert(url, new QImage(image), image.sizeInBytes());
-}
-
-void ImageCache::storeOnDisk(const QUrl &url, const QByteArray &bytes) {
-    const QString path = diskPath(url);
-    if (path.isEmpty())
-        return;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        qWarning("ImageCache: cannot write %s: %s", qPrintable(path), qPrintable(file.errorString()));
 }
 
 void ImageCache::settleLater(const QUrl &url, const QImage &image) {

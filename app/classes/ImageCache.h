@@ -2,7 +2,8 @@
 // The one network image cache behind every server image (posters, markers):
 // decoded images in memory, least recently used dropped first once their bytes
 // pass a bound, and the downloaded files in a disk folder, so a poster is
-// fetched once per run and decoded once while it stays in memory.
+// fetched once per run and decoded once while it stays in memory. Reading,
+// decoding and writing files run on worker threads, never in a paint.
 
 #include <QCache>
 #include <QCoro/QCoroTask>
@@ -10,6 +11,7 @@
 #include <QHash>
 #include <QImage>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 
@@ -65,12 +67,10 @@ private:
         QImage image;
     };
 
-    bool loadFromDisk(const QUrl &url);
+    QCoro::Task<> loadFromDisk(QUrl url, QString path);
     void download(const QUrl &url);
-    void onReplyFinished(QNetworkReply *reply, const QUrl &url);
-    QImage decode(const QByteArray &bytes);
+    QCoro::Task<> onReplyFinished(QNetworkReply *reply, QUrl url);
     void keep(const QUrl &url, const QImage &image);
-    void storeOnDisk(const QUrl &url, const QByteArray &bytes);
     void settleLater(const QUrl &url, const QImage &image);
     void settle(const QUrl &url, const QImage &image);
 
@@ -78,6 +78,7 @@ private:
     QNetworkAccessManager *m_manager;
     mutable QCache<QUrl, QImage> m_memory; // cost: decoded bytes
     QHash<QUrl, QNetworkReply *> m_inFlight;
+    QSet<QUrl> m_decoding; // read from disk or decoded on a worker now
     QHash<QUrl, QList<Waiter *>> m_waiters;
     QHash<QUrl, qint64> m_failedAt; // m_clock time of the last failure
     QElapsedTimer m_clock;

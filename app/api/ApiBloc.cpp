@@ -1,6 +1,7 @@
 #include "ApiBloc.h"
 
 #include "ApiTransport.h"
+#include "ErrorLog.h"
 #include "ExceptionText.h"
 #include "JsonDisplay.h"
 
@@ -22,21 +23,31 @@ void ApiBloc::publish(const ApiState &state) {
     emit stateChanged(m_state);
 }
 
-void ApiBloc::publishError(const QString &message, std::optional<int> statusCode) {
+void ApiBloc::publishError(const QString &message, std::optional<int> statusCode, const QString &rawBody) {
     const ApiErrorState error{message, statusCode};
-    error.sendStateLog();
+    if (rawBody.isEmpty())
+        error.sendStateLog();
+    else
+        ErrorLog::send(error, rawBody);
     publish(error);
 }
 
-void ApiBloc::publishUnexpected(const char *who, const HttpAnswer &answer) {
-    qInfo("%s unexpected answer %d: %s", who, answer.statusCode, qUtf8Printable(jsonDisplay(answer.body)));
-    publishError(ExceptionText::kuvExceptionTextError(TransportErrorKind::badResponse), answer.statusCode);
+void ApiBloc::publishBodyError(const HttpAnswer &answer) {
+    publishError(bodyMessage(answer), answer.statusCode, answer.json ? QString() : answer.excerpt());
 }
 
-QString ApiBloc::bodyMessage(const QJsonValue &body) {
-    if (ApiTransport::isEmptyBody(body))
+void ApiBloc::publishUnexpected(const char *who, const HttpAnswer &answer) {
+    qInfo("%s unexpected answer %d: %s", who, answer.statusCode, qUtf8Printable(answer.excerpt()));
+    publishError(ExceptionText::kuvExceptionTextError(TransportErrorKind::badResponse), answer.statusCode,
+                 answer.json ? QString() : answer.excerpt());
+}
+
+QString ApiBloc::bodyMessage(const HttpAnswer &answer) {
+    if (ApiTransport::isEmptyBody(answer.body))
         return ExceptionText::standartExceptionTextError(QStringLiteral("other"));
-    return jsonDisplay(body);
+    if (!answer.json)
+        return ExceptionText::kuvExceptionTextError(TransportErrorKind::badResponse);
+    return jsonDisplay(answer.body);
 }
 
 QJsonObject ApiBloc::wrapList(const QString &info, const QJsonArray &data) {

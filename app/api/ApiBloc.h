@@ -40,14 +40,18 @@ protected:
     explicit ApiBloc(QObject *parent);
 
     void publish(const ApiState &state);
-    // Starts the error-log report (not awaited), then publishes the error.
-    void publishError(const QString &message, std::optional<int> statusCode);
+    // Starts the error-log report (not awaited), then publishes the error. A raw body
+    // that was not JSON goes to the log with the report, never into the message.
+    void publishError(const QString &message, std::optional<int> statusCode, const QString &rawBody = {});
+    // The error for an answer whose body is the message (see bodyMessage).
+    void publishBodyError(const HttpAnswer &answer);
     // An answer whose status the branch accepts but whose body it cannot use.
     void publishUnexpected(const char *who, const HttpAnswer &answer);
 
-    // The message for an answer whose body is the message: its display form, or the
-    // "other" text when the body is empty.
-    static QString bodyMessage(const QJsonValue &body);
+    // The message for an answer whose body is the message: its display form; the "other"
+    // text when the body is empty; the bad-answer text when it is not JSON (the page a
+    // proxy or a crashed server sends is no message for a user).
+    static QString bodyMessage(const HttpAnswer &answer);
     // {"info": info, "data": array, "log": ""}: the wrapping of a list answer.
     static QJsonObject wrapList(const QString &info, const QJsonArray &data);
 

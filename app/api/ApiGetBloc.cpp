@@ -61,12 +61,14 @@ QCoro::Task<> ApiGetBloc::handle(ApiGetEvent event) {
             if (!self)
                 co_return;
         }
-        publishError(bodyMessage(answer.body), status);
+        publishBodyError(answer);
         break;
     default: {
-        qInfo("%s", qUtf8Printable(jsonDisplay(answer.body)));
-        const auto record = ErrorResponseModel::fromJson(answer.body);
-        publishError(record ? record->info : bodyMessage(answer.body), status);
+        qInfo("%s", qUtf8Printable(answer.excerpt()));
+        if (const auto record = ErrorResponseModel::fromJson(answer.body))
+            publishError(record->info, status);
+        else
+            publishBodyError(answer);
         break;
     }
     }

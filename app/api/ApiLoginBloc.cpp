@@ -61,7 +61,7 @@ QCoro::Task<> ApiLoginBloc::handle(ApiLoginEvent event) {
         break;
     }
     case 400:
-        qInfo("%s", qUtf8Printable(jsonDisplay(answer.body)));
+        qInfo("%s", qUtf8Printable(answer.excerpt()));
         ShowSnackBar(S::of(nullptr).o_error_login(), 4);
         publishError(loginError, status);
         break;

@@ -56,7 +56,7 @@ QCoro::Task<> ApiPostBloc::handle(ApiPostEvent event) {
     } else if (status == 401 || status == 403) {
         publishError(ExceptionText::standartExceptionTextError(StandartExceptionType::login_error), status);
     } else {
-        qInfo("_post error other  = %d %s", status, qUtf8Printable(jsonDisplay(answer.body)));
-        publishError(bodyMessage(answer.body), status);
+        qInfo("_post error other  = %d %s", status, qUtf8Printable(answer.excerpt()));
+        publishBodyError(answer);
     }
 }

@@ -76,7 +76,7 @@ QCoro::Task<> ApiRegBloc::handle(ApiRegisterEvent event) {
             publishError(ExceptionText::standartExceptionTextError(data.toVariant().toLongLong()), status);
         } else {
             // No reason named: the answer itself says most (e.g. field errors).
-            publishError(bodyMessage(answer.body), status);
+            publishBodyError(answer);
         }
         break;
     case 500:

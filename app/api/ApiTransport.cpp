@@ -117,13 +117,37 @@ int ApiTransport::statusClass(int statusCode) {
     return -1;
 }
 
-QJsonValue ApiTransport::decodeBody(const QByteArray &raw) {
+QJsonValue ApiTransport::decodeBody(const QByteArray &raw, bool *isJson) {
     // Wrapping in an array lets bare values ("text", 5, null) parse as well.
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson('[' + raw + ']', &error);
-    if (error.error == QJsonParseError::NoError && doc.isArray() && doc.array().size() == 1)
+    const bool parsed = error.error == QJsonParseError::NoError && doc.isArray() && doc.array().size() == 1;
+    if (isJson)
+        *isJson = parsed;
+    if (parsed)
         return doc.array().at(0);
     return QJsonValue(QString::fromUtf8(raw));
+}
+
+HttpAnswer ApiTransport::answer(int statusCode, const QByteArray &raw) {
+    HttpAnswer a;
+    a.statusCode = statusCode;
+    a.body = decodeBody(raw, &a.json);
+    return a;
+}
+
+QString ApiTransport::excerpt(const QString &text) {
+    if (text.size() <= kExcerptLength)
+        return text;
+    QString cut = text.left(kExcerptLength);
+    // Never split a surrogate pair.
+    if (cut.back().isHighSurrogate())
+        cut.chop(1);
+    return cut + QStringLiteral("… (%1 characters in all)").arg(text.size());
+}
+
+QString HttpAnswer::excerpt() const {
+    return ApiTransport::excerpt(json ? jsonDisplay(body) : body.toString());
 }
 
 bool ApiTransport::isEmptyBody(const QJsonValue &body) {
@@ -201,7 +225,7 @@ QCoro::Task<HttpResult> ApiTransport::send(ApiCall call, QObject *context) {
         co_return Unexpected(TransportError{*timedOut, reply->errorString()});
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && !brokeOff(error))
-        co_return HttpAnswer{status.toInt(), decodeBody(reply->readAll())};
+        co_return answer(status.toInt(), reply->readAll());
     const TransportErrorKind kind = kindOfNetworkError(error).value_or(TransportErrorKind::unknown);
     co_return Unexpected(TransportError{kind, reply->errorString()});
 }

@@ -23,6 +23,13 @@ class QObject;
 struct HttpAnswer {
     int statusCode = 0;
     QJsonValue body;
+    // False when the body did not read as JSON (an HTML error page from a proxy, say):
+    // body then holds the raw text, which is for the console and the error log only.
+    bool json = true;
+
+    // The start of a raw body for a console line or the error log: never more than a few
+    // kilobytes, whatever the server sent.
+    QString excerpt() const;
 };
 
 struct ApiCall {
@@ -52,7 +59,12 @@ public:
     // 100, 200, 300, 400 or 500 by the first digit of a valid status; -1 otherwise.
     static int statusClass(int statusCode);
     // JSON of any type (also a bare text, number, true/false/null), else the body as text.
-    static QJsonValue decodeBody(const QByteArray &raw);
+    static QJsonValue decodeBody(const QByteArray &raw, bool *isJson = nullptr);
+    // The answer as the machines see it.
+    static HttpAnswer answer(int statusCode, const QByteArray &raw);
+    // How much of a raw body reaches a console line or the error log.
+    static constexpr int kExcerptLength = 4096;
+    static QString excerpt(const QString &text);
     // True for an empty or blank body.
     static bool isEmptyBody(const QJsonValue &body);
 

@@ -35,14 +35,17 @@ qint64 nowUs() {
 
 } // namespace
 
-QJsonObject ErrorLog::record(const ApiErrorState &state) {
+QJsonObject ErrorLog::record(const ApiErrorState &state, const QString &rawBody) {
     const QJsonArray pair{state.message, state.statusCode ? QJsonValue(*state.statusCode) : QJsonValue()};
-    return QJsonObject{
+    QJsonObject r{
         {QStringLiteral("level"), QStringLiteral("ERROR")},
         {QStringLiteral("type"), QStringLiteral("ApiErrorState")},
         {QStringLiteral("platform"), QStringLiteral("windows")},
         {QStringLiteral("json"), jsonDisplay(pair)},
     };
+    if (!rawBody.isEmpty())
+        r.insert(QStringLiteral("body"), ApiTransport::excerpt(rawBody));
+    return r;
 }
 
 void ErrorLog::setClock(Clock clock) {
@@ -53,7 +56,7 @@ void ErrorLog::resetLastReport() {
     logState().lastReportUs.reset();
 }
 
-QCoro::Task<> ErrorLog::send(ApiErrorState state) {
+QCoro::Task<> ErrorLog::send(ApiErrorState state, QString rawBody) {
     LogState &s = logState();
     const qint64 now = nowUs();
     if (s.lastReportUs && now - *s.lastReportUs < kMinimumGapUs) {
@@ -65,7 +68,7 @@ QCoro::Task<> ErrorLog::send(ApiErrorState state) {
     ApiCall call;
     call.method = QByteArrayLiteral("POST");
     call.url = QUrl(Urls::getUrl());
-    call.jsonBody = record(state);
+    call.jsonBody = record(state, rawBody);
     call.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
     const std::optional<QString> token = co_await TokenStore::read();
     if (token)

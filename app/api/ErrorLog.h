@@ -15,11 +15,13 @@ public:
     // Microseconds on a steady scale; tests put their own clock in.
     using Clock = std::function<qint64()>;
 
-    static QCoro::Task<> send(ApiErrorState state);
+    // rawBody: the start of an answer that was not JSON, sent along as "body" so the
+    // log keeps what the user was spared.
+    static QCoro::Task<> send(ApiErrorState state, QString rawBody = {});
 
     // {"level": "ERROR", "type": "ApiErrorState", "platform": "windows",
-    //  "json": display form of [message, status code or null]}
-    static QJsonObject record(const ApiErrorState &state);
+    //  "json": display form of [message, status code or null]}, plus "body" when given
+    static QJsonObject record(const ApiErrorState &state, const QString &rawBody = {});
 
     // An empty clock restores the system clock.
     static void setClock(Clock clock);

@@ -19,6 +19,10 @@ QJsonObject wrapped(const QJsonValue &data) {
                        {QStringLiteral("log"), QString()}};
 }
 
+QJsonValue badAnswer() {
+    return ExceptionText::kuvExceptionTextError(TransportErrorKind::badResponse);
+}
+
 OpenGetResult failWith(const QJsonValue &data, int status) {
     return Unexpected(OpenGetError{wrapped(data), status, std::nullopt});
 }
@@ -56,8 +60,8 @@ QCoro::Task<OpenGetResult> open_get(QString url) {
             co_return wrapped(body);
         if (ApiTransport::isEmptyBody(body))
             co_return QJsonObject{};
-        qInfo("open_get unexpected answer %d: %s", status, qUtf8Printable(jsonDisplay(body)));
-        co_return failWith(body, status);
+        qInfo("open_get unexpected answer %d: %s", status, qUtf8Printable(answer.excerpt()));
+        co_return failWith(answer.json ? body : badAnswer(), status);
     case 400: {
         if (status == 404) {
             qInfo("is 404 _get");
@@ -65,16 +69,21 @@ QCoro::Task<OpenGetResult> open_get(QString url) {
             ShowSnackBar(text, 4);
             co_return failWith(text, status);
         }
-        // Mostly a text; anything else is shown in its display form.
+        // Mostly a JSON text; anything else is shown in its display form, and a page that is
+        // not JSON at all (a proxy's HTML) is only named.
+        if (!answer.json)
+            qInfo("open_get answer %d is not JSON: %s", status, qUtf8Printable(answer.excerpt()));
         const QString shown = ApiTransport::isEmptyBody(body)
                                   ? ExceptionText::standartExceptionTextError(qint64(status))
-                                  : jsonDisplay(body);
+                                  : (answer.json ? jsonDisplay(body) : badAnswer().toString());
         ShowSnackBar(shown, 4);
-        co_return failWith(body, status);
+        co_return failWith(answer.json ? body : QJsonValue(shown), status);
     }
     default:
         if (const auto record = ErrorResponseModel::fromJson(body))
             co_return failWith(record->toJson(), status);
-        co_return failWith(body, status);
+        if (!answer.json)
+            qInfo("open_get answer %d is not JSON: %s", status, qUtf8Printable(answer.excerpt()));
+        co_return failWith(answer.json ? body : badAnswer(), status);
     }
 }

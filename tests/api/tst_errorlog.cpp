@@ -28,6 +28,7 @@ private slots:
     void failedReportStillCounts();
     void burstOfErrorsReportsTheFirst();
     void reportNeverDelaysTheState();
+    void pageThatIsNotJsonGoesOnlyToTheLog();
 
 private:
     QList<RecordedRequest> reports() const { return m_server.requests(QStringLiteral("/api/logs/data/")); }
@@ -155,7 +156,7 @@ void ErrorLogTest::failedReportStillCounts() {
 }
 
 void ErrorLogTest::burstOfErrorsReportsTheFirst() {
-    m_server.enqueue(QStringLiteral("/api/a"), ScriptedAnswer::text(500, "first failure"));
+    m_server.enqueue(QStringLiteral("/api/a"), ScriptedAnswer::json(500, QStringLiteral("first failure")));
     ApiGetBloc get;
     StateLog<ApiBloc> log(&get);
     get.add(ApiGetEvent(QStringLiteral("/a")));
@@ -179,7 +180,7 @@ void ErrorLogTest::burstOfErrorsReportsTheFirst() {
 void ErrorLogTest::reportNeverDelaysTheState() {
     ScriptedAnswer stuck = ScriptedAnswer::never();
     m_server.always(QStringLiteral("/api/logs/data/"), stuck);
-    m_server.enqueue(QStringLiteral("/api/c"), ScriptedAnswer::text(502, "bad gateway"));
+    m_server.enqueue(QStringLiteral("/api/c"), ScriptedAnswer::json(502, QStringLiteral("bad gateway")));
     ApiGetBloc get;
     StateLog<ApiBloc> log(&get);
     get.add(ApiGetEvent(QStringLiteral("/c")));
@@ -187,6 +188,46 @@ void ErrorLogTest::reportNeverDelaysTheState() {
     QCOMPARE(log.last(), ApiState(ApiErrorState{QStringLiteral("bad gateway"), 502}));
     // The report went out and is still waiting for an answer.
     QVERIFY(waitUntil([&] { return reports().size() == 1; }));
+}
+
+// A crashed server's HTML page: the user gets the bad-answer text, the log and the
+// console get the start of the page, never all of it.
+void ErrorLogTest::pageThatIsNotJsonGoesOnlyToTheLog() {
+    QByteArray page = "<html><head><title>500 Internal Server Error</title></head><body>";
+    while (page.size() < 200'000)
+        page += "<p>Traceback (most recent call last): File &quot;views.py&quot;</p>\n";
+    page += "</body></html>";
+    ScriptedAnswer answer;
+    answer.status = 500;
+    answer.body = page;
+    answer.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("text/html")});
+    m_server.enqueue(QStringLiteral("/api/d"), answer);
+
+    QStringList console;
+    static QStringList *sink = nullptr;
+    sink = &console;
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &text) { sink->append(text); });
+    ApiPostBloc post;
+    StateLog<ApiBloc> log(&post);
+    post.add(ApiPostEvent(QStringLiteral("/d")));
+    const bool answered = log.waitFor(2);
+    const bool reported = waitUntil([&] { return reports().size() == 1; });
+    qInstallMessageHandler(previous);
+    QVERIFY(answered);
+    QVERIFY(reported);
+
+    const QString badAnswer = QStringLiteral("была вызвана неверным кодом статуса.");
+    QCOMPARE(log.last(), ApiState(ApiErrorState{badAnswer, 500}));
+    const QJsonObject report = reports().first().json().toObject();
+    QCOMPARE(report.value(QStringLiteral("json")).toString(), QStringLiteral("[%1, 500]").arg(badAnswer));
+    const QString body = report.value(QStringLiteral("body")).toString();
+    QVERIFY(body.startsWith(QStringLiteral("<html><head><title>500 Internal Server Error</title>")));
+    QVERIFY2(body.size() < 4200, qPrintable(QString::number(body.size())));
+    QVERIFY(!console.isEmpty());
+    for (const QString &line : std::as_const(console))
+        QVERIFY2(line.size() < 4200, qPrintable(line.left(200)));
+    QVERIFY(console.join(u'\n').contains(QStringLiteral("500 Internal Server Error")));
 }
 
 QTEST_GUILESS_MAIN(ErrorLogTest)

@@ -70,8 +70,12 @@ void OpenGetTest::answers_data() {
     QTest::newRow("404") << ScriptedAnswer::json(
                                 404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("gone")}})
                          << false << wrapped(other) << other;
-    QTest::newRow("400 text") << ScriptedAnswer::text(400, "Bad query") << false
-                              << wrapped(QStringLiteral("Bad query")) << QStringLiteral("Bad query");
+    const QString badAnswer = QStringLiteral("была вызвана неверным кодом статуса.");
+    QTest::newRow("400 JSON text") << ScriptedAnswer::json(400, QStringLiteral("Bad query")) << false
+                                   << wrapped(QStringLiteral("Bad query")) << QStringLiteral("Bad query");
+    // A body that is not JSON at all (a proxy's page) is never shown.
+    QTest::newRow("400 bare text") << ScriptedAnswer::text(400, "<h1>Bad query</h1>") << false
+                                   << wrapped(badAnswer) << badAnswer;
     const QJsonObject slowDown{{QStringLiteral("detail"), QStringLiteral("slow down")}};
     QTest::newRow("429 object") << ScriptedAnswer::json(429, slowDown) << false << wrapped(slowDown)
                                 << QStringLiteral("{detail: slow down}");
@@ -82,10 +86,12 @@ void OpenGetTest::answers_data() {
         << wrapped(QJsonObject{{QStringLiteral("info"), QStringLiteral("down")},
                                {QStringLiteral("log"), QStringLiteral("trace")}})
         << QString();
-    QTest::newRow("502 text") << ScriptedAnswer::text(502, "Bad gateway") << false
-                              << wrapped(QStringLiteral("Bad gateway")) << QString();
-    QTest::newRow("200 text") << ScriptedAnswer::text(200, "<html>") << false
-                              << wrapped(QStringLiteral("<html>")) << QString();
+    QTest::newRow("502 JSON text") << ScriptedAnswer::json(502, QStringLiteral("Bad gateway")) << false
+                                   << wrapped(QStringLiteral("Bad gateway")) << QString();
+    QTest::newRow("502 bare text") << ScriptedAnswer::text(502, "Bad gateway") << false << wrapped(badAnswer)
+                                   << QString();
+    QTest::newRow("200 text") << ScriptedAnswer::text(200, "<html>") << false << wrapped(badAnswer)
+                              << QString();
 }
 
 void OpenGetTest::answers() {

@@ -24,6 +24,11 @@ QString otherText() {
     return QStringLiteral("Необработанное исключение");
 }
 
+// What the user sees for an error answer that is not JSON (an HTML page, a bare text).
+QString badAnswerText() {
+    return QStringLiteral("была вызвана неверным кодом статуса.");
+}
+
 QString loginErrorText() {
     return QStringLiteral("Не верны логин и/или пароль");
 }
@@ -241,10 +246,12 @@ void RequestMachinesTest::postAnswers_data() {
                                                         QJsonObject{{QStringLiteral("email"),
                                                                      QJsonArray{QStringLiteral("Bad.")}}})
                                 << ApiState(ApiErrorState{QStringLiteral("{email: [Bad.]}"), 422});
-    QTest::newRow("400 text") << ScriptedAnswer::text(400, "Плохой запрос")
-                              << ApiState(ApiErrorState{QStringLiteral("Плохой запрос"), 400});
+    QTest::newRow("400 JSON text") << ScriptedAnswer::json(400, QStringLiteral("Плохой запрос"))
+                                   << ApiState(ApiErrorState{QStringLiteral("Плохой запрос"), 400});
+    QTest::newRow("400 bare text") << ScriptedAnswer::text(400, "Плохой запрос")
+                                   << ApiState(ApiErrorState{badAnswerText(), 400});
     QTest::newRow("500 html") << rawAnswer(500, "<h1>Server Error</h1>", "text/html")
-                              << ApiState(ApiErrorState{QStringLiteral("<h1>Server Error</h1>"), 500});
+                              << ApiState(ApiErrorState{badAnswerText(), 500});
     QTest::newRow("404 empty") << rawAnswer(404, {}, {}) << ApiState(ApiErrorState{otherText(), 404});
     // Only reads follow redirects: a POST answered with a redirect gets that status.
     ScriptedAnswer redirect = rawAnswer(302, {}, {});
@@ -287,15 +294,21 @@ void RequestMachinesTest::getAnswers_data() {
     QTest::newRow("401 detail") << ScriptedAnswer::json(401, QJsonObject{{QStringLiteral("detail"),
                                                                           QStringLiteral("Нет доступа")}})
                                 << ApiState(ApiErrorState{QStringLiteral("{detail: Нет доступа}"), 401});
-    QTest::newRow("404 text") << ScriptedAnswer::text(404, "Not Found")
-                              << ApiState(ApiErrorState{QStringLiteral("Not Found"), 404});
+    QTest::newRow("404 JSON text") << ScriptedAnswer::json(404, QStringLiteral("Not Found"))
+                                   << ApiState(ApiErrorState{QStringLiteral("Not Found"), 404});
+    QTest::newRow("404 bare text") << ScriptedAnswer::text(404, "Not Found")
+                                   << ApiState(ApiErrorState{badAnswerText(), 404});
+    QTest::newRow("400 html") << rawAnswer(400, "<html><body>Bad Request</body></html>", "text/html")
+                              << ApiState(ApiErrorState{badAnswerText(), 400});
     QTest::newRow("500 error record")
         << ScriptedAnswer::json(500,
                                 QJsonObject{{QStringLiteral("log"), QStringLiteral("trace")},
                                             {QStringLiteral("info"), QStringLiteral("Сервер недоступен")}})
         << ApiState(ApiErrorState{QStringLiteral("Сервер недоступен"), 500});
-    QTest::newRow("503 text") << ScriptedAnswer::text(503, "Maintenance")
-                              << ApiState(ApiErrorState{QStringLiteral("Maintenance"), 503});
+    QTest::newRow("503 JSON text") << ScriptedAnswer::json(503, QStringLiteral("Maintenance"))
+                                   << ApiState(ApiErrorState{QStringLiteral("Maintenance"), 503});
+    QTest::newRow("503 html") << rawAnswer(503, "<html><h1>Maintenance</h1></html>", "text/html")
+                              << ApiState(ApiErrorState{badAnswerText(), 503});
     QTest::newRow("500 empty") << rawAnswer(500, {}, {}) << ApiState(ApiErrorState{otherText(), 500});
     QTest::newRow("600 record") << ScriptedAnswer::json(
                                        600, QJsonObject{{QStringLiteral("log"), QString()},
@@ -336,8 +349,9 @@ void RequestMachinesTest::invalidTokenRemoval_data() {
     QTest::newRow("400 other detail")
         << ScriptedAnswer::json(400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Not found.")}})
         << false << QStringLiteral("{detail: Not found.}");
+    // The token goes by what the answer says; the bare text is still no message for a user.
     QTest::newRow("400 as text") << ScriptedAnswer::text(400, "{detail: Invalid token.}") << true
-                                 << QStringLiteral("{detail: Invalid token.}");
+                                 << badAnswerText();
     QTest::newRow("500 invalid token")
         << ScriptedAnswer::json(500, invalid) << false << QStringLiteral("{detail: Invalid token.}");
 }
@@ -510,7 +524,7 @@ void RequestMachinesTest::equalStatesAreNotRepeated() {
         ++reports;
         return qint64(0);
     });
-    ScriptedAnswer heldFailure = ScriptedAnswer::text(500, "down");
+    ScriptedAnswer heldFailure = ScriptedAnswer::json(500, QStringLiteral("down"));
     heldFailure.held = true;
     m_server.enqueue(heldFailure);
     m_server.enqueue(heldFailure);

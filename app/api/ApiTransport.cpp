@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 ApiTransport::Timeouts &currentTimeouts() {
@@ -137,6 +139,13 @@ HttpAnswer ApiTransport::answer(int statusCode, const QByteArray &raw) {
 }
 
 QString ApiTransport::excerpt(const QString &text) {
+    // Binary (a compressed or image body) is named, never printed.
+    const auto binary = std::find_if(text.cbegin(), text.cend(), [](QChar c) {
+        return c == QChar::ReplacementCharacter || c == QChar::Null ||
+               (c.category() == QChar::Other_Control && c != u'\n' && c != u'\r' && c != u'\t');
+    });
+    if (binary != text.cend())
+        return QStringLiteral("<%1 characters, not text>").arg(text.size());
     if (text.size() <= kExcerptLength)
         return text;
     QString cut = text.left(kExcerptLength);
@@ -224,6 +233,13 @@ QCoro::Task<HttpResult> ApiTransport::send(ApiCall call, QObject *context) {
     if (timedOut)
         co_return Unexpected(TransportError{*timedOut, reply->errorString()});
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // Qt flags a success status only when it refused the content itself (a compressed body
+    // past its decompression safety check): what is left of the body is no answer.
+    if (status.isValid() && statusClass(status.toInt()) == 200 && error != QNetworkReply::NoError && !brokeOff(error))
+        co_return Unexpected(TransportError{TransportErrorKind::badResponse,
+                                            QStringLiteral("answer refused (%1): %2")
+                                                .arg(status.toInt())
+                                                .arg(reply->errorString().left(200))});
     if (status.isValid() && !brokeOff(error))
         co_return answer(status.toInt(), reply->readAll());
     const TransportErrorKind kind = kindOfNetworkError(error).value_or(TransportErrorKind::unknown);

@@ -18,6 +18,8 @@ private slots:
     void decodeBody();
     void statusClass_data();
     void statusClass();
+    void excerptOfABody_data();
+    void excerptOfABody();
 };
 
 void JsonDisplayTest::displayOfParsedJson_data() {
@@ -103,6 +105,31 @@ void JsonDisplayTest::statusClass() {
     QFETCH(int, status);
     QFETCH(int, expected);
     QCOMPARE(ApiTransport::statusClass(status), expected);
+}
+
+// What of a raw body reaches a console line or the error log.
+void JsonDisplayTest::excerptOfABody_data() {
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<QString>("startsWith");
+    QTest::addColumn<int>("maxLength");
+    QTest::newRow("short text whole") << QByteArray("Bad gateway") << QStringLiteral("Bad gateway") << 11;
+    QTest::newRow("json display") << QByteArray(R"({"detail": "x"})") << QStringLiteral("{detail: x}") << 11;
+    QTest::newRow("long page cut") << QByteArray(100'000, 'h') << QStringLiteral("hhhh") << 4200;
+    QTest::newRow("compressed bytes named")
+        << qCompress(QByteArray(5000, 'a')) << QStringLiteral("<") << 60;
+    QTest::newRow("control characters named") << QByteArray("ok\x1b[2Jgone") << QStringLiteral("<") << 60;
+}
+
+void JsonDisplayTest::excerptOfABody() {
+    QFETCH(QByteArray, raw);
+    QFETCH(QString, startsWith);
+    QFETCH(int, maxLength);
+    const HttpAnswer answer = ApiTransport::answer(500, raw);
+    const QString excerpt = answer.excerpt();
+    QVERIFY2(excerpt.startsWith(startsWith), qPrintable(excerpt.left(80)));
+    QVERIFY2(excerpt.size() <= maxLength, qPrintable(QString::number(excerpt.size())));
+    for (const QChar c : excerpt)
+        QVERIFY(c.isPrint() || c.isSpace());
 }
 
 QTEST_GUILESS_MAIN(JsonDisplayTest)

@@ -50,6 +50,11 @@ std::unique_ptr<ApiBloc> startRequest(const QString &machine, const QString &pat
     return bloc;
 }
 
+// A body as a server sends it with Content-Encoding: deflate (a zlib stream).
+QByteArray deflated(const QByteArray &data) {
+    return qCompress(data, 9).mid(4); // qCompress puts the length in front
+}
+
 } // namespace
 
 class TransportTest : public QObject {
@@ -64,6 +69,7 @@ private slots:
     void connectTimeout();
     void selfSignedCertificateIsRefused();
     void brokenAnswerIsNotAnAnswer();
+    void overCompressedAnswerIsRefusedInOneLine();
 
 private:
     ScriptedServer m_server;
@@ -179,6 +185,39 @@ void TransportTest::brokenAnswerIsNotAnAnswer() {
     get.add(ApiGetEvent(QStringLiteral("/way/all")));
     QVERIFY(log.waitFor(2));
     QCOMPARE(log.last(), transportError(TransportErrorKind::connectionError));
+}
+
+// A page that inflates far beyond Qt's decompression safety check (a zip bomb, or a server
+// that sends absurd pages) is refused: one short console line, never the compressed bytes.
+void TransportTest::overCompressedAnswerIsRefusedInOneLine() {
+    QByteArray json = "{\"data\": \"";
+    json += QByteArray(120 * 1024 * 1024, 'a');
+    json += "\"}";
+    ScriptedAnswer bomb;
+    bomb.status = 200;
+    bomb.body = deflated(json);
+    QVERIFY(bomb.body.size() > 1000 && bomb.body.size() < 1'000'000);
+    bomb.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
+    bomb.headers.append({QByteArrayLiteral("Content-Encoding"), QByteArrayLiteral("deflate")});
+
+    for (const QString machine : {QStringLiteral("get"), QStringLiteral("post")}) {
+        m_server.enqueue(bomb);
+        QStringList console;
+        static QStringList *sink = nullptr;
+        sink = &console;
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &text) { sink->append(text); });
+        const auto bloc = startRequest(machine, QStringLiteral("/way/all"));
+        const bool ended = waitUntil([&] { return bloc->state().is<ApiErrorState>(); }, 8000);
+        qInstallMessageHandler(previous);
+        QVERIFY2(ended, qPrintable(machine + u": " + console.join(u"\n").left(300) + u" state " + QString::number(int(bloc->state().kind()))));
+        QCOMPARE(bloc->state(), transportError(TransportErrorKind::badResponse));
+        for (const QString &line : std::as_const(console)) {
+            QVERIFY2(line.size() < 300, qPrintable(line.left(300).toUtf8().toHex()));
+            for (const QChar c : line)
+                QVERIFY2(c.isPrint() || c == u'\n', qPrintable(machine + u": " + line.left(100)));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TransportTest)

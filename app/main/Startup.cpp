@@ -29,11 +29,9 @@ QCoro::Task<> runStartup(Main *root, QString initialLocation)
     } catch (const std::exception &e) {
         std::fprintf(stderr, "settings store: %s\n", e.what());
     }
-    // 5. A private holder applies the stored language to nothing but itself.
-    {
-        LocaleProvider probe;
-        co_await probe.loadLocale();
-    }
+    // 5. The stored language holds from the first screen on, whichever screen that is (a
+    // link may open a way page directly, which never builds the feed that would apply it).
+    co_await LocaleProvider::shared().loadLocale();
     // 6.
     installErrorHandler();
     // 7.

@@ -32,6 +32,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QUrlQuery>
+#include <QUuid>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -487,6 +488,97 @@ private slots:
         QVERIFY(feed);
         QVERIFY(waitUntil([&] { return feed->body() == HomeModule::Body::NoData; }));
         QCOMPARE(feed->state()->drivers()->rowCount(), 0);
+        // The user hears why, as for any other failure.
+        QVERIFY(waitUntil([&] {
+            return m_root->snackBarHost()->currentText() == u"была вызвана неверным кодом статуса."_s;
+        }));
+    }
+
+    // The first page may arrive before the window is on screen (a server on the same machine
+    // answers within milliseconds) or long after it: either way the tiles are shown, the
+    // posters asked for, and scrolling pages on.
+    void firstPageBeforeOrAfterTheWindowShows_data() {
+        QTest::addColumn<bool>("answerFirst");
+        QTest::newRow("answer before the window") << true;
+        QTest::newRow("answer after the window") << false;
+    }
+    void firstPageBeforeOrAfterTheWindowShows() {
+        QFETCH(bool, answerFirst);
+        useScripted();
+        // Tiles with posters on this server, under a name no earlier run has cached.
+        const QString posterPath = u"/media/%1/poster.png"_s.arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        QJsonObject page1 = feedPage(1, 12, 2);
+        QJsonArray tiles = page1.value(u"data"_s).toArray();
+        for (qsizetype i = 0; i < tiles.size(); ++i) {
+            QJsonObject t = tiles[i].toObject();
+            t.insert(u"poster"_s, QJsonObject{{u"poster_500"_s, QString(m_scripted.origin() + posterPath + u"?n=%1"_s.arg(i))}});
+            tiles[i] = t;
+        }
+        page1.insert(u"data"_s, tiles);
+        ScriptedAnswer first = ScriptedAnswer::json(200, page1);
+        first.held = !answerFirst;
+        m_scripted.enqueue(u"/api/way/all"_s, first);
+        m_scripted.enqueue(u"/api/way/all"_s, ScriptedAnswer::json(200, feedPage(13, 12, 2)));
+        m_scripted.setFallback(ScriptedAnswer::text(404, {}));
+        TestSupport::installRecordingStore({{u"read_rules"_s, u"true"_s}, {u"language_code"_s, u"en"_s}});
+        m_root = std::make_unique<Main>();
+        m_root->resize(1280, 720);
+        m_root->start(u"/index"_s);
+        QVERIFY(waitUntil([&] { return m_root->started(); }));
+        auto *index = qobject_cast<Index *>(m_root->router()->currentScreen());
+        QVERIFY(index);
+        HomeModuleState *state = index->homeState();
+        if (answerFirst) {
+            QVERIFY(waitUntil([&] { return state->drivers()->rowCount() == 12 && !state->loading(); }));
+            QTest::qWait(50);
+        }
+        m_root->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
+        if (!answerFirst) {
+            QTest::qWait(100);
+            m_scripted.releaseHeld();
+        }
+        auto *feed = qobject_cast<HomeModule *>(index->currentModule());
+        QVERIFY(feed);
+        QVERIFY(waitUntil([&] { return feed->body() == HomeModule::Body::Grid; }));
+        QVERIFY(feed->grid()->isVisible());
+        // Posters of the tiles in view were asked for.
+        QVERIFY(waitUntil([&] { return !m_scripted.requests(posterPath).isEmpty(); }));
+        // Scrolling to the end asks for page 2.
+        feed->grid()->verticalScrollBar()->setValue(feed->grid()->maxScrollExtent());
+        QVERIFY(waitUntil([&] { return state->drivers()->rowCount() == 24; }));
+        QCOMPARE(feedQueries(m_scripted.requests(u"/api/way/all"_s)), (QStringList{u"1/-1"_s, u"2/-1"_s}));
+    }
+
+    // F5 reloads the feed wherever the focus is in the window while the feed is shown.
+    void f5WhereverTheFocusIs() {
+        useScripted();
+        m_scripted.always(u"/api/way/all"_s, ScriptedAnswer::json(500, QJsonObject{{u"detail"_s, u"down"_s}}));
+        HomeModule *feed = openFeed();
+        QVERIFY(feed);
+        m_root->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_root.get()));
+        QVERIFY(waitUntil([&] { return feed->body() == HomeModule::Body::NoData; }));
+        int expected = 1;
+        const auto pressF5 = [&](const char *where) {
+            QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : m_root.get();
+            QTest::keyClick(target, Qt::Key_F5);
+            ++expected;
+            QVERIFY2(waitUntil([&] { return m_scripted.requests(u"/api/way/all"_s).size() == expected; }), where);
+            QVERIFY(waitUntil([&] { return !feed->state()->loading(); }));
+        };
+        pressF5("after start-up, no data");
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_root.get(), Qt::Key_Tab);
+        pressF5("after Tab");
+        feed->reloadButton()->setFocus();
+        pressF5("on the title bar's button");
+        // Not while another screen covers the feed.
+        m_root->router()->push(u"/way/get?id=w-1"_s);
+        QVERIFY(waitUntil([&] { return !feed->isVisible(); }));
+        const int before = int(m_scripted.requests(u"/api/way/all"_s).size());
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_root.get(), Qt::Key_F5);
+        QTest::qWait(200);
+        QCOMPARE(int(m_scripted.requests(u"/api/way/all"_s).size()), before);
     }
 
     void modelIsConsistent() {

@@ -10,6 +10,9 @@
 #include "facilities/Clipboard.h"
 #include "facilities/ShareSheet.h"
 #include "pages/common/NotBuiltPage.h"
+#include "main/LocaleProvider.h"
+#include "main/Startup.h"
+#include "theme/AppBar.h"
 #include "pages/way/WayPage.h"
 #include "pages/way/WayPageState.h"
 #include "pages/way/widgets/TextInfoWidget.h"
@@ -248,7 +251,10 @@ private slots:
     void pageErrorShowsTheMessage_data() {
         QTest::addColumn<ScriptedAnswer>("answer");
         QTest::newRow("404") << ScriptedAnswer::json(404, QJsonObject{{u"info"_s, u"not_found"_s}});
-        QTest::newRow("500 text") << ScriptedAnswer::text(500, "broken");
+        QTest::newRow("500 JSON text") << ScriptedAnswer::json(500, u"broken"_s);
+        ScriptedAnswer html = ScriptedAnswer::text(500, "<html><body><h1>Server Error (500)</h1></body></html>");
+        html.headers = {{"Content-Type", "text/html"}};
+        QTest::newRow("500 html page") << html;
     }
     void pageErrorShowsTheMessage() {
         QFETCH(ScriptedAnswer, answer);
@@ -258,6 +264,8 @@ private slots:
         QVERIFY(error);
         QVERIFY(!error->message.isEmpty());
         QCOMPARE(labelText(page, u"pageError"_s), error->message);
+        // A page of markup is never what the user reads.
+        QVERIFY(!error->message.contains(u'<'));
         QVERIFY(!page->findChild<QWidget *>(u"wayContent"_s));
         // The title bar stays usable.
         QVERIFY(page->findChild<QToolButton *>(u"backButton"_s)->isVisible());
@@ -666,6 +674,29 @@ private slots:
         const QString link = Urls::SHARE_URL() + u"/way/get?id="_s + wayId;
         QVERIFY(waitUntil([&] { return RecordingShareSheet::shared == QStringList{link}; }));
         QCOMPARE(Facilities::clipboard().text(), link);
+    }
+
+    // A link that opens the application on a way: the stored language holds from that first
+    // screen on, without the feed ever being built.
+    void firstScreenSpeaksTheStoredLanguage() {
+        m_server.enqueue(u"/api/way/get"_s, ScriptedAnswer::json(200, WayTest::wayAnswer()));
+        QCoro::waitFor(LocaleProvider::shared().setLocale(u"ru"_s));
+        S::load(u"ru"_s);
+        TestSupport::installRecordingStore({{u"read_rules"_s, u"true"_s}, {u"language_code"_s, u"en"_s}});
+        auto root = std::make_unique<Main>();
+        root->resize(1280, 720);
+        QCoro::waitFor(runStartup(root.get(), u"/way/get?id="_s + wayId));
+        root->show();
+        auto *page = qobject_cast<WayPage *>(root->router()->currentScreen());
+        QVERIFY(page);
+        QVERIFY(waitUntil([&] { return page->findChild<QWidget *>(u"wayContent"_s) != nullptr; }));
+        QCOMPARE(page->findChild<AppBar *>()->titleLabel()->text(), u"Name lorvan"_s);
+        QVERIFY2(textInfoTitles(page).contains(u"Additionally:"_s), qPrintable(textInfoTitles(page).join(u'|')));
+        // A later change of language reaches the page that was built first.
+        QCoro::waitFor(LocaleProvider::shared().setLocale(u"ru"_s));
+        QCOMPARE(page->findChild<AppBar *>()->titleLabel()->text(), u"Просмотр проезда"_s);
+        root.reset();
+        QCoro::waitFor(LocaleProvider::shared().setLocale(u"en"_s));
     }
 
     void noPlayerWithoutTheFacility() {

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrlQuery>
 #include <QVBoxLayout>
@@ -84,19 +85,42 @@ HomeModule::HomeModule(HomeModuleState *state, QWidget *parent)
         if (m_state)
             m_state->reload();
     });
+    // Anywhere in the window while the feed is shown (a hidden feed's shortcut does not fire).
     auto *f5 = new QShortcut(QKeySequence::Refresh, this);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
+    f5->setContext(Qt::WindowShortcut);
     connect(f5, &QShortcut::activated, m_reloadButton, &QToolButton::click);
 
     connect(state, &HomeModuleState::changed, this, &HomeModule::refresh);
-    state->attach(this);
+    connect(state, &HomeModuleState::pageArrived, this, &HomeModule::scheduleFillCheck);
+    connect(state, &HomeModuleState::needsVerification, this, &HomeModule::openVerification);
     setFocusProxy(m_grid);
     rebuild();
 }
 
-HomeModule::~HomeModule() {
-    if (m_state && m_state->module() == this)
-        m_state->attach(nullptr);
+HomeModule::~HomeModule() = default;
+
+void HomeModule::showEvent(QShowEvent *event) {
+    Screen::showEvent(event);
+    // Pages may have arrived before the window was on screen.
+    refresh();
+    scheduleFillCheck();
+}
+
+void HomeModule::scheduleFillCheck() {
+    // After the frame that shows the new tiles, so the extents include them.
+    QTimer::singleShot(0, this, &HomeModule::fillCheck);
+}
+
+void HomeModule::fillCheck() {
+    if (!m_state || !m_grid->isVisible())
+        return;
+    if (m_grid->position() == 0 && m_grid->viewport()->height() > m_grid->maxScrollExtent())
+        m_state->loadNextPage();
+}
+
+void HomeModule::openVerification() {
+    if (Router *router = Router::instance())
+        router->go(QStringLiteral("/user/verify"));
 }
 
 HomeModule::Body HomeModule::body() const {

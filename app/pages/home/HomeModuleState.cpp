@@ -1,15 +1,11 @@
 #include "HomeModuleState.h"
 
-#include "HomeModule.h"
 #include "LorvanListModel.h"
-#include "PostGridView.h"
 #include "api/ApiGetBloc.h"
+#include "api/ExceptionText.h"
 #include "generated/S.h"
-#include "main/Router.h"
 #include "pages/way/models/LorvansPageModel.h"
 #include "theme/SnackBar.h"
-
-#include <QTimer>
 
 #include <algorithm>
 #include <limits>
@@ -27,13 +23,6 @@ bool HomeModuleState::loading() const {
     return m_bloc->state().is<ApiAwaitState>();
 }
 
-HomeModule *HomeModuleState::module() const {
-    return m_module;
-}
-
-void HomeModuleState::attach(HomeModule *module) {
-    m_module = module;
-}
 
 void HomeModuleState::request() {
     m_failed = false;
@@ -49,29 +38,22 @@ void HomeModuleState::onState(const ApiState &state) {
         return;
     case ApiState::Kind::Successful: {
         const auto page = LorvansPageModel::fromJson(state.get<ApiSuccessfulState>()->json);
+        m_bMore = false;
+        m_bUpdate = false;
         if (!page) {
-            // An answer of the wrong shape is not shown.
+            // An answer of the wrong shape is not shown; the user hears why, as for other failures.
             qWarning("feed page not shown: %s", qPrintable(page.error().message()));
-            m_bMore = false;
-            m_bUpdate = false;
+            m_failed = true;
+            ShowSnackBar(ExceptionText::kuvExceptionTextError(TransportErrorKind::badResponse), 4);
             emit changed();
             return;
         }
         m_maxPage = int(std::clamp<qint64>(page->pages(), 0, std::numeric_limits<int>::max()));
         m_drivers->append(page->data());
-        m_bMore = false;
-        m_bUpdate = false;
-        if (m_module && m_module->isVisible()) {
-            emit changed();
-            if (page->verifyEmail() == false) {
-                // The feed asks the user to confirm their address first.
-                Router *router = Router::instance();
-                if (router)
-                    router->go(QStringLiteral("/user/verify"));
-                return;
-            }
-        }
-        scheduleFillCheck();
+        emit changed();
+        if (page->verifyEmail() == false)
+            emit needsVerification();
+        emit pageArrived();
         return;
     }
     case ApiState::Kind::Error:
@@ -84,21 +66,6 @@ void HomeModuleState::onState(const ApiState &state) {
     default:
         return;
     }
-}
-
-void HomeModuleState::scheduleFillCheck() {
-    // After the frame that shows the new tiles, so the extents include them.
-    QTimer::singleShot(0, this, &HomeModuleState::fillCheck);
-}
-
-void HomeModuleState::fillCheck() {
-    if (!m_module)
-        return;
-    const PostGridView *grid = m_module->grid();
-    if (!grid || !grid->isVisible())
-        return;
-    if (grid->position() == 0 && grid->viewport()->height() > grid->maxScrollExtent() && m_page < m_maxPage)
-        loadNextPage();
 }
 
 void HomeModuleState::loadNextPage() {
@@ -135,7 +102,6 @@ void HomeModuleState::reload() {
 }
 
 void HomeModuleState::chooseFilter(int index) {
-    qDebug("%d", index);
     m_filterType = index - 1;
     m_page = 1;
     m_maxPage = 1;

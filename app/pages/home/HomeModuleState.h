@@ -5,13 +5,11 @@
 // keeps the tiles and the scroll-driven paging where they were.
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 class ApiGetBloc;
 class ApiState;
 class LorvanListModel;
-class HomeModule;
 
 class HomeModuleState : public QObject {
     Q_OBJECT
@@ -37,15 +35,9 @@ public:
     // The last request failed and nothing has been asked since.
     bool failed() const { return m_failed; }
 
-    // The module that shows this state, or none while another module is shown.
-    void attach(HomeModule *module);
-    HomeModule *module() const;
-
     // The scroll listener: position is the grid's scroll position (negative while
     // pulled past the top), extentAfter what lies below the visible part.
     void onScroll(qreal position, int extentAfter);
-    // After the frame with new tiles: fills a short grid from further pages.
-    void fillCheck();
     void loadNextPage();
     // Starts again from page 1 with the current filter.
     void reload();
@@ -53,13 +45,17 @@ public:
     void chooseFilter(int index);
 
 signals:
-    // The module should show the state afresh.
+    // The module should show the state afresh. Sent whether or not a module is on
+    // screen: a module shows the state it finds whenever it becomes visible.
     void changed();
+    // Tiles were added; a short grid may want the next page.
+    void pageArrived();
+    // A page said the user must confirm their address first.
+    void needsVerification();
 
 private:
     void request();
     void onState(const ApiState &state);
-    void scheduleFillCheck();
 
     int m_page = 1;
     int m_maxPage = 1;
@@ -70,5 +66,4 @@ private:
     bool m_failed = false;
     LorvanListModel *m_drivers;
     ApiGetBloc *m_bloc;
-    QPointer<HomeModule> m_module;
 };

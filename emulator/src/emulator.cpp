@@ -1,5 +1,6 @@
 #include "emulator.h"
 
+#include "bodylimits.h"
 #include "connectionguard.h"
 #include "context.h"
 #include "database.h"
@@ -85,6 +86,7 @@ bool Emulator::start(QString *error) {
         *error = u"cannot set up the server"_s;
         return false;
     }
+    enforceBodyLimits(*m_server);
     registerRoutes();
 
     const std::string host = m_options.host.toStdString();

@@ -1,6 +1,7 @@
-// One client cannot hold the emulator with slow connections.
+// One client can neither fill the emulator with a huge body nor hold it with slow connections.
 #include "testserver.h"
 
+#include <QJsonArray>
 #include <QTest>
 
 #include <algorithm>
@@ -19,6 +20,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+constexpr qsizetype kKiB = 1024;
+constexpr qsizetype kMiB = 1024 * kKiB;
 
 // A raw connection for requests no well-behaved client sends.
 class RawSocket {
@@ -87,6 +91,18 @@ public:
 private:
     int m_fd = -1;
 };
+
+// A JSON sign-in body of exactly size bytes.
+QByteArray paddedLogin(qsizetype size) {
+    const QByteArray head = R"({"username":"nobody","password":")"_ba;
+    const QByteArray tail = R"("})"_ba;
+    return head + QByteArray(size - head.size() - tail.size(), 'p') + tail;
+}
+
+QByteArray paddedForm(qsizetype size) {
+    const QByteArray head = "username=nobody&password="_ba;
+    return head + QByteArray(size - head.size(), 'p');
+}
 
 // Slow clients that send a few bytes a second and note when the server closes on them.
 class Dribblers {
@@ -161,6 +177,111 @@ class TstLimits : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QVERIFY(m_server.start()); }
+
+    void bodyLimit_data() {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("stored"); // whether the error log gets a report
+
+        const QByteArray log = "/api/logs/data/"_ba;
+        const QByteArray login = "/api/user/login"_ba;
+        QTest::newRow("report at its limit")
+            << log << "text/plain"_ba << QByteArray(64 * kKiB, 'r') << 200 << true;
+        QTest::newRow("report a byte over")
+            << log << "text/plain"_ba << QByteArray(64 * kKiB + 1, 'r') << 413 << false;
+        QTest::newRow("report of 8 MiB")
+            << log << "application/json"_ba << QByteArray(8 * kMiB, 'r') << 413 << false;
+        // At its limit the body is read and judged on its content: these credentials are wrong.
+        QTest::newRow("JSON at its limit")
+            << login << "application/json"_ba << paddedLogin(kMiB) << 400 << false;
+        QTest::newRow("JSON a byte over")
+            << login << "application/json"_ba << paddedLogin(kMiB + 1) << 413 << false;
+        // httplib cannot take url-encoded forms over 8 KiB; they are refused the same way.
+        const QByteArray form = "application/x-www-form-urlencoded"_ba;
+        QTest::newRow("form at its limit") << login << form << paddedForm(8 * kKiB) << 400 << false;
+        QTest::newRow("form a byte over") << login << form << paddedForm(8 * kKiB + 1) << 413 << false;
+    }
+
+    void bodyLimit() {
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(bool, stored);
+
+        const qsizetype before = logs().size();
+        const Answer reply =
+            m_server.http().postRaw(path.toStdString(), body.toStdString(), contentType.toStdString());
+        QVERIFY2(reply.answered(), httplib::to_string(reply.error).c_str());
+        QCOMPARE(reply.status, status);
+        if (status == 413) {
+            QVERIFY(!reply.json.value(u"detail"_s).toString().isEmpty());
+            QCOMPARE(reply.header("Connection"), std::string("close"));
+        }
+
+        const QJsonArray after = logs();
+        QCOMPARE(after.size(), before + (stored ? 1 : 0));
+        if (stored)
+            QCOMPARE(after.last().toObject().value(u"body"_s).toString().size(), body.size());
+    }
+
+    // A declared length over the limit is answered at once, without waiting for the body.
+    void declaredLengthAnsweredBeforeBody() {
+        const qsizetype before = logs().size();
+        RawSocket socket(m_server.port());
+        QVERIFY(socket.connected());
+        QVERIFY(socket.send("POST /api/logs/data/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n"
+                            "Content-Length: 104857600\r\n\r\n"_ba +
+                            QByteArray(4 * kKiB, 'r')));
+
+        // The rest of the 100 MB never comes; the answer must not wait for it.
+        bool closed = false;
+        const QByteArray answer = socket.readUntilClosed(std::chrono::seconds(10), &closed);
+        QVERIFY2(answer.startsWith("HTTP/1.1 413 "), answer.left(200).constData());
+        QVERIFY(answer.contains(R"({"detail":)"));
+        QVERIFY(closed);
+        QCOMPARE(logs().size(), before);
+    }
+
+    // Chunked bodies carry no length up front; the limit holds for them while they are read.
+    void chunkedBody_data() {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<qsizetype>("size");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("stored");
+
+        QTest::newRow("small report") << "/api/logs/data/"_ba << 16 * kKiB << 200 << true;
+        QTest::newRow("report over its limit") << "/api/logs/data/"_ba << 128 * kKiB << 413 << false;
+        QTest::newRow("JSON over its limit") << "/api/user/login"_ba << 2 * kMiB << 413 << false;
+    }
+
+    void chunkedBody() {
+        QFETCH(QByteArray, path);
+        QFETCH(qsizetype, size);
+        QFETCH(int, status);
+        QFETCH(bool, stored);
+
+        const qsizetype before = logs().size();
+        httplib::Client client("127.0.0.1", m_server.port());
+        const std::string piece(4 * kKiB, 'c');
+        const auto result = client.Post(
+            path.toStdString(),
+            [&](size_t offset, httplib::DataSink &sink) {
+                if (offset >= size_t(size)) {
+                    sink.done();
+                    return true;
+                }
+                return sink.write(piece.data(), piece.size());
+            },
+            "text/plain");
+        QVERIFY2(result, httplib::to_string(result.error()).c_str());
+        QCOMPARE(result->status, status);
+        QCOMPARE(logs().size(), before + (stored ? 1 : 0));
+    }
+
     // Slow clients that never finish their request are closed, and meanwhile others are served.
     void slowClientsDoNotHoldServer_data() {
         QTest::addColumn<bool>("https");
@@ -203,6 +324,11 @@ private slots:
 
         QCOMPARE(slow.closedCount(), kSlowClients);
     }
+
+private:
+    QJsonArray logs() { return m_server.http().get("/__emulator/logs").json.value(u"logs"_s).toArray(); }
+
+    TestServer m_server;
 };
 
 static TestRegistration registerTest("limits", [] { return new TstLimits; });

@@ -1,5 +1,7 @@
 #include "emulator.h"
 
+#include "bodylimits.h"
+#include "connectionguard.h"
 #include "context.h"
 #include "database.h"
 #include "demoseed.h"
@@ -71,9 +73,9 @@ bool Emulator::start(QString *error) {
             return false;
         }
         // The server takes its own references to the certificate and the key.
-        m_server = std::make_unique<httplib::SSLServer>(certificate->certificate(), certificate->key());
+        m_server = makeGuardedServer(certificate->certificate(), certificate->key());
     } else {
-        m_server = std::make_unique<httplib::Server>();
+        m_server = makeGuardedServer();
     }
     // httplib would also set SO_REUSEPORT, letting a second emulator share a busy port unnoticed.
     m_server->set_socket_options([](socket_t socket) {
@@ -84,6 +86,7 @@ bool Emulator::start(QString *error) {
         *error = u"cannot set up the server"_s;
         return false;
     }
+    enforceBodyLimits(*m_server);
     registerRoutes();
 
     const std::string host = m_options.host.toStdString();

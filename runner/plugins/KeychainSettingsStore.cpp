@@ -7,10 +7,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QStandardPaths>
+#include <QUuid>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 KeychainSettingsStore::KeychainSettingsStore(QString service, QString file)
     : m_service(std::move(service))
@@ -53,19 +58,55 @@ void KeychainSettingsStore::loadFile()
     }
 }
 
+namespace {
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// The settings folder, owner-only from the moment it exists (parents above it as the
+// system makes them).
+bool makeOwnerOnlyFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return true;
+    if (!QDir().mkpath(info.absolutePath()))
+        return false;
+    return QDir().mkdir(path, kOwnerOnly | QFileDevice::ExeOwner) || QFileInfo(path).isDir();
+}
+
+// Writes the whole file under a temporary name created owner-only, then renames it over
+// the old one, so the file is never readable by others, not even for a moment, and a
+// crash halfway leaves the previous settings whole.
+bool writeOwnerOnly(const QString &path, const QByteArray &data)
+{
+    const QString temp = path + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128) +
+                         QStringLiteral(".tmp");
+    QFile f(temp);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly))
+        return false;
+    bool ok = f.write(data) == data.size() && f.flush();
+#ifdef Q_OS_UNIX
+    ok = ok && ::fsync(f.handle()) == 0;
+#endif
+    f.close();
+    std::error_code error;
+    if (ok)
+        std::filesystem::rename(QFile::encodeName(temp).toStdString(), QFile::encodeName(path).toStdString(),
+                                error);
+    if (!ok || error) {
+        QFile::remove(temp);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void KeychainSettingsStore::saveFile()
 {
-    QDir().mkpath(QFileInfo(m_file).absolutePath());
-    QSaveFile f(m_file);
-    if (!f.open(QIODevice::WriteOnly)) {
+    if (!makeOwnerOnlyFolder(QFileInfo(m_file).absolutePath()) ||
+        !writeOwnerOnly(m_file, QJsonDocument(m_values).toJson(QJsonDocument::Indented)))
         std::fprintf(stderr, "settings: cannot write %s\n", qUtf8Printable(m_file));
-        return;
-    }
-    f.write(QJsonDocument(m_values).toJson(QJsonDocument::Indented));
-    if (!f.commit())
-        std::fprintf(stderr, "settings: cannot write %s\n", qUtf8Printable(m_file));
-    else
-        QFile::setPermissions(m_file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 QCoro::Task<std::optional<QString>> KeychainSettingsStore::read(QString key)

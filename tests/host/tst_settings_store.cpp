@@ -10,6 +10,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
+#include <QScopeGuard>
+
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -146,6 +151,49 @@ private slots:
         QCOMPARE(readKey(store, u"read_rules"_s), std::nullopt);
         writeKey(store, u"read_rules"_s, u"true"_s); // cannot persist, must not crash
         QCOMPARE(readKey(store, u"read_rules"_s), u"true"_s);
+    }
+
+    // The folder and the file are owner-only from the moment they exist: nothing is created
+    // with the default mode and narrowed afterwards (inotify would see that change of mode).
+    void folderAndFileAreOwnerOnlyFromTheStart()
+    {
+        if (childMode())
+            QSKIP("parent-only case");
+        const QString folder = m_dir.filePath(u"config/lorvans"_s);
+        const QString path = folder + u"/settings.json"_s;
+        QVERIFY(QDir().mkpath(m_dir.filePath(u"config"_s)));
+        const int watch = inotify_init1(IN_NONBLOCK);
+        QVERIFY(watch >= 0);
+        const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+        QVERIFY(inotify_add_watch(watch, QFile::encodeName(m_dir.filePath(u"config"_s)).constData(),
+                                  IN_CREATE | IN_ATTRIB) >= 0);
+        KeychainSettingsStore store(m_service, path);
+        writeKey(store, u"read_rules"_s, u"true"_s);
+        // Watch the new folder too, then write again: the second write replaces the file.
+        QVERIFY(inotify_add_watch(watch, QFile::encodeName(folder).constData(), IN_CREATE | IN_ATTRIB) >= 0);
+        writeKey(store, u"language_code"_s, u"en"_s);
+
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(folder).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, mode_t(0700));
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, mode_t(0600));
+        QStringList changedModes;
+        alignas(inotify_event) char buffer[8192];
+        ssize_t n;
+        while ((n = ::read(watch, buffer, sizeof buffer)) > 0) {
+            for (char *p = buffer; p < buffer + n;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(p);
+                if (event->mask & IN_ATTRIB)
+                    changedModes << QString::fromLocal8Bit(event->len ? event->name : "");
+                p += sizeof(inotify_event) + event->len;
+            }
+        }
+        QVERIFY2(changedModes.isEmpty(), qPrintable(changedModes.join(u", "_s)));
+        // No temporary file left behind.
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{u"settings.json"_s});
+        KeychainSettingsStore restarted(m_service, path);
+        QCOMPARE(readKey(restarted, u"language_code"_s), u"en"_s);
     }
 
     void withoutAVaultTheTokenStaysInMemory()

@@ -3,15 +3,15 @@
 // must read back equal.
 
 #include "generated/S.h"
-#include "pages/way/models/CartLorvan.h"
-#include "pages/way/models/JsonReader.h"
-#include "pages/way/models/LorVanPageModel.h"
-#include "pages/way/models/LorvansPageModel.h"
-#include "pages/way/models/LorvansProjectResponse.h"
-#include "pages/way/models/MapMarkersRequest.h"
-#include "pages/way/models/MyModel.h"
-#include "pages/way/models/PlaceText.h"
-#include "pages/way/models/RecordingDate.h"
+#include "records/CartLorvan.h"
+#include "records/JsonReader.h"
+#include "records/LorVanPageModel.h"
+#include "records/LorvansPageModel.h"
+#include "records/LorvansProjectResponse.h"
+#include "records/MapMarkersRequest.h"
+#include "records/MyModel.h"
+#include "records/PlaceText.h"
+#include "records/RecordingDate.h"
 #ifdef LORVANS_FUZZ_JSON_DISPLAY
 #include "api/JsonDisplay.h"
 #endif

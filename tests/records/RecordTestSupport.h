@@ -2,7 +2,7 @@
 // Helpers of the record tests: the answers under fixtures/ and edits of one value deep
 // inside an answer ("data.tags[2].type"), so a table row can break exactly one key.
 
-#include "pages/way/models/RecordError.h"
+#include "records/RecordError.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 // The way inside a cart or order item.
 
 #include "RecordTestSupport.h"
-#include "pages/way/models/CartLorvan.h"
+#include "records/CartLorvan.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // A page of way tiles (home feed, search, channel) and the tile record.
 
 #include "RecordTestSupport.h"
-#include "pages/way/models/LorvansPageModel.h"
+#include "records/LorvansPageModel.h"
 
 #include <QTest>
 

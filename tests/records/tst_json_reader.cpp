@@ -1,7 +1,7 @@
 // The key reader under every record: JSON types, numbers, absent and null, first error.
 
 #include "RecordTestSupport.h"
-#include "pages/way/models/JsonReader.h"
+#include "records/JsonReader.h"
 
 #include <QTest>
 

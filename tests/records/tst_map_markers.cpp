@@ -1,7 +1,7 @@
 // The markers of the map: the answer, its feature collection and each marker.
 
 #include "RecordTestSupport.h"
-#include "pages/way/models/MapMarkersRequest.h"
+#include "records/MapMarkersRequest.h"
 
 #include <QTest>
 

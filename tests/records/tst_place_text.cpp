@@ -1,7 +1,7 @@
 // The place text of a way: reading "POINT (lon lat)", writing it back, and number texts.
 
-#include "pages/way/models/DecimalText.h"
-#include "pages/way/models/PlaceText.h"
+#include "records/DecimalText.h"
+#include "records/PlaceText.h"
 
 #include <QTest>
 #include <numbers>

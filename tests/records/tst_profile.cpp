@@ -2,8 +2,8 @@
 
 #include "RecordTestSupport.h"
 #include "generated/S.h"
-#include "pages/way/models/MyModel.h"
-#include "pages/way/models/SimpleProfileModel.h"
+#include "records/MyModel.h"
+#include "records/SimpleProfileModel.h"
 
 #include <QTest>
 

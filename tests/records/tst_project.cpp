@@ -1,7 +1,7 @@
 // The ways of a project: the page, its entries and their ways, read and written back.
 
 #include "RecordTestSupport.h"
-#include "pages/way/models/LorvansProjectResponse.h"
+#include "records/LorvansProjectResponse.h"
 
 #include <QTest>
 

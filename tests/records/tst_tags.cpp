@@ -1,15 +1,15 @@
 // Tag labels and the tag vocabularies, in both languages.
 
 #include "generated/S.h"
-#include "pages/way/models/CameraHeightList.h"
-#include "pages/way/models/ContentPlaceList.h"
-#include "pages/way/models/ContentSeasonsList.h"
-#include "pages/way/models/ContentTypeList.h"
-#include "pages/way/models/ContentWeatherList.h"
-#include "pages/way/models/FramerateList.h"
-#include "pages/way/models/ResolutionList.h"
-#include "pages/way/models/Tag.h"
-#include "pages/way/models/TimeOfDayList.h"
+#include "records/CameraHeightList.h"
+#include "records/ContentPlaceList.h"
+#include "records/ContentSeasonsList.h"
+#include "records/ContentTypeList.h"
+#include "records/ContentWeatherList.h"
+#include "records/FramerateList.h"
+#include "records/ResolutionList.h"
+#include "records/Tag.h"
+#include "records/TimeOfDayList.h"
 
 #include <QJsonObject>
 #include <QTest>

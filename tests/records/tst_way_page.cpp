@@ -2,7 +2,7 @@
 
 #include "RecordTestSupport.h"
 #include "generated/S.h"
-#include "pages/way/models/LorVanPageModel.h"
+#include "records/LorVanPageModel.h"
 
 #include <QRegularExpression>
 #include <QTest>

@@ -4,7 +4,7 @@
 #include "api/ApiGetBloc.h"
 #include "api/ExceptionText.h"
 #include "generated/S.h"
-#include "pages/way/models/LorvansPageModel.h"
+#include "records/LorvansPageModel.h"
 #include "theme/SnackBar.h"
 
 #include <algorithm>

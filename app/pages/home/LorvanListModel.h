@@ -3,7 +3,7 @@
 // ShortLorvanModel, in the order received, pages appended. The tile delegate
 // reads the whole record through RecordRole.
 
-#include "pages/way/models/ShortLorvanModel.h"
+#include "records/ShortLorvanModel.h"
 
 #include <QAbstractListModel>
 #include <QList>

@@ -13,7 +13,7 @@
 #include "generated/S.h"
 #include "main/Router.h"
 #include "pages/common/NotBuiltPage.h"
-#include "pages/way/models/AppendLorVanInProject.h"
+#include "records/AppendLorVanInProject.h"
 #include "pages/way/widgets/AddressWidget.h"
 #include "pages/way/widgets/TagsListWidget.h"
 #include "pages/way/widgets/TextInfoWidget.h"

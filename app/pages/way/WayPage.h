@@ -3,7 +3,7 @@
 // project and share buttons, and for a way on sale its price with the cart controls.
 
 #include "main/Screen.h"
-#include "pages/way/models/LorVanPageModel.h"
+#include "records/LorVanPageModel.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>

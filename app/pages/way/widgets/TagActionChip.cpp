@@ -2,7 +2,7 @@
 
 #include "main/Router.h"
 #include "pages/common/NotBuiltPage.h"
-#include "pages/way/models/Tag.h"
+#include "records/Tag.h"
 #include "theme/KestroThemeData.h"
 
 #include <QPainter>

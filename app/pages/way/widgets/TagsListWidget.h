@@ -1,7 +1,7 @@
 #pragma once
 // All tags of a way as chips, in list order, flowing into lines with gaps of 4.
 
-#include "pages/way/models/Tag.h"
+#include "records/Tag.h"
 
 #include <QList>
 #include <QWidget>

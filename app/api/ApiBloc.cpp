@@ -4,6 +4,10 @@
 #include "ErrorLog.h"
 #include "ExceptionText.h"
 #include "JsonDisplay.h"
+#include "TokenStore.h"
+#include "UserAgent.h"
+
+#include <QPointer>
 
 ApiBloc::ApiBloc(QObject *parent)
     : QObject(parent) {}
@@ -21,6 +25,49 @@ void ApiBloc::publish(const ApiState &state) {
     m_state = state;
     m_published = true;
     emit stateChanged(m_state);
+}
+
+ApiCall ApiBloc::call(const QByteArray &method, const QUrl &url, Headers headers,
+                      const std::optional<QString> &token) {
+    ApiCall c;
+    c.method = method;
+    c.url = url;
+    if (headers == Headers::Json)
+        c.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
+    if (headers != Headers::None)
+        c.headers.append({QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json")});
+    if (headers == Headers::Json)
+        c.headers.append({QByteArrayLiteral("User-Agent"), getInfoApp().toUtf8()});
+    // The token goes to the platform's server only, never to a full URL elsewhere.
+    if (token && ApiTransport::isServerUrl(url))
+        c.headers.append({QByteArrayLiteral("Authorization"), QStringLiteral("Token %1").arg(*token).toUtf8()});
+    return c;
+}
+
+QCoro::Task<std::optional<HttpAnswer>> ApiBloc::exchange(ApiCall call, const char *failureLine) {
+    QPointer<ApiBloc> self(this);
+    const HttpResult result = co_await ApiTransport::send(std::move(call), this);
+    if (!self)
+        co_return std::nullopt;
+    if (!result) {
+        if (failureLine)
+            qInfo("%s%s", failureLine, qUtf8Printable(result.error().description));
+        publishError(ExceptionText::kuvExceptionTextError(result.error().kind), std::nullopt);
+        co_return std::nullopt;
+    }
+    co_return *result;
+}
+
+QCoro::Task<bool> ApiBloc::replaceToken(QJsonValue issued, int statusCode) {
+    QPointer<ApiBloc> self(this);
+    bool stored = co_await TokenStore::write(std::nullopt);
+    if (stored && issued.isString())
+        stored = co_await TokenStore::write(issued.toString());
+    if (!self)
+        co_return false;
+    if (!stored)
+        publishError(ExceptionText::kuvExceptionTextError(TransportErrorKind::unknown), statusCode);
+    co_return stored;
 }
 
 void ApiBloc::publishError(const QString &message, std::optional<int> statusCode, const QString &rawBody) {

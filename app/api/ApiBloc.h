@@ -18,10 +18,12 @@
 
 #include "ApiState.h"
 
+#include <QCoro/QCoroTask>
 #include <QJsonArray>
 #include <QObject>
 #include <optional>
 
+struct ApiCall;
 struct HttpAnswer;
 
 class ApiBloc : public QObject {
@@ -40,6 +42,19 @@ protected:
     explicit ApiBloc(QObject *parent);
 
     void publish(const ApiState &state);
+
+    // Which headers a machine sends besides the token (see the header sets of the layer).
+    enum class Headers { None, AcceptOnly, Json };
+    // The call with the named headers; the token, when given, goes only to the platform's
+    // own server.
+    static ApiCall call(const QByteArray &method, const QUrl &url, Headers headers,
+                        const std::optional<QString> &token = std::nullopt);
+    // Sends the call. A transport failure is published here (after the console line, when
+    // one is named) and gives no answer; so does this machine going away meanwhile.
+    QCoro::Task<std::optional<HttpAnswer>> exchange(ApiCall call, const char *failureLine = nullptr);
+    // Replaces the stored token by the one issued (none when it is not a text). False, with
+    // the error published, when the store fails; also false when this machine went away.
+    QCoro::Task<bool> replaceToken(QJsonValue issued, int statusCode);
     // Starts the error-log report (not awaited), then publishes the error. A raw body
     // that was not JSON goes to the log with the report, never into the message.
     void publishError(const QString &message, std::optional<int> statusCode, const QString &rawBody = {});

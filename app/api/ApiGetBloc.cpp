@@ -2,10 +2,8 @@
 
 #include "ApiTransport.h"
 #include "ErrorResponseModel.h"
-#include "ExceptionText.h"
 #include "JsonDisplay.h"
 #include "TokenStore.h"
-#include "UserAgent.h"
 
 #include <QPointer>
 
@@ -23,24 +21,10 @@ QCoro::Task<> ApiGetBloc::handle(ApiGetEvent event) {
     if (!self)
         co_return;
 
-    ApiCall call;
-    call.method = QByteArrayLiteral("GET");
-    call.url = ApiTransport::resolve(event.path, event.data);
-    call.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
-    call.headers.append({QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json")});
-    call.headers.append({QByteArrayLiteral("User-Agent"), getInfoApp().toUtf8()});
-    // The token goes to the platform's server only, never to a full URL elsewhere.
-    if (token && ApiTransport::isServerUrl(call.url))
-        call.headers.append(
-            {QByteArrayLiteral("Authorization"), QStringLiteral("Token %1").arg(*token).toUtf8()});
-
-    const HttpResult result = co_await ApiTransport::send(std::move(call), this);
-    if (!self)
+    const std::optional<HttpAnswer> result = co_await exchange(
+        call(QByteArrayLiteral("GET"), ApiTransport::resolve(event.path, event.data), Headers::Json, token));
+    if (!result)
         co_return;
-    if (!result) {
-        publishError(ExceptionText::kuvExceptionTextError(result.error().kind), std::nullopt);
-        co_return;
-    }
     const HttpAnswer &answer = *result;
     const int status = answer.statusCode;
     switch (ApiTransport::statusClass(status)) {

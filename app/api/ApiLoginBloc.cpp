@@ -2,8 +2,6 @@
 
 #include "ApiTransport.h"
 #include "ExceptionText.h"
-#include "JsonDisplay.h"
-#include "TokenStore.h"
 #include "generated/S.h"
 #include "theme/SnackBar.h"
 
@@ -22,20 +20,13 @@ QCoro::Task<> ApiLoginBloc::handle(ApiLoginEvent event) {
     QPointer<ApiLoginBloc> self(this);
     publish(ApiAwaitState{});
 
-    ApiCall call;
-    call.method = QByteArrayLiteral("POST");
-    call.url = ApiTransport::resolve(QStringLiteral("/user/login"));
-    call.jsonBody = QJsonObject{{QStringLiteral("username"), event.username},
-                                {QStringLiteral("password"), event.password}};
-
-    const HttpResult result = co_await ApiTransport::send(std::move(call), this);
-    if (!self)
+    ApiCall request = call(QByteArrayLiteral("POST"), ApiTransport::resolve(QStringLiteral("/user/login")),
+                           Headers::None);
+    request.jsonBody = QJsonObject{{QStringLiteral("username"), event.username},
+                                   {QStringLiteral("password"), event.password}};
+    const std::optional<HttpAnswer> result = co_await exchange(std::move(request), "_login error other  =");
+    if (!result)
         co_return;
-    if (!result) {
-        qInfo("_login error other  =%s", qUtf8Printable(result.error().description));
-        publishError(ExceptionText::kuvExceptionTextError(result.error().kind), std::nullopt);
-        co_return;
-    }
     const HttpAnswer answer = *result;
     const int status = answer.statusCode;
     const QString loginError = ExceptionText::standartExceptionTextError(StandartExceptionType::login_error);
@@ -48,16 +39,8 @@ QCoro::Task<> ApiLoginBloc::handle(ApiLoginEvent event) {
             publishUnexpected("_login", answer);
             co_return;
         }
-        bool stored = co_await TokenStore::write(std::nullopt);
-        if (stored && issued.isString())
-            stored = co_await TokenStore::write(issued.toString());
-        if (!self)
-            co_return;
-        if (!stored) {
-            publishError(ExceptionText::kuvExceptionTextError(TransportErrorKind::unknown), status);
-            co_return;
-        }
-        publish(ApiLoginSuccessfulState{});
+        if (co_await replaceToken(issued, status))
+            publish(ApiLoginSuccessfulState{});
         break;
     }
     case 400:

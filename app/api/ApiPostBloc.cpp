@@ -2,9 +2,7 @@
 
 #include "ApiTransport.h"
 #include "ExceptionText.h"
-#include "JsonDisplay.h"
 #include "TokenStore.h"
-#include "UserAgent.h"
 
 #include <QPointer>
 
@@ -22,28 +20,13 @@ QCoro::Task<> ApiPostBloc::handle(ApiPostEvent event) {
     if (!self)
         co_return;
 
-    ApiCall call;
-    call.method = QByteArrayLiteral("POST");
-    call.url = ApiTransport::resolve(event.path);
-    call.jsonBody = event.data;
-    call.headers.append({QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json")});
-    if (token) {
-        call.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
-        call.headers.append({QByteArrayLiteral("User-Agent"), getInfoApp().toUtf8()});
-        // The token goes to the platform's server only, never to a full URL elsewhere.
-        if (ApiTransport::isServerUrl(call.url))
-            call.headers.append(
-                {QByteArrayLiteral("Authorization"), QStringLiteral("Token %1").arg(*token).toUtf8()});
-    }
-
-    const HttpResult result = co_await ApiTransport::send(std::move(call), this);
-    if (!self)
+    // Without a token only Accept goes out; with one, the full JSON set and the token.
+    ApiCall request = call(QByteArrayLiteral("POST"), ApiTransport::resolve(event.path),
+                           token ? Headers::Json : Headers::AcceptOnly, token);
+    request.jsonBody = event.data;
+    const std::optional<HttpAnswer> result = co_await exchange(std::move(request), "error other  =");
+    if (!result)
         co_return;
-    if (!result) {
-        qInfo("error other  =%s", qUtf8Printable(result.error().description));
-        publishError(ExceptionText::kuvExceptionTextError(result.error().kind), std::nullopt);
-        co_return;
-    }
     const HttpAnswer &answer = *result;
     const int status = answer.statusCode;
     if (ApiTransport::statusClass(status) == 200) {

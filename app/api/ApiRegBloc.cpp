@@ -3,7 +3,6 @@
 #include "APIExeptionModel.h"
 #include "ApiTransport.h"
 #include "ExceptionText.h"
-#include "TokenStore.h"
 #include "theme/SnackBar.h"
 
 #include <QPointer>
@@ -31,22 +30,16 @@ QCoro::Task<> ApiRegBloc::handle(ApiRegisterEvent event) {
     publish(ApiAwaitState{});
     qInfo("_register");
 
-    ApiCall call;
-    call.method = QByteArrayLiteral("POST");
-    call.url = ApiTransport::resolve(QStringLiteral("/user/register"));
-    call.jsonBody = QJsonObject{
+    ApiCall request = call(QByteArrayLiteral("POST"), ApiTransport::resolve(QStringLiteral("/user/register")),
+                           Headers::None);
+    request.jsonBody = QJsonObject{
         {QStringLiteral("username"), event.username},   {QStringLiteral("password"), event.password},
         {QStringLiteral("password1"), event.password1}, {QStringLiteral("email"), event.email},
         {QStringLiteral("name"), event.name},           {QStringLiteral("country"), event.country},
     };
-
-    const HttpResult result = co_await ApiTransport::send(std::move(call), this);
-    if (!self)
+    const std::optional<HttpAnswer> result = co_await exchange(std::move(request));
+    if (!result)
         co_return;
-    if (!result) {
-        publishError(ExceptionText::kuvExceptionTextError(result.error().kind), std::nullopt);
-        co_return;
-    }
     const HttpAnswer answer = *result;
     const int status = answer.statusCode;
     const QJsonValue data = answer.body.toObject().value(QStringLiteral("data"));
@@ -57,16 +50,8 @@ QCoro::Task<> ApiRegBloc::handle(ApiRegisterEvent event) {
             publishUnexpected("_register", answer);
             co_return;
         }
-        bool stored = co_await TokenStore::write(std::nullopt);
-        if (stored && data.isString())
-            stored = co_await TokenStore::write(data.toString());
-        if (!self)
-            co_return;
-        if (!stored) {
-            publishError(ExceptionText::kuvExceptionTextError(TransportErrorKind::unknown), status);
-            co_return;
-        }
-        publish(ApiRegisterSuccessfulState{});
+        if (co_await replaceToken(data, status))
+            publish(ApiRegisterSuccessfulState{});
         break;
     }
     case 400:

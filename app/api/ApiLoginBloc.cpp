@@ -2,6 +2,7 @@
 
 #include "ApiTransport.h"
 #include "ExceptionText.h"
+#include "endpoints/User.h"
 #include "generated/S.h"
 #include "theme/SnackBar.h"
 
@@ -20,10 +21,9 @@ QCoro::Task<> ApiLoginBloc::handle(ApiLoginEvent event) {
     QPointer<ApiLoginBloc> self(this);
     publish(ApiAwaitState{});
 
-    ApiCall request = call(QByteArrayLiteral("POST"), ApiTransport::resolve(QStringLiteral("/user/login")),
+    ApiCall request = call(QByteArrayLiteral("POST"), ApiTransport::resolve(Endpoints::User::loginPath()),
                            Headers::None);
-    request.jsonBody = QJsonObject{{QStringLiteral("username"), event.username},
-                                   {QStringLiteral("password"), event.password}};
+    request.jsonBody = Endpoints::User::loginBody(event);
     const std::optional<HttpAnswer> result = co_await exchange(std::move(request), "_login error other  =");
     if (!result)
         co_return;

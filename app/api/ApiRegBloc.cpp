@@ -3,6 +3,7 @@
 #include "APIExeptionModel.h"
 #include "ApiTransport.h"
 #include "ExceptionText.h"
+#include "endpoints/User.h"
 #include "theme/SnackBar.h"
 
 #include <QPointer>
@@ -30,13 +31,9 @@ QCoro::Task<> ApiRegBloc::handle(ApiRegisterEvent event) {
     publish(ApiAwaitState{});
     qInfo("_register");
 
-    ApiCall request = call(QByteArrayLiteral("POST"), ApiTransport::resolve(QStringLiteral("/user/register")),
+    ApiCall request = call(QByteArrayLiteral("POST"), ApiTransport::resolve(Endpoints::User::registerPath()),
                            Headers::None);
-    request.jsonBody = QJsonObject{
-        {QStringLiteral("username"), event.username},   {QStringLiteral("password"), event.password},
-        {QStringLiteral("password1"), event.password1}, {QStringLiteral("email"), event.email},
-        {QStringLiteral("name"), event.name},           {QStringLiteral("country"), event.country},
-    };
+    request.jsonBody = Endpoints::User::registerBody(event);
     const std::optional<HttpAnswer> result = co_await exchange(std::move(request));
     if (!result)
         co_return;

@@ -7,6 +7,8 @@
 #include "pages/start/RulesWidget.h"
 #include "pages/way/WayPage.h"
 
+#include <QUrl>
+
 #include <cstdio>
 
 QCoro::Task<std::optional<QString>> rulesRedirect(const Location &location)
@@ -58,3 +60,27 @@ QList<Route> appRoutes()
          }},
     };
 }
+
+namespace Locations {
+
+QString wayPage(const QString &wayId) {
+    return QStringLiteral("/way/get?id=") + QString::fromUtf8(QUrl::toPercentEncoding(wayId));
+}
+
+QString profile(const QString &userId) {
+    return QStringLiteral("/user/profile?id=") + QString::fromUtf8(QUrl::toPercentEncoding(userId));
+}
+
+QString verify() {
+    return QStringLiteral("/user/verify");
+}
+
+QString home() {
+    return QStringLiteral("/");
+}
+
+QString index() {
+    return QStringLiteral("/index");
+}
+
+} // namespace Locations

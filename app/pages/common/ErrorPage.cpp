@@ -2,6 +2,7 @@
 
 #include "controls/SimpleButton.h"
 #include "main/Router.h"
+#include "main/Routes.h"
 #include "theme/Icons.h"
 #include "theme/KestroThemeData.h"
 
@@ -28,7 +29,7 @@ ErrorPage::ErrorPage(const QString &location, QWidget *parent)
     detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto *home = new SimpleButton(QStringLiteral("Home"), [] {
         if (Router *r = Router::instance())
-            r->go(QStringLiteral("/"));
+            r->go(Locations::home());
     }, 200, 45, 20);
     auto *layout = new QVBoxLayout(this);
     layout->addStretch();

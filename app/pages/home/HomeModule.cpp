@@ -8,6 +8,7 @@
 #include "generated/S.h"
 #include "main/LocaleProvider.h"
 #include "main/Router.h"
+#include "main/Routes.h"
 #include "theme/AppBar.h"
 #include "theme/KestroThemeData.h"
 #include "theme/Spinner.h"
@@ -17,7 +18,6 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrlQuery>
 #include <QVBoxLayout>
 
 HomeModule::HomeModule(HomeModuleState *state, QWidget *parent)
@@ -120,7 +120,7 @@ void HomeModule::fillCheck() {
 
 void HomeModule::openVerification() {
     if (Router *router = Router::instance())
-        router->go(QStringLiteral("/user/verify"));
+        router->go(Locations::verify());
 }
 
 HomeModule::Body HomeModule::body() const {
@@ -168,8 +168,6 @@ HomeFilterDialog *HomeModule::openFilter() {
 void HomeModule::openTile(int row) {
     if (!m_state || row < 0 || row >= m_state->drivers()->rowCount())
         return;
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("id"), m_state->drivers()->at(row).uuid());
     if (Router *router = Router::instance())
-        router->push(QStringLiteral("/way/get?") + query.toString(QUrl::FullyEncoded));
+        router->push(Locations::wayPage(m_state->drivers()->at(row).uuid()));
 }

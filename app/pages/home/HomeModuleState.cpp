@@ -3,6 +3,7 @@
 #include "LorvanListModel.h"
 #include "api/ApiGetBloc.h"
 #include "api/ExceptionText.h"
+#include "api/endpoints/Ways.h"
 #include "generated/S.h"
 #include "records/LorvansPageModel.h"
 #include "theme/SnackBar.h"
@@ -26,8 +27,7 @@ bool HomeModuleState::loading() const {
 
 void HomeModuleState::request() {
     m_failed = false;
-    m_bloc->add(ApiGetEvent(QStringLiteral("/way/all"), {{QStringLiteral("page"), QString::number(m_page)},
-                                                          {QStringLiteral("type"), QString::number(m_filterType)}}));
+    m_bloc->add(Endpoints::Ways::all(m_page, m_filterType));
 }
 
 void HomeModuleState::onState(const ApiState &state) {

@@ -7,6 +7,7 @@
 #include "generated/S.h"
 #include "main/LocaleProvider.h"
 #include "main/Router.h"
+#include "main/Routes.h"
 #include "pages/common/NotBuiltPage.h"
 #include "theme/Icons.h"
 #include "theme/KestroThemeData.h"
@@ -193,6 +194,6 @@ QCoro::Task<> RulesWidget::accept()
     // After the current frame, like every navigation that follows a state change.
     QTimer::singleShot(0, [] {
         if (Router *r = Router::instance())
-            r->go(QStringLiteral("/index"));
+            r->go(Locations::index());
     });
 }

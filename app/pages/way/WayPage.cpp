@@ -4,6 +4,9 @@
 #include "api/ApiPostBloc.h"
 #include "api/ExceptionText.h"
 #include "api/JsonDisplay.h"
+#include "api/endpoints/Projects.h"
+#include "api/endpoints/Shop.h"
+#include "api/endpoints/Ways.h"
 #include "classes/ShareLink.h"
 #include "classes/StoreHelpers.h"
 #include "controls/PullGesture.h"
@@ -12,6 +15,8 @@
 #include "facilities/VideoPlayer.h"
 #include "generated/S.h"
 #include "main/Router.h"
+#include "main/Routes.h"
+#include "records/CartChange.h"
 #include "pages/common/NotBuiltPage.h"
 #include "records/AppendLorVanInProject.h"
 #include "pages/way/widgets/AddressWidget.h"
@@ -180,10 +185,7 @@ QCoro::Task<> WayPage::requestPage() {
     if (!self)
         co_return;
     m_state->projectId = projectId;
-    m_state->pageBloc()->add(ApiPostEvent(
-        QStringLiteral("/way/get"),
-        QJsonObject{{QStringLiteral("lorvan_uuid"), m_state->wayId()},
-                    {QStringLiteral("project_uuid"), projectId ? QJsonValue(*projectId) : QJsonValue()}}));
+    m_state->pageBloc()->add(Endpoints::Ways::get(m_state->wayId(), projectId));
 }
 
 void WayPage::reload() {
@@ -203,11 +205,8 @@ QCoro::Task<> WayPage::toggleProject() {
         ShowSnackBar(QStringLiteral("Выбирете или добавьте проект"), 3);
         co_return;
     }
-    const QString path =
-        m_state->bAppend ? QStringLiteral("/project/way/delete") : QStringLiteral("/project/way/append");
-    m_state->projectBloc()->add(
-        ApiPostEvent(path, QJsonObject{{QStringLiteral("uuid_project"), *projectId},
-                                       {QStringLiteral("uuid_lorvan"), m_state->wayId()}}));
+    m_state->projectBloc()->add(m_state->bAppend ? Endpoints::Projects::deleteWay(*projectId, m_state->wayId())
+                                                  : Endpoints::Projects::appendWay(*projectId, m_state->wayId()));
 }
 
 // ---- states ---------------------------------------------------------------
@@ -311,8 +310,9 @@ void WayPage::onCartState(const ApiState &state) {
     if (state.is<ApiAwaitState>()) {
         qInfo("ApiAwaitState");
     } else if (const auto *ok = state.get<ApiSuccessfulState>()) {
-        m_state->bAddedToCart = ok->json.value(QStringLiteral("bAdded")).toBool(m_state->bAddedToCart);
-        m_state->countItemsInCart = ok->json.value(QStringLiteral("count")).toInt(m_state->countItemsInCart);
+        const CartChange change = CartChange::fromJson(ok->json);
+        m_state->bAddedToCart = change.added.value_or(m_state->bAddedToCart);
+        m_state->countItemsInCart = change.count.value_or(m_state->countItemsInCart);
         m_state->cartCounter()->add(UpdateSimpleEvent(m_state->countItemsInCart));
     } else if (const auto *error = state.get<ApiErrorState>()) {
         qInfo("%s", qUtf8Printable(error->message));
@@ -569,9 +569,7 @@ void WayPage::fillCartCell() {
         control = new SimpleButtonBorder(
             s.remove_from_cart(),
             [this] {
-                m_state->cartBloc()->add(
-                    ApiPostEvent(QStringLiteral("/shop/cart/remove/"),
-                                 QJsonObject{{QStringLiteral("lorvan_id"), m_state->wayId()}}));
+                m_state->cartBloc()->add(Endpoints::Shop::removeFromCart(m_state->wayId()));
             },
             30);
         control->setObjectName(QStringLiteral("removeFromCart"));
@@ -579,9 +577,7 @@ void WayPage::fillCartCell() {
         control = new SimpleButton(
             s.add_to_cart(),
             [this] {
-                m_state->cartBloc()->add(
-                    ApiPostEvent(QStringLiteral("/shop/cart/add/"),
-                                 QJsonObject{{QStringLiteral("lorvan_id"), m_state->wayId()}}));
+                m_state->cartBloc()->add(Endpoints::Shop::addToCart(m_state->wayId()));
             },
             200, 30, 20);
         control->setObjectName(QStringLiteral("addToCart"));
@@ -612,18 +608,17 @@ void WayPage::goBack() {
     if (router->canPop())
         router->pop();
     else
-        router->go(QStringLiteral("/"));
+        router->go(Locations::home());
 }
 
 void WayPage::share() {
-    ShareLink(QStringLiteral("/way/get?id=") + QString::fromUtf8(QUrl::toPercentEncoding(m_state->wayId())));
+    ShareLink(Locations::wayPage(m_state->wayId()));
 }
 
 void WayPage::openChannel() {
     pausePlayer();
     if (Router *router = Router::instance(); router && m_model)
-        router->push(QStringLiteral("/user/profile?id=") +
-                     QString::fromUtf8(QUrl::toPercentEncoding(m_model->data().user().id())));
+        router->push(Locations::profile(m_model->data().user().id()));
 }
 
 void WayPage::openPurchases() {

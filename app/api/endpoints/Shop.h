@@ -1,0 +1,12 @@
+#pragma once
+// The shop's endpoints (see Ways.h for why they live here).
+
+#include "api/ApiEvent.h"
+
+namespace Endpoints::Shop {
+
+// POST /shop/cart/add/ and /shop/cart/remove/: one way into or out of the cart.
+ApiPostEvent addToCart(const QString &wayId);
+ApiPostEvent removeFromCart(const QString &wayId);
+
+} // namespace Endpoints::Shop

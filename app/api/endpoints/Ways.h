@@ -1,0 +1,16 @@
+#pragma once
+// The ways' endpoints: each builds the event its request machine sends, so paths
+// and body keys are spelt here and nowhere else.
+
+#include "api/ApiEvent.h"
+
+#include <optional>
+
+namespace Endpoints::Ways {
+
+// GET /way/all?page=N&type=T: one page of the home feed; type -1 all, 0 not for sale, 1 for sale.
+ApiGetEvent all(int page, int type);
+// POST /way/get: the page of one way, seen from the chosen project (null when none).
+ApiPostEvent get(const QString &wayId, const std::optional<QString> &projectId);
+
+} // namespace Endpoints::Ways

@@ -3,18 +3,21 @@
 // engine view cannot be created.
 
 #include "engine_client.h"
+#include "host_log.h"
 #include "engine_window.h"
 #include "platform.h"
 #include "version.h"
 
 #include <QApplication>
-#include <cstdio>
 #include <memory>
 
 int main(int argc, char **argv)
 {
     platform::attachConsole();
     platform::initializeCom();
+    // Console lines read as the product prints them; QT_MESSAGE_PATTERN can add the category.
+    if (qEnvironmentVariableIsEmpty("QT_MESSAGE_PATTERN"))
+        qSetMessagePattern(QStringLiteral("%{message}"));
 
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // the video output wants a shared context
     QApplication app(argc, argv);
@@ -30,13 +33,13 @@ int main(int argc, char **argv)
     if (!engine) {
         const QString why = client.errorString().isEmpty() ? QStringLiteral("the engine could not be created")
                                                             : client.errorString();
-        std::fprintf(stderr, "lorvans: %s\n", why.toUtf8().constData());
+        qCCritical(lcHost, "lorvans: %s", qUtf8Printable(why));
         return 1;
     }
 
     auto window = std::make_unique<EngineWindow>(client, engine);
     if (!window->create(QStringLiteral("lorvans"), {10, 10}, {1280, 720})) {
-        std::fprintf(stderr, "lorvans: the main window could not be created\n");
+        qCCritical(lcHost, "lorvans: the main window could not be created");
         window.reset();
         return 1;
     }

@@ -1,5 +1,7 @@
 #include "ApiBloc.h"
 
+#include "common/Log.h"
+
 #include "ApiTransport.h"
 #include "ErrorLog.h"
 #include "ExceptionText.h"
@@ -51,7 +53,7 @@ QCoro::Task<std::optional<HttpAnswer>> ApiBloc::exchange(ApiCall call, const cha
         co_return std::nullopt;
     if (!result) {
         if (failureLine)
-            qInfo("%s%s", failureLine, qUtf8Printable(result.error().description));
+            qCInfo(lcApi, "%s%s", failureLine, qUtf8Printable(result.error().description));
         publishError(ExceptionText::kuvExceptionTextError(result.error().kind), std::nullopt);
         co_return std::nullopt;
     }
@@ -84,7 +86,7 @@ void ApiBloc::publishBodyError(const HttpAnswer &answer) {
 }
 
 void ApiBloc::publishUnexpected(const char *who, const HttpAnswer &answer) {
-    qInfo("%s unexpected answer %d: %s", who, answer.statusCode, qUtf8Printable(answer.excerpt()));
+    qCInfo(lcApi, "%s unexpected answer %d: %s", who, answer.statusCode, qUtf8Printable(answer.excerpt()));
     publishError(ExceptionText::kuvExceptionTextError(TransportErrorKind::badResponse), answer.statusCode,
                  answer.json ? QString() : answer.excerpt());
 }

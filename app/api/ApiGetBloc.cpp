@@ -1,5 +1,7 @@
 #include "ApiGetBloc.h"
 
+#include "common/Log.h"
+
 #include "ApiTransport.h"
 #include "ErrorResponseModel.h"
 #include "JsonDisplay.h"
@@ -29,7 +31,7 @@ QCoro::Task<> ApiGetBloc::handle(ApiGetEvent event) {
     const int status = answer.statusCode;
     switch (ApiTransport::statusClass(status)) {
     case 200:
-        qInfo("is ok _get");
+        qCInfo(lcApi, "is ok _get");
         if (answer.body.isArray())
             publish(ApiSuccessfulState{wrapList(QStringLiteral("not_server"), answer.body.toArray())});
         else if (answer.body.isObject())
@@ -48,7 +50,7 @@ QCoro::Task<> ApiGetBloc::handle(ApiGetEvent event) {
         publishBodyError(answer);
         break;
     default: {
-        qInfo("%s", qUtf8Printable(answer.excerpt()));
+        qCInfo(lcApi, "%s", qUtf8Printable(answer.excerpt()));
         if (const auto record = ErrorResponseModel::fromJson(answer.body))
             publishError(record->info, status);
         else

@@ -1,16 +1,18 @@
 #include "ApiLoginBloc.h"
 
+#include "common/Log.h"
+
 #include "ApiTransport.h"
 #include "ExceptionText.h"
+#include "Notices.h"
 #include "endpoints/User.h"
 #include "generated/S.h"
-#include "theme/SnackBar.h"
 
 #include <QPointer>
 
 ApiLoginBloc::ApiLoginBloc(QObject *parent)
     : ApiBloc(parent) {
-    qInfo("ApiLoginBloc");
+    qCInfo(lcApi, "ApiLoginBloc");
 }
 
 void ApiLoginBloc::add(const ApiLoginEvent &event) {
@@ -32,7 +34,7 @@ QCoro::Task<> ApiLoginBloc::handle(ApiLoginEvent event) {
     const QString loginError = ExceptionText::standartExceptionTextError(StandartExceptionType::login_error);
     switch (ApiTransport::statusClass(status)) {
     case 200: {
-        qInfo("_login is ok");
+        qCInfo(lcApi, "_login is ok");
         const QJsonValue issued = answer.body.toObject().value(QStringLiteral("auth_token"));
         // Checked before the stored token is touched: an unusable answer leaves it as it was.
         if (!answer.body.isObject() || !(issued.isString() || issued.isNull() || issued.isUndefined())) {
@@ -44,16 +46,16 @@ QCoro::Task<> ApiLoginBloc::handle(ApiLoginEvent event) {
         break;
     }
     case 400:
-        qInfo("%s", qUtf8Printable(answer.excerpt()));
-        ShowSnackBar(S::of(nullptr).o_error_login(), 4);
+        qCInfo(lcApi, "%s", qUtf8Printable(answer.excerpt()));
+        Notices::show(S::of(nullptr).o_error_login(), 4);
         publishError(loginError, status);
         break;
     case 500:
-        ShowSnackBar(S::of(nullptr).remove_account(), 4);
+        Notices::show(S::of(nullptr).remove_account(), 4);
         publishError(loginError, status);
         break;
     default:
-        qInfo("_login error other  =%d", status);
+        qCInfo(lcApi, "_login error other  =%d", status);
         publishError(ExceptionText::standartExceptionTextError(qint64(status)), status);
         break;
     }

@@ -1,5 +1,7 @@
 #include "ApiPostBloc.h"
 
+#include "common/Log.h"
+
 #include "ApiTransport.h"
 #include "ExceptionText.h"
 #include "TokenStore.h"
@@ -39,7 +41,7 @@ QCoro::Task<> ApiPostBloc::handle(ApiPostEvent event) {
     } else if (status == 401 || status == 403) {
         publishError(ExceptionText::standartExceptionTextError(StandartExceptionType::login_error), status);
     } else {
-        qInfo("_post error other  = %d %s", status, qUtf8Printable(answer.excerpt()));
+        qCInfo(lcApi, "_post error other  = %d %s", status, qUtf8Printable(answer.excerpt()));
         publishBodyError(answer);
     }
 }

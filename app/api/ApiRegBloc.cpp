@@ -1,10 +1,12 @@
 #include "ApiRegBloc.h"
 
+#include "common/Log.h"
+
 #include "APIExeptionModel.h"
 #include "ApiTransport.h"
 #include "ExceptionText.h"
+#include "Notices.h"
 #include "endpoints/User.h"
-#include "theme/SnackBar.h"
 
 #include <QPointer>
 #include <QVariant>
@@ -19,7 +21,7 @@ QString otherMessage() {
 
 ApiRegBloc::ApiRegBloc(QObject *parent)
     : ApiBloc(parent) {
-    qInfo("ApiRegBloc");
+    qCInfo(lcApi, "ApiRegBloc");
 }
 
 void ApiRegBloc::add(const ApiRegisterEvent &event) {
@@ -29,7 +31,7 @@ void ApiRegBloc::add(const ApiRegisterEvent &event) {
 QCoro::Task<> ApiRegBloc::handle(ApiRegisterEvent event) {
     QPointer<ApiRegBloc> self(this);
     publish(ApiAwaitState{});
-    qInfo("_register");
+    qCInfo(lcApi, "_register");
 
     ApiCall request = call(QByteArrayLiteral("POST"), ApiTransport::resolve(Endpoints::User::registerPath()),
                            Headers::None);
@@ -63,7 +65,7 @@ QCoro::Task<> ApiRegBloc::handle(ApiRegisterEvent event) {
         break;
     case 500:
         if (const auto exception = APIExeptionModel::fromJson(answer.body))
-            ShowSnackBar(exception->detail, 3);
+            Notices::show(exception->detail, 3);
         publishError(otherMessage(), status);
         break;
     default:

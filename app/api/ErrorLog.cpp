@@ -1,5 +1,7 @@
 #include "ErrorLog.h"
 
+#include "common/Log.h"
+
 #include "ApiState.h"
 #include "ApiTransport.h"
 #include "JsonDisplay.h"
@@ -60,7 +62,7 @@ QCoro::Task<> ErrorLog::send(ApiErrorState state, QString rawBody) {
     LogState &s = logState();
     const qint64 now = nowUs();
     if (s.lastReportUs && now - *s.lastReportUs < kMinimumGapUs) {
-        qInfo("Logging skipped: too frequent");
+        qCInfo(lcApi, "Logging skipped: too frequent");
         co_return;
     }
     s.lastReportUs = now;

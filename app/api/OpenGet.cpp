@@ -1,11 +1,13 @@
 #include "OpenGet.h"
 
+#include "common/Log.h"
+
 #include "ApiTransport.h"
 #include "ErrorResponseModel.h"
 #include "ExceptionText.h"
+#include "Notices.h"
 #include "JsonDisplay.h"
 #include "UserAgent.h"
-#include "theme/SnackBar.h"
 
 #include <QJsonArray>
 
@@ -42,7 +44,7 @@ QCoro::Task<OpenGetResult> open_get(QString url) {
     call.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
     call.headers.append({QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json")});
     call.headers.append({QByteArrayLiteral("User-Agent"), getInfoApp().toUtf8()});
-    qInfo(" ------- open_get");
+    qCInfo(lcApi, " ------- open_get");
 
     const HttpResult result = co_await ApiTransport::send(std::move(call));
     if (!result)
@@ -53,37 +55,37 @@ QCoro::Task<OpenGetResult> open_get(QString url) {
     const QJsonValue &body = answer.body;
     switch (ApiTransport::statusClass(status)) {
     case 200:
-        qInfo("is ok _get");
+        qCInfo(lcApi, "is ok _get");
         if (body.isObject())
             co_return body.toObject();
         if (body.isArray())
             co_return wrapped(body);
         if (ApiTransport::isEmptyBody(body))
             co_return QJsonObject{};
-        qInfo("open_get unexpected answer %d: %s", status, qUtf8Printable(answer.excerpt()));
+        qCInfo(lcApi, "open_get unexpected answer %d: %s", status, qUtf8Printable(answer.excerpt()));
         co_return failWith(answer.json ? body : badAnswer(), status);
     case 400: {
         if (status == 404) {
-            qInfo("is 404 _get");
+            qCInfo(lcApi, "is 404 _get");
             const QString text = ExceptionText::standartExceptionTextError(qint64(status));
-            ShowSnackBar(text, 4);
+            Notices::show(text, 4);
             co_return failWith(text, status);
         }
         // Mostly a JSON text; anything else is shown in its display form, and a page that is
         // not JSON at all (a proxy's HTML) is only named.
         if (!answer.json)
-            qInfo("open_get answer %d is not JSON: %s", status, qUtf8Printable(answer.excerpt()));
+            qCInfo(lcApi, "open_get answer %d is not JSON: %s", status, qUtf8Printable(answer.excerpt()));
         const QString shown = ApiTransport::isEmptyBody(body)
                                   ? ExceptionText::standartExceptionTextError(qint64(status))
                                   : (answer.json ? jsonDisplay(body) : badAnswer().toString());
-        ShowSnackBar(shown, 4);
+        Notices::show(shown, 4);
         co_return failWith(answer.json ? body : QJsonValue(shown), status);
     }
     default:
         if (const auto record = ErrorResponseModel::fromJson(body))
             co_return failWith(record->toJson(), status);
         if (!answer.json)
-            qInfo("open_get answer %d is not JSON: %s", status, qUtf8Printable(answer.excerpt()));
+            qCInfo(lcApi, "open_get answer %d is not JSON: %s", status, qUtf8Printable(answer.excerpt()));
         co_return failWith(answer.json ? body : badAnswer(), status);
     }
 }

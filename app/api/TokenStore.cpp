@@ -1,5 +1,7 @@
 #include "TokenStore.h"
 
+#include "common/Log.h"
+
 #include "facilities/Facilities.h"
 #include "facilities/SettingsStore.h"
 
@@ -21,7 +23,7 @@ QCoro::Task<std::optional<QString>> read() {
         co_return token;
     } catch (const std::exception &e) {
         // The reason only; a store error never carries the value itself.
-        qWarning("token read failed: %s", e.what());
+        qCWarning(lcApi, "token read failed: %s", e.what());
         co_return std::nullopt;
     }
 }
@@ -31,7 +33,7 @@ QCoro::Task<bool> write(std::optional<QString> token) {
         co_await Facilities::settingsStore().write(tokenKey(), std::move(token));
         co_return true;
     } catch (const std::exception &e) {
-        qWarning("token write failed: %s", e.what());
+        qCWarning(lcApi, "token write failed: %s", e.what());
         co_return false;
     }
 }

@@ -1,5 +1,7 @@
 #include "ImageCache.h"
 
+#include "common/Log.h"
+
 #include "api/HttpClient.h"
 
 #include <QBuffer>
@@ -41,7 +43,7 @@ ImageCache::ImageCache(QString diskDir, qint64 memoryBytes, QNetworkAccessManage
     , m_memory(memoryBytes) {
     m_clock.start();
     if (!m_diskDir.isEmpty() && !QDir().mkpath(m_diskDir))
-        qWarning("ImageCache: cannot create %s; keeping images in memory only", qPrintable(m_diskDir));
+        qCWarning(lcCache, "ImageCache: cannot create %s; keeping images in memory only", qPrintable(m_diskDir));
 }
 
 ImageCache::~ImageCache() {
@@ -87,7 +89,7 @@ QImage ImageCache::cached(const QUrl &url) const {
 
 void ImageCache::request(const QUrl &url) {
     if (!isAllowed(url)) {
-        qWarning("ImageCache: not an http(s) address: %s", qPrintable(url.toDisplayString()));
+        qCWarning(lcCache, "ImageCache: not an http(s) address: %s", qPrintable(url.toDisplayString()));
         settleLater(url, {});
         return;
     }
@@ -188,7 +190,7 @@ QCoro::Task<> ImageCache::onReplyFinished(QNetworkReply *reply, QUrl url) {
             if (!decoded.isNull() && !path.isEmpty()) {
                 QSaveFile file(path);
                 if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-                    qWarning("ImageCache: cannot write %s: %s", qPrintable(path), qPrintable(file.errorString()));
+                    qCWarning(lcCache, "ImageCache: cannot write %s: %s", qPrintable(path), qPrintable(file.errorString()));
             }
             return decoded;
         });
@@ -198,7 +200,7 @@ QCoro::Task<> ImageCache::onReplyFinished(QNetworkReply *reply, QUrl url) {
         m_decoding.remove(url);
     }
     if (image.isNull()) {
-        qWarning("ImageCache: could not load %s (%s)", qPrintable(url.toDisplayString()), qPrintable(problem));
+        qCWarning(lcCache, "ImageCache: could not load %s (%s)", qPrintable(url.toDisplayString()), qPrintable(problem));
         m_failedAt.insert(url, m_clock.elapsed());
         settle(url, {});
         co_return;

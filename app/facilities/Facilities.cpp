@@ -1,5 +1,7 @@
 #include "Facilities.h"
 
+#include "common/Log.h"
+
 #include "Clipboard.h"
 #include "MemorySettingsStore.h"
 #include "PackageInfo.h"
@@ -83,7 +85,7 @@ class ConsoleShareSheet final : public ShareSheet {
 public:
     QCoro::Task<> share(QString text) override
     {
-        qInfo("share: %s", qUtf8Printable(text));
+        qCInfo(lcMain, "share: %s", qUtf8Printable(text));
         co_return;
     }
 };

@@ -1,4 +1,5 @@
 #include "MessageLookup.h"
+#include "common/Log.h"
 #include "generated/S.h"
 
 #include <QLocale>
@@ -179,7 +180,7 @@ S &S::of(const QWidget *)
     // Texts live in the process-wide lookup, so an accessor made here reads the same texts.
     if (S *s = current())
         return *s;
-    qWarning("S::of: no localization was loaded yet");
+    qCWarning(lcMain, "S::of: no localization was loaded yet");
     static S fallback;
     return fallback;
 }

@@ -4,6 +4,7 @@
 #include "Router.h"
 #include "Routes.h"
 #include "Screen.h"
+#include "api/Notices.h"
 #include "generated/S.h"
 #include "theme/KestroThemeData.h"
 #include "theme/SnackBar.h"
@@ -30,6 +31,8 @@ Main::Main(QWidget *parent)
     layout->addWidget(m_stack);
     m_snackBars = new SnackBarHost(this);
     scaffoldMessengerKey = m_snackBars;
+    // What the request layer must tell the user shows as snack bars.
+    Notices::setHook([](const QString &text, int seconds) { ShowSnackBar(text, seconds); });
     Router::setInstance(m_router);
     applyLocale();
     connect(&LocaleProvider::shared(), &LocaleProvider::changed, this, &Main::applyLocale);

@@ -1,5 +1,6 @@
 #include "Routes.h"
 
+#include "common/Log.h"
 #include "facilities/Facilities.h"
 #include "facilities/SettingsStore.h"
 #include "pages/common/NotBuiltPage.h"
@@ -9,7 +10,6 @@
 
 #include <QUrl>
 
-#include <cstdio>
 
 QCoro::Task<std::optional<QString>> rulesRedirect(const Location &location)
 {
@@ -40,8 +40,7 @@ QList<Route> appRoutes()
         {QStringLiteral("/user/profile"), {},
          [=](const Location &l) {
              const QString id = l.param(QStringLiteral("id")).value_or(QStringLiteral("-1"));
-             std::printf("%s\n", id.toUtf8().constData());
-             std::fflush(stdout);
+             qCInfo(lcMain, "%s", qUtf8Printable(id));
              return notBuilt("SelectProfile", QStringLiteral("Profile of user %1").arg(id));
          }},
         {QStringLiteral("/way/get"), QStringLiteral("GET_WAY"),

@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "ErrorHandler.h"
+#include "common/Log.h"
 #include "LocaleProvider.h"
 #include "Main.h"
 #include "api/HttpClient.h"
@@ -9,7 +10,6 @@
 #include "generated/S.h"
 
 #include <QPointer>
-#include <cstdio>
 #include <exception>
 
 QCoro::Task<> runStartup(Main *root, QString initialLocation)
@@ -19,7 +19,7 @@ QCoro::Task<> runStartup(Main *root, QString initialLocation)
     S::setDefaultLocale(QStringLiteral("ru"));
     // 2. The video facility must be there before any player is made.
     if (!Facilities::videoPlayerFactory())
-        std::fputs("video player facility missing: previews will not play\n", stderr);
+        qCWarning(lcMain, "video player facility missing: previews will not play");
     // 3. The one HTTP client, verifying certificates.
     HttpClient::install();
     // 4. First reads of the store; their values are not used, a store failure is not fatal.
@@ -27,7 +27,7 @@ QCoro::Task<> runStartup(Main *root, QString initialLocation)
         co_await Facilities::settingsStore().read(QStringLiteral("token"));
         co_await Facilities::settingsStore().read(QStringLiteral("read_rules"));
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "settings store: %s\n", e.what());
+        qCWarning(lcMain, "settings store: %s", e.what());
     }
     // 5. The stored language holds from the first screen on, whichever screen that is (a
     // link may open a way page directly, which never builds the feed that would apply it).

@@ -1,5 +1,7 @@
 #include "RecordingDate.h"
 
+#include "common/Log.h"
+
 #include <QDate>
 #include <QRegularExpression>
 #include <QTime>
@@ -17,7 +19,7 @@ QString recordingDateText(const QString &utcText) {
         time = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
     }
     if (!date.isValid() || !time.isValid()) {
-        qWarning("Ошибка при парсинге даты: \"%s\" is not a date-time of the form yyyy-MM-ddTHH:mm:ssZ",
+        qCWarning(lcRecords, "Ошибка при парсинге даты: \"%s\" is not a date-time of the form yyyy-MM-ddTHH:mm:ssZ",
                  qUtf8Printable(utcText));
         return {};
     }

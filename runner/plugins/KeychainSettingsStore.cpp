@@ -1,4 +1,5 @@
 #include "KeychainSettingsStore.h"
+#include "host_log.h"
 
 #include <qt6keychain/keychain.h>
 
@@ -9,7 +10,6 @@
 #include <QJsonDocument>
 #include <QStandardPaths>
 #include <QUuid>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -47,7 +47,7 @@ void KeychainSettingsStore::loadFile()
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {
-        std::fprintf(stderr, "settings: %s is not readable, starting empty\n", qUtf8Printable(m_file));
+        qCWarning(lcHost, "settings: %s is not readable, starting empty", qUtf8Printable(m_file));
         return;
     }
     // Only text values are settings; anything else in the file is ignored.
@@ -106,7 +106,7 @@ void KeychainSettingsStore::saveFile()
 {
     if (!makeOwnerOnlyFolder(QFileInfo(m_file).absolutePath()) ||
         !writeOwnerOnly(m_file, QJsonDocument(m_values).toJson(QJsonDocument::Indented)))
-        std::fprintf(stderr, "settings: cannot write %s\n", qUtf8Printable(m_file));
+        qCWarning(lcHost, "settings: cannot write %s", qUtf8Printable(m_file));
 }
 
 QCoro::Task<std::optional<QString>> KeychainSettingsStore::read(QString key)
@@ -135,7 +135,7 @@ QCoro::Task<> KeychainSettingsStore::write(QString key, std::optional<QString> v
 void KeychainSettingsStore::vaultFailed(const QString &why)
 {
     if (!m_vaultDown)
-        std::fprintf(stderr, "settings: no credential vault (%s); the sign-in is kept for this run only\n",
+        qCWarning(lcHost, "settings: no credential vault (%s); the sign-in is kept for this run only",
                      qUtf8Printable(why));
     m_vaultDown = true;
 }

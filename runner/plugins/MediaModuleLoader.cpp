@@ -1,4 +1,5 @@
 #include "MediaModuleLoader.h"
+#include "host_log.h"
 
 #include <QCoreApplication>
 #include <QLibrary>
@@ -33,7 +34,7 @@ QFunctionPointer resolve(const char *symbol) {
         lib.setFileName(modulePath());
         if (!lib.load()) {
             if (!warned)
-                qWarning("media module not loaded, previews will not play: %s", qPrintable(lib.errorString()));
+                qCWarning(lcHost, "media module not loaded, previews will not play: %s", qPrintable(lib.errorString()));
             warned = true;
             return nullptr;
         }

@@ -1,9 +1,9 @@
 #include "facilities/UrlLauncher.h"
+#include "host_log.h"
 #include "plugin_registrant.h"
 #include "plugins.h"
 
 #include <QDesktopServices>
-#include <cstdio>
 
 namespace {
 class DesktopUrlLauncher final : public UrlLauncher {
@@ -11,7 +11,7 @@ public:
     QCoro::Task<bool> launch(QUrl url) override
     {
         if (!isLaunchableUrl(url)) {
-            std::fprintf(stderr, "refusing to open a link of scheme \"%s\"\n", qUtf8Printable(url.scheme()));
+            qCWarning(lcHost, "refusing to open a link of scheme \"%s\"", qUtf8Printable(url.scheme()));
             co_return false;
         }
         co_return QDesktopServices::openUrl(url);

@@ -3,6 +3,7 @@
 #include "ApiFixture.h"
 #include "api/ExceptionText.h"
 #include "api/OpenGet.h"
+#include "api/Notices.h"
 #include "theme/SnackBar.h"
 
 #include <QTcpServer>
@@ -48,6 +49,8 @@ void OpenGetTest::init() {
     installRecordingStore({{QStringLiteral("token"), QStringLiteral("secret")}});
     m_root = new QWidget;
     scaffoldMessengerKey = new SnackBarHost(m_root);
+    // The root's hook: what the request layer must tell the user shows as a snack bar.
+    Notices::setHook([](const QString &text, int seconds) { ShowSnackBar(text, seconds); });
 }
 
 void OpenGetTest::cleanup() {

@@ -5,6 +5,7 @@
 #include "api/ApiLoginBloc.h"
 #include "api/ApiRegBloc.h"
 #include "api/ExceptionText.h"
+#include "api/Notices.h"
 #include "theme/SnackBar.h"
 
 #include <QTcpServer>
@@ -74,6 +75,8 @@ void SignInTest::init() {
     m_root = new QWidget;
     m_root->resize(800, 600);
     scaffoldMessengerKey = new SnackBarHost(m_root);
+    // The root's hook: what the request layer must tell the user shows as a snack bar.
+    Notices::setHook([](const QString &text, int seconds) { ShowSnackBar(text, seconds); });
 }
 
 void SignInTest::cleanup() {

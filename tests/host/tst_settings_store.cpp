@@ -213,7 +213,8 @@ private slots:
         const QString err = QString::fromUtf8(child.readAllStandardError());
         QVERIFY2(child.exitCode() == 0, qPrintable(QString(out + err)));
         QVERIFY2(out.contains(u"PASS   : SettingsStoreTest::childWithoutVault"_s), qPrintable(out));
-        QCOMPARE(err.count(u"no credential vault"_s), 1);
+        // One warning, wherever the child's test log puts it (QtTest takes over its messages).
+        QCOMPARE(QString(out + err).count(u"no credential vault"_s), 1);
         QVERIFY(!QString(out + err).contains(u"s3cr3t-token"_s));
         QVERIFY(!fileText(file(u"novault.json"_s)).contains("s3cr3t-token"));
     }

@@ -1,5 +1,7 @@
 #include "HomeModuleState.h"
 
+#include "common/Log.h"
+
 #include "LorvanListModel.h"
 #include "api/ApiGetBloc.h"
 #include "api/ExceptionText.h"
@@ -42,7 +44,7 @@ void HomeModuleState::onState(const ApiState &state) {
         m_bUpdate = false;
         if (!page) {
             // An answer of the wrong shape is not shown; the user hears why, as for other failures.
-            qWarning("feed page not shown: %s", qPrintable(page.error().message()));
+            qCWarning(lcFeed, "feed page not shown: %s", qPrintable(page.error().message()));
             m_failed = true;
             ShowSnackBar(ExceptionText::kuvExceptionTextError(TransportErrorKind::badResponse), 4);
             emit changed();

@@ -1,5 +1,7 @@
 #include "WayPage.h"
 
+#include "common/Log.h"
+
 #include "WayPageState.h"
 #include "api/ApiPostBloc.h"
 #include "api/ExceptionText.h"
@@ -197,7 +199,7 @@ void WayPage::reload() {
 
 QCoro::Task<> WayPage::toggleProject() {
     QPointer<WayPage> self(this);
-    qInfo("Add LorVan");
+    qCInfo(lcWay, "Add LorVan");
     const std::optional<QString> projectId = co_await ReadDataByKey();
     if (!self)
         co_return;
@@ -239,7 +241,7 @@ void WayPage::onPageState(const ApiState &state) {
         auto model = LorVanPageModel::fromJson(state.get<ApiSuccessfulState>()->json);
         if (!model) {
             // An answer of another shape is not shown as a way.
-            qInfo("way page answer not readable: %s", qUtf8Printable(model.error().message()));
+            qCInfo(lcWay, "way page answer not readable: %s", qUtf8Printable(model.error().message()));
             m_model.reset();
             auto *text = textLabel(ExceptionText::standartExceptionTextError(QStringLiteral("other")),
                                    TextStyle::BodyLarge);
@@ -308,14 +310,14 @@ void WayPage::onProjectState(const ApiState &state) {
 
 void WayPage::onCartState(const ApiState &state) {
     if (state.is<ApiAwaitState>()) {
-        qInfo("ApiAwaitState");
+        qCInfo(lcWay, "ApiAwaitState");
     } else if (const auto *ok = state.get<ApiSuccessfulState>()) {
         const CartChange change = CartChange::fromJson(ok->json);
         m_state->bAddedToCart = change.added.value_or(m_state->bAddedToCart);
         m_state->countItemsInCart = change.count.value_or(m_state->countItemsInCart);
         m_state->cartCounter()->add(UpdateSimpleEvent(m_state->countItemsInCart));
     } else if (const auto *error = state.get<ApiErrorState>()) {
-        qInfo("%s", qUtf8Printable(error->message));
+        qCInfo(lcWay, "%s", qUtf8Printable(error->message));
     }
     fillCartCell();
 }

@@ -1,0 +1,8 @@
+#include "Log.h"
+
+Q_LOGGING_CATEGORY(lcApi, "lorvans.api", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcMain, "lorvans.main", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcRecords, "lorvans.records", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcCache, "lorvans.cache", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcFeed, "lorvans.feed", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcWay, "lorvans.way", QtInfoMsg)

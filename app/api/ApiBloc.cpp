@@ -93,7 +93,7 @@ void ApiBloc::publishUnexpected(const char *who, const HttpAnswer &answer) {
 
 QString ApiBloc::bodyMessage(const HttpAnswer &answer) {
     if (ApiTransport::isEmptyBody(answer.body))
-        return ExceptionText::standartExceptionTextError(QStringLiteral("other"));
+        return ExceptionText::standardExceptionTextError(QStringLiteral("other"));
     if (!answer.json)
         return ExceptionText::kuvExceptionTextError(TransportErrorKind::badResponse);
     return jsonDisplay(answer.body);

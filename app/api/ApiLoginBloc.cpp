@@ -31,7 +31,7 @@ QCoro::Task<> ApiLoginBloc::handle(ApiLoginEvent event) {
         co_return;
     const HttpAnswer answer = *result;
     const int status = answer.statusCode;
-    const QString loginError = ExceptionText::standartExceptionTextError(StandartExceptionType::login_error);
+    const QString loginError = ExceptionText::standardExceptionTextError(StandardExceptionType::login_error);
     switch (ApiTransport::statusClass(status)) {
     case 200: {
         qCInfo(lcApi, "_login is ok");
@@ -56,7 +56,7 @@ QCoro::Task<> ApiLoginBloc::handle(ApiLoginEvent event) {
         break;
     default:
         qCInfo(lcApi, "_login error other  =%d", status);
-        publishError(ExceptionText::standartExceptionTextError(qint64(status)), status);
+        publishError(ExceptionText::standardExceptionTextError(qint64(status)), status);
         break;
     }
 }

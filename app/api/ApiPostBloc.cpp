@@ -39,7 +39,7 @@ QCoro::Task<> ApiPostBloc::handle(ApiPostEvent event) {
         else
             publishUnexpected("_post", answer);
     } else if (status == 401 || status == 403) {
-        publishError(ExceptionText::standartExceptionTextError(StandartExceptionType::login_error), status);
+        publishError(ExceptionText::standardExceptionTextError(StandardExceptionType::login_error), status);
     } else {
         qCInfo(lcApi, "_post error other  = %d %s", status, qUtf8Printable(answer.excerpt()));
         publishBodyError(answer);

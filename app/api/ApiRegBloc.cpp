@@ -2,7 +2,7 @@
 
 #include "common/Log.h"
 
-#include "APIExeptionModel.h"
+#include "ApiExceptionModel.h"
 #include "ApiTransport.h"
 #include "ExceptionText.h"
 #include "Notices.h"
@@ -55,16 +55,16 @@ QCoro::Task<> ApiRegBloc::handle(ApiRegisterEvent event) {
     }
     case 400:
         if (data.isString()) {
-            publishError(ExceptionText::standartExceptionTextError(data.toString()), status);
+            publishError(ExceptionText::standardExceptionTextError(data.toString()), status);
         } else if (data.isDouble() && data.toVariant().typeId() == QMetaType::LongLong) {
-            publishError(ExceptionText::standartExceptionTextError(data.toVariant().toLongLong()), status);
+            publishError(ExceptionText::standardExceptionTextError(data.toVariant().toLongLong()), status);
         } else {
             // No reason named: the answer itself says most (e.g. field errors).
             publishBodyError(answer);
         }
         break;
     case 500:
-        if (const auto exception = APIExeptionModel::fromJson(answer.body))
+        if (const auto exception = ApiExceptionModel::fromJson(answer.body))
             Notices::show(exception->detail, 3);
         publishError(otherMessage(), status);
         break;

@@ -22,7 +22,7 @@ enum class Transport {
 Q_ENUM_NS(Transport)
 
 // Failures the server names (also as texts, e.g. member "data" of a refused registration).
-enum class StandartExceptionType {
+enum class StandardExceptionType {
     login,
     login_error,
     username_exist,
@@ -32,9 +32,9 @@ enum class StandartExceptionType {
     badResponse,
     unknown,
 };
-Q_ENUM_NS(StandartExceptionType)
+Q_ENUM_NS(StandardExceptionType)
 
 } // namespace ErrorKinds
 
 using TransportErrorKind = ErrorKinds::Transport;
-using StandartExceptionType = ErrorKinds::StandartExceptionType;
+using StandardExceptionType = ErrorKinds::StandardExceptionType;

@@ -22,7 +22,7 @@ QString ExceptionText::keyOf(TransportErrorKind kind) {
     return enumKey(kind);
 }
 
-QString ExceptionText::keyOf(StandartExceptionType kind) {
+QString ExceptionText::keyOf(StandardExceptionType kind) {
     return enumKey(kind);
 }
 
@@ -34,14 +34,14 @@ QString ExceptionText::kuvExceptionTextError(const QString &kind) {
     return S::of(nullptr).kuvExceptionType(kind);
 }
 
-QString ExceptionText::standartExceptionTextError(StandartExceptionType kind) {
-    return standartExceptionTextError(keyOf(kind));
+QString ExceptionText::standardExceptionTextError(StandardExceptionType kind) {
+    return standardExceptionTextError(keyOf(kind));
 }
 
-QString ExceptionText::standartExceptionTextError(const QString &kind) {
+QString ExceptionText::standardExceptionTextError(const QString &kind) {
     return S::of(nullptr).standartServerExceptions(kind);
 }
 
-QString ExceptionText::standartExceptionTextError(qint64 kind) {
-    return standartExceptionTextError(QString::number(kind));
+QString ExceptionText::standardExceptionTextError(qint64 kind) {
+    return standardExceptionTextError(QString::number(kind));
 }

@@ -13,11 +13,11 @@ public:
     static QString kuvExceptionTextError(TransportErrorKind kind);
     static QString kuvExceptionTextError(const QString &kind);
 
-    static QString standartExceptionTextError(StandartExceptionType kind);
-    static QString standartExceptionTextError(const QString &kind);
-    static QString standartExceptionTextError(qint64 kind);
+    static QString standardExceptionTextError(StandardExceptionType kind);
+    static QString standardExceptionTextError(const QString &kind);
+    static QString standardExceptionTextError(qint64 kind);
 
     // The key a kind is looked up by.
     static QString keyOf(TransportErrorKind kind);
-    static QString keyOf(StandartExceptionType kind);
+    static QString keyOf(StandardExceptionType kind);
 };

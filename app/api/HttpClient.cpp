@@ -2,8 +2,17 @@
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
+#include <QPointer>
 
 namespace HttpClient {
+
+namespace {
+QPointer<QNetworkAccessManager> &installed()
+{
+    static QPointer<QNetworkAccessManager> nam;
+    return nam;
+}
+} // namespace
 
 QNetworkAccessManager &install()
 {
@@ -13,6 +22,7 @@ QNetworkAccessManager &install()
         // certificates at start-up, before any request needs them.
         auto *m = new QNetworkAccessManager(QCoreApplication::instance());
         m->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        installed() = m;
         return m;
     }();
     return *nam;
@@ -21,6 +31,12 @@ QNetworkAccessManager &install()
 QNetworkAccessManager &manager()
 {
     return install();
+}
+
+void closeConnections()
+{
+    if (QNetworkAccessManager *nam = installed())
+        nam->clearConnectionCache();
 }
 
 } // namespace HttpClient

@@ -9,5 +9,9 @@ namespace HttpClient {
 // Installs the shared client (start-up); later calls return the same one.
 QNetworkAccessManager &install();
 QNetworkAccessManager &manager();
+// Ends the shared client's connections and its HTTP thread; does nothing when none was
+// installed. Called while the application object still exists: that thread closes its
+// TLS sockets as it ends, and Qt's TLS layer needs the application object to do so.
+void closeConnections();
 
 } // namespace HttpClient

@@ -67,7 +67,7 @@ QCoro::Task<OpenGetResult> open_get(QString url) {
     case 400: {
         if (status == 404) {
             qCInfo(lcApi, "is 404 _get");
-            const QString text = ExceptionText::standartExceptionTextError(qint64(status));
+            const QString text = ExceptionText::standardExceptionTextError(qint64(status));
             Notices::show(text, 4);
             co_return failWith(text, status);
         }
@@ -76,7 +76,7 @@ QCoro::Task<OpenGetResult> open_get(QString url) {
         if (!answer.json)
             qCInfo(lcApi, "open_get answer %d is not JSON: %s", status, qUtf8Printable(answer.excerpt()));
         const QString shown = ApiTransport::isEmptyBody(body)
-                                  ? ExceptionText::standartExceptionTextError(qint64(status))
+                                  ? ExceptionText::standardExceptionTextError(qint64(status))
                                   : (answer.json ? jsonDisplay(body) : badAnswer().toString());
         Notices::show(shown, 4);
         co_return failWith(answer.json ? body : QJsonValue(shown), status);

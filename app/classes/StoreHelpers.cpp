@@ -8,7 +8,7 @@ QCoro::Task<std::optional<QString>> ReadDataByKey()
     co_return co_await Facilities::settingsStore().read(QStringLiteral("project_id"));
 }
 
-QCoro::Task<> SaveDataBykey(QString projectId)
+QCoro::Task<> SaveDataByKey(QString projectId)
 {
     co_await Facilities::settingsStore().write(QStringLiteral("project_id"), projectId);
 }

@@ -6,5 +6,5 @@
 #include <optional>
 
 QCoro::Task<std::optional<QString>> ReadDataByKey();
-QCoro::Task<> SaveDataBykey(QString projectId);
+QCoro::Task<> SaveDataByKey(QString projectId);
 QCoro::Task<> RemoveDataByKey(QString key);

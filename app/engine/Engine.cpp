@@ -4,6 +4,7 @@
 
 #include "embedder.h"
 
+#include "api/HttpClient.h"
 #include "facilities/Facilities.h"
 #include "main/Main.h"
 #include "main/Startup.h"
@@ -89,6 +90,8 @@ void destroyViewController(LorvansViewController *controller)
         return;
     delete controller->view.data();
     Facilities::clear();
+    // The shared client's HTTP thread must end while the application object exists.
+    HttpClient::closeConnections();
     delete controller;
 }
 

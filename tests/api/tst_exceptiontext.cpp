@@ -84,15 +84,15 @@ void ExceptionTextTest::serverKinds_data() {
 void ExceptionTextTest::serverKinds() {
     QFETCH(QString, key);
     QFETCH(QString, text);
-    QCOMPARE(ExceptionText::standartExceptionTextError(key), text);
+    QCOMPARE(ExceptionText::standardExceptionTextError(key), text);
 }
 
 void ExceptionTextTest::keyDerivation() {
     // Enum values and numbers derive the same keys as texts do.
-    QCOMPARE(ExceptionText::keyOf(StandartExceptionType::login_error), QStringLiteral("login_error"));
-    QCOMPARE(ExceptionText::standartExceptionTextError(StandartExceptionType::username_exist),
+    QCOMPARE(ExceptionText::keyOf(StandardExceptionType::login_error), QStringLiteral("login_error"));
+    QCOMPARE(ExceptionText::standardExceptionTextError(StandardExceptionType::username_exist),
              QStringLiteral("Данный юзернайм уже существует."));
-    QCOMPARE(ExceptionText::standartExceptionTextError(qint64(302)),
+    QCOMPARE(ExceptionText::standardExceptionTextError(qint64(302)),
              QStringLiteral("Необработанное исключение"));
     QCOMPARE(ExceptionText::kuvExceptionTextError(QStringLiteral("e404")),
              QStringLiteral("Данных с этим ID не существует."));
@@ -101,12 +101,12 @@ void ExceptionTextTest::keyDerivation() {
 }
 
 void ExceptionTextTest::sameTextsInBothLocales() {
-    const QString ruLogin = ExceptionText::standartExceptionTextError(StandartExceptionType::login_error);
+    const QString ruLogin = ExceptionText::standardExceptionTextError(StandardExceptionType::login_error);
     const QString ruCancel = ExceptionText::kuvExceptionTextError(TransportErrorKind::cancel);
     S::load(QStringLiteral("en"));
-    QCOMPARE(ExceptionText::standartExceptionTextError(StandartExceptionType::login_error), ruLogin);
+    QCOMPARE(ExceptionText::standardExceptionTextError(StandardExceptionType::login_error), ruLogin);
     QCOMPARE(ExceptionText::kuvExceptionTextError(TransportErrorKind::cancel), ruCancel);
-    QCOMPARE(ExceptionText::standartExceptionTextError(qint64(404)),
+    QCOMPARE(ExceptionText::standardExceptionTextError(qint64(404)),
              QStringLiteral("Необработанное исключение"));
 }
 
@@ -114,9 +114,9 @@ void ExceptionTextTest::localeWithoutTableUsesDefaults() {
     S::load(QStringLiteral("de"));
     QCOMPARE(ExceptionText::kuvExceptionTextError(TransportErrorKind::receiveTimeout),
              QStringLiteral("Это происходит при получении тайм-аута."));
-    QCOMPARE(ExceptionText::standartExceptionTextError(QStringLiteral("email_exist")),
+    QCOMPARE(ExceptionText::standardExceptionTextError(QStringLiteral("email_exist")),
              QStringLiteral("Данная почта уже занята."));
-    QCOMPARE(ExceptionText::standartExceptionTextError(QStringLiteral("missing")),
+    QCOMPARE(ExceptionText::standardExceptionTextError(QStringLiteral("missing")),
              QStringLiteral("Необработанное исключение"));
 }
 

@@ -1,10 +1,10 @@
 // The six form controls, driven by real key and mouse events.
 
 #include "controls/InputFieldWidget.h"
-#include "controls/PassInputFuildContainer.h"
+#include "controls/PassInputFieldContainer.h"
 #include "controls/SimpleButton.h"
 #include "controls/SimpleButtonBorder.h"
-#include "controls/SimpleInputFuildContainer.h"
+#include "controls/SimpleInputFieldContainer.h"
 #include "controls/TextEditingController.h"
 #include "controls/TextFieldWidget.h"
 #include "generated/S.h"
@@ -25,7 +25,7 @@ private slots:
     void inputHandsEveryEditToItsOwner()
     {
         QStringList edits;
-        SimpleInputFuildContainer field([&](const QString &t) { edits << t; }, u"Login"_s, u"login"_s);
+        SimpleInputFieldContainer field([&](const QString &t) { edits << t; }, u"Login"_s, u"login"_s);
         field.show();
         QTest::keyClicks(field.lineEdit(), u"ab c"_s);
         QTest::keyClick(field.lineEdit(), Qt::Key_Backspace);
@@ -35,7 +35,7 @@ private slots:
 
     void inputWithoutHolderKeepsTextAcrossRedraws()
     {
-        SimpleInputFuildContainer field(nullptr, u"Login"_s, u"login"_s);
+        SimpleInputFieldContainer field(nullptr, u"Login"_s, u"login"_s);
         field.show();
         QTest::keyClicks(field.lineEdit(), u"kept"_s);
         field.update();
@@ -49,7 +49,7 @@ private slots:
     void inputFollowsAGivenHolder()
     {
         TextEditingController holder(u"start"_s);
-        SimpleInputFuildContainer field(nullptr, u"Search"_s, u"search"_s, &holder);
+        SimpleInputFieldContainer field(nullptr, u"Search"_s, u"search"_s, &holder);
         QCOMPARE(field.lineEdit()->text(), u"start"_s);
         holder.setText(u"from outside"_s);
         QCOMPARE(field.lineEdit()->text(), u"from outside"_s);
@@ -60,7 +60,7 @@ private slots:
     void tapCallsOnTap()
     {
         int taps = 0;
-        SimpleInputFuildContainer field(nullptr, u"Place"_s, u"place"_s, nullptr, [&] { ++taps; });
+        SimpleInputFieldContainer field(nullptr, u"Place"_s, u"place"_s, nullptr, [&] { ++taps; });
         field.show();
         QTest::mouseClick(field.lineEdit(), Qt::LeftButton);
         QCOMPARE(taps, 1);
@@ -69,7 +69,7 @@ private slots:
     void passwordStartsHiddenAndTheEyeToggles()
     {
         QString last;
-        PassInputFuildContainer field([&](const QString &t) { last = t; }, u"Password"_s);
+        PassInputFieldContainer field([&](const QString &t) { last = t; }, u"Password"_s);
         field.show();
         QVERIFY(field.obscure());
         QCOMPARE(field.lineEdit()->echoMode(), QLineEdit::Password);

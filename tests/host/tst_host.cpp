@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -172,6 +173,27 @@ private slots:
         const RunResult r = runHost(kBin + u"/lorvans"_s, {u"--some"_s, u"args"_s}, dir.filePath(u"s.json"_s));
         QVERIFY(r.finished);
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    }
+
+    // A run whose requests went to an https server ends without Qt's TLS layer complaining
+    // on the way out: the client's connections close while the application still exists.
+    void exitAfterAnHttpsRequestIsQuiet()
+    {
+        QTemporaryDir dir;
+        QFile settings(dir.filePath(u"s.json"_s));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write(R"({"read_rules":"true"})");
+        settings.close();
+        QTcpServer mute; // the kernel accepts; no TLS is ever spoken
+        QVERIFY(mute.listen(QHostAddress::LocalHost));
+        const RunResult r =
+            runHost(kBin + u"/lorvans"_s, {}, settings.fileName(),
+                    {{u"LORVANS_SERVER"_s, u"https://127.0.0.1:%1"_s.arg(mute.serverPort())}});
+        QVERIFY(r.finished);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY(mute.waitForNewConnection(1000)); // the feed's https request did go out
+        QVERIFY2(!r.err.contains(u"invalid nullptr parameter"_s), qPrintable(r.err));
+        QVERIFY2(!r.err.contains(u"QObject::connect"_s), qPrintable(r.err));
     }
 
     void startUpLoadsNoMediaLibraries()

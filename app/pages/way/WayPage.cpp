@@ -243,7 +243,7 @@ void WayPage::onPageState(const ApiState &state) {
             // An answer of another shape is not shown as a way.
             qCInfo(lcWay, "way page answer not readable: %s", qUtf8Printable(model.error().message()));
             m_model.reset();
-            auto *text = textLabel(ExceptionText::standartExceptionTextError(QStringLiteral("other")),
+            auto *text = textLabel(ExceptionText::standardExceptionTextError(QStringLiteral("other")),
                                    TextStyle::BodyLarge);
             text->setObjectName(QStringLiteral("pageError"));
             text->setWordWrap(true);

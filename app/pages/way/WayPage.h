@@ -28,7 +28,7 @@ public:
     // The model of the last answer shown; none before the first or after a bad one.
     const std::optional<LorVanPageModel> &model() const { return m_model; }
 
-    // The sale panel's price: roubles for nobody signed in or a viewer from "RU", else dollars.
+    // The sale panel's price: roubles for nobody signed in or a viewer from "RU", else euros.
     static QString priceText(const DriveModel &way, const std::optional<SimpleProfileModel> &viewer);
     // Whether the sale panel names the video's duration: only for a content type about video.
     static bool showsVideoDuration(const DriveModel &way);

@@ -7,9 +7,9 @@
 
 class QJsonValue;
 
-class APIExeptionModel {
+class ApiExceptionModel {
 public:
-    static Result<APIExeptionModel, QString> fromJson(const QJsonValue &value);
+    static Result<ApiExceptionModel, QString> fromJson(const QJsonValue &value);
 
     QString detail;
 };

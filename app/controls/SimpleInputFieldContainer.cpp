@@ -1,4 +1,4 @@
-#include "SimpleInputFuildContainer.h"
+#include "SimpleInputFieldContainer.h"
 
 #include "TextEditingController.h"
 #include "theme/Icons.h"
@@ -12,7 +12,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-SimpleInputFuildContainer::SimpleInputFuildContainer(std::function<void(const QString &)> onChanged,
+SimpleInputFieldContainer::SimpleInputFieldContainer(std::function<void(const QString &)> onChanged,
                                                      const QString &label, const QString &iconName,
                                                      TextEditingController *controller,
                                                      std::function<void()> onTap, QWidget *parent)
@@ -64,14 +64,14 @@ SimpleInputFuildContainer::SimpleInputFuildContainer(std::function<void(const QS
     updateFloating();
 }
 
-void SimpleInputFuildContainer::setLabel(const QString &label)
+void SimpleInputFieldContainer::setLabel(const QString &label)
 {
     m_label = label;
     m_edit->setAccessibleName(label);
     updateFloating();
 }
 
-void SimpleInputFuildContainer::updateFloating()
+void SimpleInputFieldContainer::updateFloating()
 {
     const bool floated = m_edit->hasFocus() || !m_edit->text().isEmpty();
     m_floating->setText(m_label);
@@ -80,7 +80,7 @@ void SimpleInputFuildContainer::updateFloating()
     update();
 }
 
-bool SimpleInputFuildContainer::eventFilter(QObject *watched, QEvent *event)
+bool SimpleInputFieldContainer::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_edit) {
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
@@ -91,7 +91,7 @@ bool SimpleInputFuildContainer::eventFilter(QObject *watched, QEvent *event)
     return QFrame::eventFilter(watched, event);
 }
 
-void SimpleInputFuildContainer::paintEvent(QPaintEvent *)
+void SimpleInputFieldContainer::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

@@ -1,14 +1,14 @@
 #pragma once
 // The password input: a lock icon, the hidden text and an eye that reveals it.
 
-#include "SimpleInputFuildContainer.h"
+#include "SimpleInputFieldContainer.h"
 
 class QToolButton;
 
-class PassInputFuildContainer : public SimpleInputFuildContainer {
+class PassInputFieldContainer : public SimpleInputFieldContainer {
     Q_OBJECT
 public:
-    PassInputFuildContainer(std::function<void(const QString &)> onChanged, const QString &label,
+    PassInputFieldContainer(std::function<void(const QString &)> onChanged, const QString &label,
                             TextEditingController *controller = nullptr, QWidget *parent = nullptr);
     bool obscure() const { return m_obscure; }
     QToolButton *eyeButton() const { return m_eye; }

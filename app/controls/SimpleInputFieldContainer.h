@@ -9,10 +9,10 @@ class QLabel;
 class QLineEdit;
 class TextEditingController;
 
-class SimpleInputFuildContainer : public QFrame {
+class SimpleInputFieldContainer : public QFrame {
     Q_OBJECT
 public:
-    SimpleInputFuildContainer(std::function<void(const QString &)> onChanged, const QString &label,
+    SimpleInputFieldContainer(std::function<void(const QString &)> onChanged, const QString &label,
                               const QString &iconName, TextEditingController *controller = nullptr,
                               std::function<void()> onTap = nullptr, QWidget *parent = nullptr);
 

@@ -1,4 +1,4 @@
-#include "PassInputFuildContainer.h"
+#include "PassInputFieldContainer.h"
 
 #include "theme/Icons.h"
 #include "theme/KestroThemeData.h"
@@ -7,10 +7,10 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-PassInputFuildContainer::PassInputFuildContainer(std::function<void(const QString &)> onChanged,
+PassInputFieldContainer::PassInputFieldContainer(std::function<void(const QString &)> onChanged,
                                                  const QString &label, TextEditingController *controller,
                                                  QWidget *parent)
-    : SimpleInputFuildContainer(std::move(onChanged), label, QStringLiteral("lock"), controller, nullptr, parent)
+    : SimpleInputFieldContainer(std::move(onChanged), label, QStringLiteral("lock"), controller, nullptr, parent)
     , m_eye(new QToolButton(this))
 {
     setMinimumHeight(45);
@@ -23,17 +23,17 @@ PassInputFuildContainer::PassInputFuildContainer(std::function<void(const QStrin
     static_cast<QHBoxLayout *>(layout())->addWidget(m_eye);
     // Bullets, whatever the style's own password character is.
     m_edit->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;"));
-    connect(m_eye, &QToolButton::clicked, this, &PassInputFuildContainer::toggleObscure);
+    connect(m_eye, &QToolButton::clicked, this, &PassInputFieldContainer::toggleObscure);
     applyObscure();
 }
 
-void PassInputFuildContainer::toggleObscure()
+void PassInputFieldContainer::toggleObscure()
 {
     m_obscure = !m_obscure;
     applyObscure();
 }
 
-void PassInputFuildContainer::applyObscure()
+void PassInputFieldContainer::applyObscure()
 {
     const ThemeData &t = KestroThemeData::darkThemeData();
     m_edit->setEchoMode(m_obscure ? QLineEdit::Password : QLineEdit::Normal);

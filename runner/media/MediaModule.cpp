@@ -155,7 +155,6 @@ public:
                            "border-radius: 6px; }"));
         m_player->setVideoOutput(m_video);
         m_player->setAudioOutput(m_audio);
-        m_player->setLoops(QMediaPlayer::Infinite);
 
         m_playButton = new QToolButton;
         m_playButton->setObjectName(QStringLiteral("playPause"));
@@ -204,6 +203,18 @@ public:
             refresh();
         });
         QObject::connect(m_player, &QMediaPlayer::playbackStateChanged, m_root, [this] { refresh(); });
+        // The preview loops. Not with the player's own loops: its seek back to the start finds
+        // nothing more to read from a network source that has ended, and the picture freezes
+        // on the last frame. Opening the source again does read it again.
+        QObject::connect(m_player, &QMediaPlayer::mediaStatusChanged, m_root,
+                         [this](QMediaPlayer::MediaStatus s) {
+                             if (s != QMediaPlayer::EndOfMedia || !m_wantsToPlay)
+                                 return;
+                             const QUrl source = m_player->source();
+                             m_player->setSource(QUrl());
+                             m_player->setSource(source);
+                             m_player->play();
+                         });
         QObject::connect(m_player, &QMediaPlayer::errorOccurred, m_root,
                          [this](QMediaPlayer::Error, const QString &text) {
                              if (onError)

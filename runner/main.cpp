@@ -16,7 +16,6 @@ int main(int argc, char **argv)
     platform::attachConsole();
     platform::initializeCom();
 
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // the video output wants a shared context
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral(LORVANS_PRODUCT_NAME));
     QApplication::setApplicationVersion(QStringLiteral(LORVANS_VERSION_TEXT));

@@ -19,7 +19,6 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_MESSAGE_PATTERN"))
         qSetMessagePattern(QStringLiteral("%{message}"));
 
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // the video output wants a shared context
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral(LORVANS_PRODUCT_NAME));
     QApplication::setApplicationVersion(QStringLiteral(LORVANS_VERSION_TEXT));

@@ -8,24 +8,27 @@
 #include "facilities/VideoPlayer.h"
 
 #include <QAudioOutput>
-#include <QMediaFormat>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMediaFormat>
 #include <QMediaPlayer>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QSlider>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVideoWidget>
+#include <QWindow>
 #include <array>
 #include <tuple>
+#include <utility>
 
 namespace {
 
-QString clock(qint64 ms)
-{
+QString clock(qint64 ms) {
     const qint64 s = ms / 1000;
     return QStringLiteral("%1:%2").arg(s / 60, 2, 10, QChar(u'0')).arg(s % 60, 2, 10, QChar(u'0'));
 }
@@ -33,8 +36,7 @@ QString clock(qint64 ms)
 enum class Glyph { Play, Pause, Volume, Muted, FullScreen };
 
 // The control bar's symbols, drawn: emoji and symbol characters are missing from many fonts.
-QIcon drawGlyph(Glyph kind)
-{
+QIcon drawGlyph(Glyph kind) {
     constexpr int size = 20;
     QPixmap pm(size * 2, size * 2);
     pm.setDevicePixelRatio(2);
@@ -53,8 +55,8 @@ QIcon drawGlyph(Glyph kind)
         break;
     case Glyph::Volume:
     case Glyph::Muted: {
-        p.drawPolygon(QPolygonF({QPointF(3, 8), QPointF(6, 8), QPointF(10, 4), QPointF(10, 16), QPointF(6, 12),
-                                 QPointF(3, 12)}));
+        p.drawPolygon(QPolygonF(
+            {QPointF(3, 8), QPointF(6, 8), QPointF(10, 4), QPointF(10, 16), QPointF(6, 12), QPointF(3, 12)}));
         p.setBrush(Qt::NoBrush);
         if (kind == Glyph::Volume) {
             p.drawArc(QRectF(8, 6, 6, 8), -60 * 16, 120 * 16);
@@ -84,8 +86,7 @@ QIcon drawGlyph(Glyph kind)
 }
 
 // Drawn once each; the bar refreshes on every position change.
-QIcon glyph(Glyph kind)
-{
+QIcon glyph(Glyph kind) {
     static std::array<QIcon, 5> cache;
     QIcon &icon = cache[size_t(kind)];
     if (icon.isNull())
@@ -93,24 +94,67 @@ QIcon glyph(Glyph kind)
     return icon;
 }
 
+// The native window QVideoWidget renders into: the one window that appeared while the widget was made.
+QWindow *newVideoWindow(const QWindowList &before) {
+    for (QWindow *w : QGuiApplication::allWindows()) {
+        if (!before.contains(w) && w->inherits("QVideoWindow"))
+            return w;
+    }
+    return nullptr;
+}
+
+// Holds the pipeline back until the view has set up its rendering. The view hands its
+// graphics context to the video sink on its first frame request; the GStreamer backend
+// then rebuilds the sink inside the pipeline, and a pipeline still starting from a
+// network source is left paused for good: the player says playing, the picture stays
+// black. A page that starts the preview while its view is still hidden (parked between
+// contents) would always meet that.
+class ViewReadiness : public QObject {
+public:
+    ViewReadiness(QWindow *window, std::function<void()> ready, QObject *parent)
+        : QObject(parent)
+        , m_ready(std::move(ready)) {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::UpdateRequest && static_cast<QWindow *>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            // Once the window has handled this request, after its sink has its context.
+            QTimer::singleShot(0, this, [this] {
+                m_isReady = true;
+                m_ready();
+            });
+        }
+        return false;
+    }
+    bool isReady() const { return m_isReady; }
+
+private:
+    std::function<void()> m_ready;
+    bool m_isReady = false;
+};
+
 // QtMultimedia player with a desktop control bar under the picture.
 class QtVideoPlayer final : public VideoPlayer {
 public:
     explicit QtVideoPlayer(QWidget *parent)
         : m_root(new QWidget(parent))
-        , m_video(new QVideoWidget)
+        , m_video(makeVideoWidget())
         , m_player(new QMediaPlayer(m_root))
-        , m_audio(new QAudioOutput(m_root))
-    {
+        , m_audio(new QAudioOutput(m_root)) {
+        if (m_videoWindow)
+            m_view = new ViewReadiness(
+                m_videoWindow, [this] { startIfWanted(); }, m_root);
         m_root->setObjectName(QStringLiteral("videoPlayer"));
-        m_root->setStyleSheet(QStringLiteral(
-            "QToolButton { border: none; color: white; font-size: 16px; padding: 4px 8px; }"
-            "QSlider::groove:horizontal { height: 4px; background: rgba(255,255,255,60); border-radius: 2px; }"
-            "QSlider::sub-page:horizontal { background: #43A047; border-radius: 2px; }"
-            "QSlider::handle:horizontal { width: 12px; margin: -4px 0; background: white; border-radius: 6px; }"));
+        m_root->setStyleSheet(
+            QStringLiteral("QToolButton { border: none; color: white; font-size: 16px; padding: 4px 8px; }"
+                           "QSlider::groove:horizontal { height: 4px; background: rgba(255,255,255,60); "
+                           "border-radius: 2px; }"
+                           "QSlider::sub-page:horizontal { background: #43A047; border-radius: 2px; }"
+                           "QSlider::handle:horizontal { width: 12px; margin: -4px 0; background: white; "
+                           "border-radius: 6px; }"));
         m_player->setVideoOutput(m_video);
         m_player->setAudioOutput(m_audio);
-        m_player->setLoops(QMediaPlayer::Infinite);
 
         m_playButton = new QToolButton;
         m_playButton->setObjectName(QStringLiteral("playPause"));
@@ -140,11 +184,15 @@ public:
         layout->addWidget(m_video, 1);
         layout->addLayout(bar);
 
-        QObject::connect(m_playButton, &QToolButton::clicked, m_root, [this] { isPlaying() ? pause() : play(); });
+        QObject::connect(m_playButton, &QToolButton::clicked, m_root,
+                         [this] { isPlaying() ? pause() : play(); });
         QObject::connect(m_muteButton, &QToolButton::clicked, m_root, [this] { setMuted(!isMuted()); });
-        QObject::connect(m_volume, &QSlider::valueChanged, m_root, [this](int v) { m_audio->setVolume(v / 100.0); });
-        QObject::connect(full, &QToolButton::clicked, m_root, [this] { setFullScreen(!m_video->isFullScreen()); });
-        QObject::connect(m_position, &QSlider::sliderMoved, m_root, [this](int v) { m_player->setPosition(v); });
+        QObject::connect(m_volume, &QSlider::valueChanged, m_root,
+                         [this](int v) { m_audio->setVolume(v / 100.0); });
+        QObject::connect(full, &QToolButton::clicked, m_root,
+                         [this] { setFullScreen(!m_video->isFullScreen()); });
+        QObject::connect(m_position, &QSlider::sliderMoved, m_root,
+                         [this](int v) { m_player->setPosition(v); });
         QObject::connect(m_player, &QMediaPlayer::durationChanged, m_root, [this](qint64 d) {
             m_position->setRange(0, int(d));
             refresh();
@@ -155,6 +203,18 @@ public:
             refresh();
         });
         QObject::connect(m_player, &QMediaPlayer::playbackStateChanged, m_root, [this] { refresh(); });
+        // The preview loops. Not with the player's own loops: its seek back to the start finds
+        // nothing more to read from a network source that has ended, and the picture freezes
+        // on the last frame. Opening the source again does read it again.
+        QObject::connect(m_player, &QMediaPlayer::mediaStatusChanged, m_root,
+                         [this](QMediaPlayer::MediaStatus s) {
+                             if (s != QMediaPlayer::EndOfMedia || !m_wantsToPlay)
+                                 return;
+                             const QUrl source = m_player->source();
+                             m_player->setSource(QUrl());
+                             m_player->setSource(source);
+                             m_player->play();
+                         });
         QObject::connect(m_player, &QMediaPlayer::errorOccurred, m_root,
                          [this](QMediaPlayer::Error, const QString &text) {
                              if (onError)
@@ -162,19 +222,37 @@ public:
                          });
         refresh();
     }
-    ~QtVideoPlayer() override
-    {
+    ~QtVideoPlayer() override {
         if (m_root)
             m_player->stop();
     }
 
     QWidget *widget() override { return m_root; }
-    void setSource(const QUrl &url) override { m_player->setSource(url); }
-    void play() override { m_player->play(); }
-    void pause() override { m_player->pause(); }
-    bool isPlaying() const override { return m_player->playbackState() == QMediaPlayer::PlayingState; }
-    void setMuted(bool muted) override
-    {
+    void setSource(const QUrl &url) override {
+        // Opening a source already starts the pipeline (it prerolls), so that waits for the view too.
+        if (!m_view || m_view->isReady())
+            m_player->setSource(url);
+        else
+            m_pendingSource = url;
+    }
+    void play() override {
+        m_wantsToPlay = true;
+        if (!m_view || m_view->isReady())
+            m_player->play();
+        else
+            refresh();
+    }
+    void pause() override {
+        m_wantsToPlay = false;
+        m_player->pause();
+        refresh();
+    }
+    // Playing as far as the page is concerned: started, or waiting for its view to start.
+    bool isPlaying() const override {
+        return m_player->playbackState() == QMediaPlayer::PlayingState ||
+               (m_wantsToPlay && m_view && !m_view->isReady());
+    }
+    void setMuted(bool muted) override {
         m_audio->setMuted(muted);
         refresh();
     }
@@ -186,8 +264,20 @@ public:
     void setFullScreen(bool fullScreen) override { m_video->setFullScreen(fullScreen); }
 
 private:
-    void refresh()
-    {
+    QVideoWidget *makeVideoWidget() {
+        const QWindowList before = QGuiApplication::allWindows();
+        auto *video = new QVideoWidget;
+        m_videoWindow = newVideoWindow(before);
+        return video;
+    }
+    void startIfWanted() {
+        if (!m_pendingSource.isEmpty())
+            m_player->setSource(std::exchange(m_pendingSource, QUrl()));
+        if (m_wantsToPlay)
+            m_player->play();
+    }
+
+    void refresh() {
         m_playButton->setIcon(glyph(isPlaying() ? Glyph::Pause : Glyph::Play));
         m_playButton->setToolTip(isPlaying() ? QStringLiteral("Pause") : QStringLiteral("Play"));
         m_muteButton->setIcon(glyph(isMuted() ? Glyph::Muted : Glyph::Volume));
@@ -198,6 +288,10 @@ private:
     }
 
     QPointer<QWidget> m_root;
+    QWindow *m_videoWindow = nullptr; // made with m_video, owned by it
+    ViewReadiness *m_view = nullptr;  // none when the view renders without a window of its own
+    bool m_wantsToPlay = false;
+    QUrl m_pendingSource;
     QVideoWidget *m_video;
     QMediaPlayer *m_player;
     QAudioOutput *m_audio;
@@ -210,13 +304,14 @@ private:
 
 class QtVideoPlayerFactory final : public VideoPlayerFactory {
 public:
-    std::unique_ptr<VideoPlayer> create(QWidget *parent) override { return std::make_unique<QtVideoPlayer>(parent); }
+    std::unique_ptr<VideoPlayer> create(QWidget *parent) override {
+        return std::make_unique<QtVideoPlayer>(parent);
+    }
 };
 
 class QtMediaLibraries final : public MediaLibraries {
 public:
-    bool canPlayVp9() const override
-    {
+    bool canPlayVp9() const override {
         QMediaFormat format;
         return format.supportedVideoCodecs(QMediaFormat::Decode).contains(QMediaFormat::VideoCodec::VP9);
     }
@@ -224,14 +319,12 @@ public:
 
 } // namespace
 
-extern "C" LORVANS_MEDIA_EXPORT VideoPlayerFactory *LORVANS_MEDIA_VIDEO_FACTORY(void)
-{
+extern "C" LORVANS_MEDIA_EXPORT VideoPlayerFactory *LORVANS_MEDIA_VIDEO_FACTORY(void) {
     static QtVideoPlayerFactory factory;
     return &factory;
 }
 
-extern "C" LORVANS_MEDIA_EXPORT MediaLibraries *LORVANS_MEDIA_LIBRARIES(void)
-{
+extern "C" LORVANS_MEDIA_EXPORT MediaLibraries *LORVANS_MEDIA_LIBRARIES(void) {
     static QtMediaLibraries libraries;
     return &libraries;
 }

@@ -155,7 +155,7 @@ private slots:
                      .value(u"project_uuid"_s)
                      .toString(),
                  projectId);
-        QVERIFY(!page->state()->bAppend);
+        QVERIFY(!page->state()->bAppend());
 
         const auto button = [&] { return page->findChild<QToolButton *>(u"projectButton"_s); };
         button()->click();

@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(requests[0].method, "POST");
         const QJsonObject body = requests[0].json().toObject();
         QCOMPARE(body, (QJsonObject{{u"lorvan_uuid"_s, wayId}, {u"project_uuid"_s, projectUuid}}));
-        QCOMPARE(page->state()->projectId, settings.value(u"project_id"_s).isEmpty()
+        QCOMPARE(page->state()->projectId(), settings.value(u"project_id"_s).isEmpty()
                                                ? std::nullopt
                                                : std::optional<QString>(settings.value(u"project_id"_s)));
     }
@@ -334,7 +334,7 @@ private slots:
                  (QJsonObject{{u"uuid_project"_s, u"p-9"_s}, {u"uuid_lorvan"_s, wayId}}));
         QVERIFY(waitUntil([&] { return page->findChild<QToolButton *>(u"projectButton"_s); }));
         QCOMPARE(page->findChild<QToolButton *>(u"projectButton"_s)->property("inProject").toBool(), after);
-        QCOMPARE(page->state()->bAppend, after);
+        QCOMPARE(page->state()->bAppend(), after);
     }
 
     void serverTextsAreNotMarkup() {
@@ -365,7 +365,7 @@ private slots:
         const QString message = page->state()->projectBloc()->state().get<ApiErrorState>()->message;
         QVERIFY(waitUntil([&] { return m_app->snack() == message; }));
         QVERIFY(page->findChild<QToolButton *>(u"projectButton"_s)->property("inProject").toBool());
-        QVERIFY(page->state()->bAppend);
+        QVERIFY(page->state()->bAppend());
     }
 
     void cartBadgeFromTheAnswer_data() {
@@ -412,7 +412,7 @@ private slots:
         QCOMPARE(m_server.requests(u"/api/shop/cart/remove/"_s).value(0).json().toObject(),
                  (QJsonObject{{u"lorvan_id"_s, wayId}}));
         QVERIFY(!badge->isVisible());
-        QCOMPARE(page->state()->countItemsInCart, 0);
+        QCOMPARE(page->state()->countItemsInCart(), 0);
     }
 
     void cartStateSurvivesARedraw() {
@@ -555,13 +555,13 @@ private slots:
         m_server.enqueue(u"/api/way/get"_s, held);
         page->reload();
         QVERIFY(waitUntil([&] { return pageRequests() == 2; }));
-        QVERIFY(page->state()->bUpdate);
+        QVERIFY(page->state()->bUpdate());
         page->reload(); // ignored while the first reload is under way
         QTest::qWait(100);
         QCOMPARE(pageRequests(), 2);
         m_server.releaseHeld();
         QVERIFY(waitUntil([&] { return page->findChild<QWidget *>(u"wayContent"_s); }));
-        QVERIFY(!page->state()->bUpdate);
+        QVERIFY(!page->state()->bUpdate());
         m_server.enqueue(u"/api/way/get"_s, ScriptedAnswer::json(200, WayTest::wayAnswer()));
         QTest::keyClick(page, Qt::Key_F5);
         QVERIFY(waitUntil([&] { return pageRequests() == 3; }));

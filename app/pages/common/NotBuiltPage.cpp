@@ -41,3 +41,11 @@ NotBuiltPage::NotBuiltPage(const QString &screenName, const QString &detail, QWi
     }
     layout->addStretch();
 }
+
+QCoro::Task<QVariant> pushNotBuilt(const QString &screenName, const QString &detail, const QString &routeName)
+{
+    Router *router = Router::instance();
+    if (!router)
+        co_return QVariant();
+    co_return co_await router->pushScreen(new NotBuiltPage(screenName, detail), routeName);
+}

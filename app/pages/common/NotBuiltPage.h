@@ -4,6 +4,9 @@
 
 #include "main/Screen.h"
 
+#include <QCoro/QCoroTask>
+#include <QVariant>
+
 class NotBuiltPage : public Screen {
     Q_OBJECT
 public:
@@ -13,3 +16,7 @@ public:
 private:
     QString m_name;
 };
+
+// Pushes the placeholder of a screen still to come under the given route name and
+// awaits its closing, as the real screen will be awaited.
+QCoro::Task<QVariant> pushNotBuilt(const QString &screenName, const QString &detail, const QString &routeName);

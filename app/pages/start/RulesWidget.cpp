@@ -178,9 +178,8 @@ QCoro::Task<> RulesWidget::openLink(Link link)
 {
     const QString language = co_await LocaleProvider::getLocale();
     const QString id = pageIdFor(link, language);
-    if (Router *r = Router::instance())
-        co_await r->pushScreen(new NotBuiltPage(QStringLiteral("StaticPage"), QStringLiteral("Static page %1").arg(id)),
-                               QStringLiteral("StaticPage?id=") + id);
+    co_await pushNotBuilt(QStringLiteral("StaticPage"), QStringLiteral("Static page %1").arg(id),
+                          QStringLiteral("StaticPage?id=") + id);
 }
 
 QCoro::Task<> RulesWidget::accept()

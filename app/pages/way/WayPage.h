@@ -1,6 +1,8 @@
 #pragma once
 // The page of one way: preview video, date, author, address, tags and texts, the
 // project and share buttons, and for a way on sale its price with the cart controls.
+// Its requests and flags live in WayPageState, the player's rules in
+// WayPlayerController; the page lays out what they hold and navigates.
 
 #include "main/Screen.h"
 #include "records/LorVanPageModel.h"
@@ -9,12 +11,13 @@
 #include <QPointer>
 #include <optional>
 
-class ApiState;
 class AppBar;
+class DateBar;
 class DriveModel;
 class QLabel;
 class QToolButton;
 class QVBoxLayout;
+class SalePanel;
 class SimpleProfileModel;
 class WayPageState;
 
@@ -26,7 +29,7 @@ public:
 
     WayPageState *state() const { return m_state; }
     // The model of the last answer shown; none before the first or after a bad one.
-    const std::optional<LorVanPageModel> &model() const { return m_model; }
+    const std::optional<LorVanPageModel> &model() const;
 
     // The sale panel's price: roubles for nobody signed in or a viewer from "RU", else euros.
     static QString priceText(const DriveModel &way, const std::optional<SimpleProfileModel> &viewer);
@@ -40,13 +43,10 @@ public:
     void setCovered(bool covered) override;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QCoro::Task<> requestPage();
-    QCoro::Task<> toggleProject();
     QCoro::Task<> openCart();
     QCoro::Task<> openEdit();
     QCoro::Task<> openMenu();
@@ -55,19 +55,14 @@ private:
     void share();
     void goBack();
 
-    void onPageState(const ApiState &state);
-    void onProjectState(const ApiState &state);
-    void onCartState(const ApiState &state);
-    void applyModel(const LorVanPageModel &model);
+    // The body as the page machine stands: spinner, error text or the content.
+    void showBody();
     void setBody(QWidget *body);
     QWidget *buildContent();
-    QWidget *buildSalePanel();
-    void fillProjectCell();
-    void fillCartCell();
+    QWidget *errorText(const QString &message);
+    void fillProject();
+    void fillCart();
     void updateTitleButtons();
-    void parkPlayer();
-    void pausePlayer();
-    void playPlayer();
 
     WayPageState *m_state;
     AppBar *m_bar;
@@ -78,10 +73,6 @@ private:
     QVBoxLayout *m_bodyLayout;
     QPointer<QWidget> m_body;
     QPointer<QWidget> m_playerBox;
-    QPointer<QWidget> m_projectCell;
-    QPointer<QWidget> m_cartCell;
-    QPointer<QWidget> m_filteredWindow;
-    std::optional<LorVanPageModel> m_model;
-    QString m_source; // the address the player has open
-    bool m_covered = false;
+    QPointer<DateBar> m_dateBar;
+    QPointer<SalePanel> m_salePanel;
 };

@@ -1,22 +1,157 @@
 #include "WayPageState.h"
 
+#include "WayPlayerController.h"
 #include "api/ApiPostBloc.h"
-#include "facilities/Facilities.h"
-#include "facilities/VideoPlayer.h"
+#include "api/endpoints/Projects.h"
+#include "api/endpoints/Shop.h"
+#include "api/endpoints/Ways.h"
+#include "api/JsonDisplay.h"
+#include "classes/StoreHelpers.h"
+#include "common/Log.h"
+#include "generated/S.h"
+#include "records/AppendLorVanInProject.h"
+#include "records/CartChange.h"
 #include "simple/SimpleBloc.h"
+#include "theme/SnackBar.h"
 
-WayPageState::WayPageState(const QString &wayId, QWidget *playerParent, QObject *parent)
+#include <QPointer>
+
+WayPageState::WayPageState(const QString &wayId, QWidget *page, QObject *parent)
     : QObject(parent)
     , m_wayId(wayId)
     , m_pageBloc(new ApiPostBloc(this))
     , m_projectBloc(new ApiPostBloc(this))
     , m_cartBloc(new ApiPostBloc(this))
-    , m_cartCounter(new SimpleBloc(this)) {
-    if (VideoPlayerFactory *factory = Facilities::videoPlayerFactory())
-        m_player = factory->create(playerParent);
+    , m_cartCounter(new SimpleBloc(this))
+    , m_player(new WayPlayerController(page, this)) {
+    connect(m_pageBloc, &ApiBloc::stateChanged, this, &WayPageState::onPageState);
+    connect(m_projectBloc, &ApiBloc::stateChanged, this, &WayPageState::onProjectState);
+    connect(m_cartBloc, &ApiBloc::stateChanged, this, &WayPageState::onCartState);
 }
 
-WayPageState::~WayPageState() {
-    if (m_player)
-        m_player->pause();
+WayPageState::~WayPageState() = default;
+
+VideoPlayer *WayPageState::player() const {
+    return m_player->player();
+}
+
+QCoro::Task<> WayPageState::requestPage() {
+    QPointer<WayPageState> self(this);
+    const std::optional<QString> projectId = co_await ReadDataByKey();
+    if (!self)
+        co_return;
+    m_projectId = projectId;
+    m_pageBloc->add(Endpoints::Ways::get(m_wayId, projectId));
+}
+
+void WayPageState::reload() {
+    if (m_bUpdate)
+        return;
+    m_bUpdate = true;
+    requestPage();
+}
+
+QCoro::Task<> WayPageState::toggleProject() {
+    QPointer<WayPageState> self(this);
+    qCInfo(lcWay, "Add LorVan");
+    const std::optional<QString> projectId = co_await ReadDataByKey();
+    if (!self)
+        co_return;
+    if (!projectId) {
+        ShowSnackBar(QStringLiteral("Выбирете или добавьте проект"), 3);
+        co_return;
+    }
+    m_projectBloc->add(m_bAppend ? Endpoints::Projects::deleteWay(*projectId, m_wayId)
+                                 : Endpoints::Projects::appendWay(*projectId, m_wayId));
+}
+
+void WayPageState::addToCart() {
+    m_cartBloc->add(Endpoints::Shop::addToCart(m_wayId));
+}
+
+void WayPageState::removeFromCart() {
+    m_cartBloc->add(Endpoints::Shop::removeFromCart(m_wayId));
+}
+
+void WayPageState::resetCart() {
+    m_cartBloc->reset();
+}
+
+void WayPageState::onPageState(const ApiState &state) {
+    switch (state.kind()) {
+    case ApiState::Kind::Initial:
+        m_model.reset();
+        break;
+    case ApiState::Kind::Error:
+        m_bUpdate = false;
+        m_model.reset();
+        break;
+    case ApiState::Kind::Successful: {
+        m_bUpdate = false;
+        auto model = LorVanPageModel::fromJson(state.get<ApiSuccessfulState>()->json);
+        if (model) {
+            applyModel(*model);
+        } else {
+            // An answer of another shape is not shown as a way.
+            qCInfo(lcWay, "way page answer not readable: %s", qUtf8Printable(model.error().message()));
+            m_model.reset();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    emit pageChanged();
+}
+
+// What a new answer tells the page; local changes since the last answer (cart,
+// project) are replaced by the server's view only here, not on every redraw.
+void WayPageState::applyModel(const LorVanPageModel &model) {
+    m_model = model;
+    const DriveModel way = model.data();
+    m_bAddedToCart = model.checkCartItem();
+    m_countItemsInCart = int(model.countCartItems());
+    m_isPurchased = way.isPurchased();
+    m_staff = model.staff();
+    if (model.auth())
+        m_bAuth = *model.auth();
+    m_bAppend = model.bAppend().value_or(false);
+    if (const std::optional<QString> file = way.preview() ? way.preview()->file() : std::nullopt)
+        m_player->open(*file);
+    m_cartCounter->add(UpdateSimpleEvent(m_countItemsInCart));
+}
+
+void WayPageState::onProjectState(const ApiState &state) {
+    if (const auto *ok = state.get<ApiSuccessfulState>()) {
+        const auto answer = AppendLorVanInProject::fromJson(ok->json);
+        if (!answer) {
+            ShowSnackBar(jsonDisplay(ok->json), 4);
+        } else {
+            m_bAppend = answer->bAppend();
+            if (answer->data()) {
+                const S &s = S::of(nullptr);
+                const QString message = m_bAppend ? s.add_in_bookmark() : s.remove_from_bookmark();
+                ShowSnackBar(message + QStringLiteral(" \"") + answer->info() + u'"', 3);
+            } else {
+                ShowSnackBar(jsonDisplay(ok->json), 3);
+            }
+        }
+    } else if (const auto *error = state.get<ApiErrorState>()) {
+        ShowSnackBar(error->message, 4);
+    }
+    emit projectChanged();
+}
+
+void WayPageState::onCartState(const ApiState &state) {
+    if (state.is<ApiAwaitState>()) {
+        qCInfo(lcWay, "ApiAwaitState");
+    } else if (const auto *ok = state.get<ApiSuccessfulState>()) {
+        const CartChange change = CartChange::fromJson(ok->json);
+        m_bAddedToCart = change.added.value_or(m_bAddedToCart);
+        m_countItemsInCart = change.count.value_or(m_countItemsInCart);
+        m_cartCounter->add(UpdateSimpleEvent(m_countItemsInCart));
+    } else if (const auto *error = state.get<ApiErrorState>()) {
+        qCInfo(lcWay, "%s", qUtf8Printable(error->message));
+    }
+    emit cartChanged();
 }

@@ -1,22 +1,30 @@
 #pragma once
-// The mutable part of the way page: its three request machines, the cart
-// counter, the player, and what the page knows about the viewer and the way.
+// The way page's controller: its three request machines (the page, the project, the
+// cart), the cart counter, the player, and what the answers say about the viewer and
+// the way. The page only shows what this holds and is told when to redraw.
+//
+// Flags are copied from an answer only when a new answer arrives; redraws in between
+// (a language change, a refilled cell) keep what the user changed since.
 
+#include "records/LorVanPageModel.h"
+
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
-#include <memory>
 #include <optional>
 
 class ApiPostBloc;
+class ApiState;
 class SimpleBloc;
 class VideoPlayer;
+class WayPlayerController;
 class QWidget;
 
 class WayPageState : public QObject {
     Q_OBJECT
 public:
-    // The player's widget is parented to playerParent; no player without the video facility.
-    WayPageState(const QString &wayId, QWidget *playerParent, QObject *parent = nullptr);
+    // The player's view is parented to page; no player without the video facility.
+    WayPageState(const QString &wayId, QWidget *page, QObject *parent = nullptr);
     ~WayPageState() override;
 
     QString wayId() const { return m_wayId; }
@@ -24,22 +32,55 @@ public:
     ApiPostBloc *projectBloc() const { return m_projectBloc; }
     ApiPostBloc *cartBloc() const { return m_cartBloc; }
     SimpleBloc *cartCounter() const { return m_cartCounter; }
-    VideoPlayer *player() const { return m_player.get(); }
+    WayPlayerController *playerController() const { return m_player; }
+    VideoPlayer *player() const;
 
-    bool bAppend = false;             // in the current project
-    bool bAuth = false;               // the viewer is signed in
-    bool staff = false;               // the viewer may edit the way
-    bool isPurchased = false;         // the viewer has bought the way
-    bool bAddedToCart = false;        // in the viewer's cart
-    int countItemsInCart = 0;         // items in the viewer's cart
-    bool bUpdate = false;             // a reload asked for by the user is under way
-    std::optional<QString> projectId; // project_id as read for the last page request
+    // The last answer that read as a way; none before the first or after a bad one.
+    const std::optional<LorVanPageModel> &model() const { return m_model; }
+    bool bAppend() const { return m_bAppend; }                   // in the current project
+    bool bAuth() const { return m_bAuth; }                       // the viewer is signed in
+    bool staff() const { return m_staff; }                       // the viewer may edit the way
+    bool isPurchased() const { return m_isPurchased; }           // the viewer has bought the way
+    bool bAddedToCart() const { return m_bAddedToCart; }         // in the viewer's cart
+    int countItemsInCart() const { return m_countItemsInCart; }  // items in the viewer's cart
+    bool bUpdate() const { return m_bUpdate; }                   // a user's reload is under way
+    std::optional<QString> projectId() const { return m_projectId; } // as read for the last request
+
+    // Asks for the page, reading the chosen project first.
+    QCoro::Task<> requestPage();
+    // requestPage for the user (F5, a pull): ignored while such a reload is under way.
+    void reload();
+    // Puts the way into the chosen project or takes it out; without one, says so.
+    QCoro::Task<> toggleProject();
+    void addToCart();
+    void removeFromCart();
+    void resetCart();
+
+signals:
+    // The page machine moved on: the page shows its body afresh.
+    void pageChanged();
+    void projectChanged();
+    void cartChanged();
 
 private:
+    void onPageState(const ApiState &state);
+    void onProjectState(const ApiState &state);
+    void onCartState(const ApiState &state);
+    void applyModel(const LorVanPageModel &model);
+
     QString m_wayId;
     ApiPostBloc *m_pageBloc;
     ApiPostBloc *m_projectBloc;
     ApiPostBloc *m_cartBloc;
     SimpleBloc *m_cartCounter;
-    std::unique_ptr<VideoPlayer> m_player;
+    WayPlayerController *m_player;
+    std::optional<LorVanPageModel> m_model;
+    bool m_bAppend = false;
+    bool m_bAuth = false;
+    bool m_staff = false;
+    bool m_isPurchased = false;
+    bool m_bAddedToCart = false;
+    int m_countItemsInCart = 0;
+    bool m_bUpdate = false;
+    std::optional<QString> m_projectId;
 };

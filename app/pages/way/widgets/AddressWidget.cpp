@@ -57,15 +57,13 @@ QString AddressWidget::street() const {
 
 QCoro::Task<> AddressWidget::openMap() {
     QPointer<AddressWidget> self(this);
-    Router *router = Router::instance();
-    if (!router)
+    if (!Router::instance())
         co_return;
     if (m_action)
         m_action(false);
     // The map of the surroundings is not built yet; its placeholder names the place.
-    co_await router->pushScreen(
-        new NotBuiltPage(QStringLiteral("MapModule"), QStringLiteral("Surroundings of: %1").arg(m_place)),
-        QStringLiteral("map"));
+    co_await pushNotBuilt(QStringLiteral("MapModule"), QStringLiteral("Surroundings of: %1").arg(m_place),
+                          QStringLiteral("map"));
     if (!self)
         co_return;
     if (m_action)

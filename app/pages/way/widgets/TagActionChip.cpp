@@ -30,13 +30,9 @@ QSize TagActionChip::sizeHint() const {
 }
 
 void TagActionChip::openSearch() {
-    Router *router = Router::instance();
-    if (!router)
-        return;
     // The search screen is not built yet; its placeholder carries the search text.
-    router->pushScreen(
-        new NotBuiltPage(QStringLiteral("SearchModule"), QStringLiteral("Search text: %1").arg(m_name)),
-        QStringLiteral("search"));
+    pushNotBuilt(QStringLiteral("SearchModule"), QStringLiteral("Search text: %1").arg(m_name),
+                 QStringLiteral("search"));
 }
 
 void TagActionChip::paintEvent(QPaintEvent *) {

@@ -1,0 +1,45 @@
+#pragma once
+// The way page's one player and the rules it plays by: muted at start, opened again
+// only for a new address (a reload of the same way does not restart it), paused while
+// the page lies under another screen, while the window is minimized and while the
+// application is hidden. Between contents the view waits hidden on the page.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+class QWidget;
+class VideoPlayer;
+
+class WayPlayerController : public QObject {
+    Q_OBJECT
+public:
+    // No player without the video facility; the view is parented to page.
+    explicit WayPlayerController(QWidget *page, QObject *parent = nullptr);
+    ~WayPlayerController() override;
+
+    VideoPlayer *player() const { return m_player.get(); }
+    QString source() const { return m_source; }
+
+    // Opens address unless it is the one already open, and plays it unless covered.
+    void open(const QString &address);
+    void pause();
+    // Plays again what is open, if anything.
+    void play();
+    void setCovered(bool covered);
+    // Back on the page, hidden, while no content holds the view.
+    void park();
+    // Follows the page's window for minimizing (the page may move to another window).
+    void watchWindow(QWidget *window);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *m_page;
+    std::unique_ptr<VideoPlayer> m_player;
+    QPointer<QWidget> m_window;
+    QString m_source;
+    bool m_covered = false;
+};

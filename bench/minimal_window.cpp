@@ -7,8 +7,7 @@
 namespace {
 class Window : public QWidget {
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
+    void paintEvent(QPaintEvent *) override {
         if (!m_done) {
             m_done = true;
             QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
@@ -20,8 +19,7 @@ private:
 };
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     QApplication app(argc, argv);
     Window w;
     w.setWindowTitle(QStringLiteral("minimal"));

@@ -3,8 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
-EngineProject::EngineProject(const QString &dataDirectory)
-{
+EngineProject::EngineProject(const QString &dataDirectory) {
     const QString dir = QDir::isAbsolutePath(dataDirectory)
                             ? dataDirectory
                             : QCoreApplication::applicationDirPath() + u'/' + dataDirectory;
@@ -13,8 +12,7 @@ EngineProject::EngineProject(const QString &dataDirectory)
 
 EngineClient::EngineClient(const EngineProject &project)
     : m_project(project)
-    , m_library(project.appLibraryPath())
-{
+    , m_library(project.appLibraryPath()) {
     if (!m_library.load()) {
         m_error = QStringLiteral("cannot load the application library %1: %2")
                       .arg(project.appLibraryPath(), m_library.errorString());
@@ -31,12 +29,11 @@ EngineClient::EngineClient(const EngineProject &project)
     m_api = api;
 }
 
-LorvansEngine *EngineClient::createEngine()
-{
+LorvansEngine *EngineClient::createEngine() {
     if (!m_api)
         return nullptr;
-    m_strings = {m_project.dataPath().toUtf8(), m_project.assetsPath().toUtf8(), m_project.icuDataPath().toUtf8(),
-                 m_project.appLibraryPath().toUtf8()};
+    m_strings = {m_project.dataPath().toUtf8(), m_project.assetsPath().toUtf8(),
+                 m_project.icuDataPath().toUtf8(), m_project.appLibraryPath().toUtf8()};
     for (const std::string &a : m_project.entryArguments())
         m_strings.emplace_back(a.c_str());
     m_argv.clear();

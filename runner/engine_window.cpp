@@ -10,12 +10,12 @@ namespace {
 class FirstPaintQuitter : public QObject {
 public:
     using QObject::QObject;
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
+    bool eventFilter(QObject *watched, QEvent *event) override {
         auto *w = qobject_cast<QWidget *>(watched);
         if (event->type() == QEvent::Paint && w && w->isVisible() && !m_done) {
             m_done = true;
-            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                                      Qt::QueuedConnection);
         }
         return false;
     }
@@ -27,17 +27,13 @@ private:
 
 EngineWindow::EngineWindow(EngineClient &client, LorvansEngine *engine)
     : m_client(client)
-    , m_engine(engine)
-{
-}
+    , m_engine(engine) {}
 
-EngineWindow::~EngineWindow()
-{
+EngineWindow::~EngineWindow() {
     releaseController();
 }
 
-bool EngineWindow::onCreated()
-{
+bool EngineWindow::onCreated() {
     if (!Win32Window::onCreated())
         return false;
     const LorvansEngineApi *api = m_client.api();
@@ -49,32 +45,30 @@ bool EngineWindow::onCreated()
     m_plugins = RegisterPlugins(api, api->controllerEngine(m_controller));
     setChildContent(api->controllerView(m_controller));
     api->setNextFrameCallback(
-        api->controllerEngine(m_controller),
-        [](void *self) { static_cast<EngineWindow *>(self)->show(); }, this);
+        api->controllerEngine(m_controller), [](void *self) { static_cast<EngineWindow *>(self)->show(); },
+        this);
     // Benchmarks and smoke tests: leave once the shown window has painted its view.
     if (qEnvironmentVariableIsSet("LORVANS_EXIT_AFTER_FIRST_FRAME"))
-        api->controllerView(m_controller)->installEventFilter(new FirstPaintQuitter(api->controllerView(m_controller)));
+        api->controllerView(m_controller)
+            ->installEventFilter(new FirstPaintQuitter(api->controllerView(m_controller)));
     // A frame must be pending even if the first one was drawn before the callback was set.
     api->forceRedraw(m_controller);
     return true;
 }
 
-void EngineWindow::onDestroyed()
-{
+void EngineWindow::onDestroyed() {
     releaseController();
     Win32Window::onDestroyed();
 }
 
-void EngineWindow::releaseController()
-{
+void EngineWindow::releaseController() {
     if (m_controller) {
         m_client.api()->destroyViewController(m_controller);
         m_controller = nullptr;
     }
 }
 
-bool EngineWindow::handleMessage(QEvent *event)
-{
+bool EngineWindow::handleMessage(QEvent *event) {
     if (m_controller) {
         intptr_t result = 0;
         if (m_client.api()->handleTopLevelEvent(m_controller, event, &result))

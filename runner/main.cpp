@@ -3,16 +3,15 @@
 // engine view cannot be created.
 
 #include "engine_client.h"
-#include "host_log.h"
 #include "engine_window.h"
+#include "host_log.h"
 #include "platform.h"
 #include "version.h"
 
 #include <QApplication>
 #include <memory>
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     platform::attachConsole();
     platform::initializeCom();
     // Console lines read as the product prints them; QT_MESSAGE_PATTERN can add the category.
@@ -31,7 +30,7 @@ int main(int argc, char **argv)
     LorvansEngine *engine = client.createEngine();
     if (!engine) {
         const QString why = client.errorString().isEmpty() ? QStringLiteral("the engine could not be created")
-                                                            : client.errorString();
+                                                           : client.errorString();
         qCCritical(lcHost, "lorvans: %s", qUtf8Printable(why));
         return 1;
     }

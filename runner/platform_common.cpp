@@ -4,8 +4,7 @@
 
 namespace platform {
 
-bool isValidUtf8(std::string_view s)
-{
+bool isValidUtf8(std::string_view s) {
     size_t i = 0;
     while (i < s.size()) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
@@ -43,8 +42,7 @@ bool isValidUtf8(std::string_view s)
     return true;
 }
 
-std::string utf16ToUtf8Strict(std::u16string_view text)
-{
+std::string utf16ToUtf8Strict(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -76,8 +74,7 @@ std::string utf16ToUtf8Strict(std::u16string_view text)
     return out;
 }
 
-QRect scaledWindowRect(QPoint origin, QSize size, int dpi)
-{
+QRect scaledWindowRect(QPoint origin, QSize size, int dpi) {
     const double factor = dpi / 96.0;
     auto scale = [factor](int v) { return static_cast<int>(std::trunc(v * factor)); };
     return QRect(scale(origin.x()), scale(origin.y()), scale(size.width()), scale(size.height()));

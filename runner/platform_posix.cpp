@@ -10,11 +10,12 @@
 namespace platform {
 
 void attachConsole() {}
-bool initializeCom() { return true; }
+bool initializeCom() {
+    return true;
+}
 void uninitializeCom() {}
 
-std::vector<std::string> entryArguments(int argc, char **argv)
-{
+std::vector<std::string> entryArguments(int argc, char **argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i] ? argv[i] : "";
@@ -23,8 +24,7 @@ std::vector<std::string> entryArguments(int argc, char **argv)
     return args;
 }
 
-int monitorDpi(QPoint point)
-{
+int monitorDpi(QPoint point) {
     QScreen *screen = QGuiApplication::screenAt(point);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
@@ -32,7 +32,9 @@ int monitorDpi(QPoint point)
     return screen ? int(std::lround(screen->devicePixelRatio() * 96.0)) : 96;
 }
 
-std::optional<bool> appsUseLightTheme() { return std::nullopt; }
+std::optional<bool> appsUseLightTheme() {
+    return std::nullopt;
+}
 void applyTitleBarTheme(QWidget *) {}
 void enableNonClientDpiScaling(QWidget *) {}
 

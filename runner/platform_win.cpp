@@ -3,7 +3,9 @@
 
 #include <QWidget>
 
+// windows.h first: the other Windows headers need what it defines.
 #include <windows.h>
+
 #include <dwmapi.h>
 #include <objbase.h>
 #include <shellapi.h>
@@ -14,8 +16,7 @@
 namespace platform {
 
 namespace {
-void createAndAttachConsole()
-{
+void createAndAttachConsole() {
     if (!::AllocConsole())
         return;
     FILE *unused;
@@ -27,37 +28,34 @@ void createAndAttachConsole()
 }
 } // namespace
 
-void attachConsole()
-{
+void attachConsole() {
     if (!::AttachConsole(ATTACH_PARENT_PROCESS) && ::IsDebuggerPresent())
         createAndAttachConsole();
 }
 
-bool initializeCom()
-{
+bool initializeCom() {
     return SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
 }
 
-void uninitializeCom()
-{
+void uninitializeCom() {
     ::CoUninitialize();
 }
 
-static std::string utf8FromUtf16(const wchar_t *utf16)
-{
+static std::string utf8FromUtf16(const wchar_t *utf16) {
     if (!utf16)
         return {};
-    const int length = ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, utf16, -1, nullptr, 0, nullptr, nullptr);
+    const int length =
+        ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, utf16, -1, nullptr, 0, nullptr, nullptr);
     if (length <= 1)
         return {};
     std::string out(size_t(length - 1), '\0');
-    if (::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, utf16, -1, out.data(), length, nullptr, nullptr) == 0)
+    if (::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, utf16, -1, out.data(), length, nullptr,
+                              nullptr) == 0)
         return {};
     return out;
 }
 
-std::vector<std::string> entryArguments(int, char **)
-{
+std::vector<std::string> entryArguments(int, char **) {
     int argc = 0;
     wchar_t **argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
     if (!argv)
@@ -69,8 +67,7 @@ std::vector<std::string> entryArguments(int, char **)
     return args;
 }
 
-int monitorDpi(QPoint point)
-{
+int monitorDpi(QPoint point) {
     const POINT p{point.x(), point.y()};
     HMONITOR monitor = ::MonitorFromPoint(p, MONITOR_DEFAULTTONEAREST);
     using GetDpiForMonitorFn = HRESULT(WINAPI *)(HMONITOR, int, UINT *, UINT *);
@@ -82,20 +79,18 @@ int monitorDpi(QPoint point)
     return 96;
 }
 
-std::optional<bool> appsUseLightTheme()
-{
+std::optional<bool> appsUseLightTheme() {
     DWORD value = 0;
     DWORD size = sizeof(value);
-    const LSTATUS status =
-        ::RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
-                       L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &value, &size);
+    const LSTATUS status = ::RegGetValueW(
+        HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+        L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &value, &size);
     if (status != ERROR_SUCCESS)
         return std::nullopt;
     return value != 0;
 }
 
-void applyTitleBarTheme(QWidget *window)
-{
+void applyTitleBarTheme(QWidget *window) {
     const std::optional<bool> light = appsUseLightTheme();
     if (!light || !window)
         return;
@@ -104,13 +99,13 @@ void applyTitleBarTheme(QWidget *window)
                             sizeof(dark));
 }
 
-void enableNonClientDpiScaling(QWidget *window)
-{
+void enableNonClientDpiScaling(QWidget *window) {
     HMODULE user32 = ::LoadLibraryA("User32.dll");
     if (!user32)
         return;
     using EnableFn = BOOL(WINAPI *)(HWND);
-    if (auto enable = reinterpret_cast<EnableFn>(::GetProcAddress(user32, "EnableNonClientDpiScaling")); enable && window)
+    if (auto enable = reinterpret_cast<EnableFn>(::GetProcAddress(user32, "EnableNonClientDpiScaling"));
+        enable && window)
         enable(reinterpret_cast<HWND>(window->winId()));
     ::FreeLibrary(user32);
 }

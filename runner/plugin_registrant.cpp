@@ -19,16 +19,14 @@ constexpr Plugin kPlugins[] = {
 };
 } // namespace
 
-QStringList pluginNames()
-{
+QStringList pluginNames() {
     QStringList names;
     for (const Plugin &p : kPlugins)
         names << QString::fromUtf8(p.name);
     return names;
 }
 
-QStringList RegisterPlugins(const LorvansEngineApi *api, LorvansEngine *engine)
-{
+QStringList RegisterPlugins(const LorvansEngineApi *api, LorvansEngine *engine) {
     QStringList done;
     for (const Plugin &p : kPlugins) {
         p.registerWith(PluginRegistrar{api, api->pluginRegistrar(engine, p.name)});

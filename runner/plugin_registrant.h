@@ -9,9 +9,9 @@
 struct PluginRegistrar {
     const LorvansEngineApi *api;
     LorvansPluginRegistrar *handle;
-    template <typename T> void addFacility(const char *interfaceName, T *facility) const
-    {
-        api->registrarAddFacility(handle, interfaceName, facility, [](void *p) { delete static_cast<T *>(p); });
+    template <typename T> void addFacility(const char *interfaceName, T *facility) const {
+        api->registrarAddFacility(handle, interfaceName, facility,
+                                  [](void *p) { delete static_cast<T *>(p); });
     }
 };
 

@@ -20,44 +20,44 @@ struct WindowClassRegistrar {
 class Win32Window::Host : public QWidget {
 public:
     explicit Host(Win32Window *owner)
-        : m_owner(owner)
-    {
+        : m_owner(owner) {
         setAttribute(Qt::WA_DeleteOnClose, false);
     }
     Win32Window *m_owner;
 
 protected:
-    bool event(QEvent *e) override
-    {
+    bool event(QEvent *e) override {
         if (m_owner && m_owner->handleMessage(e))
             return true;
         return QWidget::event(e);
     }
 };
 
-Win32Window::Win32Window()
-{
+Win32Window::Win32Window() {
     ++g_liveWindows;
 }
 
-Win32Window::~Win32Window()
-{
+Win32Window::~Win32Window() {
     --g_liveWindows;
     destroy();
 }
 
-int Win32Window::liveWindowCount() { return g_liveWindows; }
-bool Win32Window::classRegistered() { return g_windowClass.registered; }
+int Win32Window::liveWindowCount() {
+    return g_liveWindows;
+}
+bool Win32Window::classRegistered() {
+    return g_windowClass.registered;
+}
 
-bool Win32Window::create(const QString &title, Point origin, Size size)
-{
+bool Win32Window::create(const QString &title, Point origin, Size size) {
     destroy();
     if (!g_windowClass.registered) {
         QApplication::setWindowIcon(QIcon(QStringLiteral(":/lorvans/app_icon.png")));
         g_windowClass.registered = true;
     }
     m_dpi = platform::monitorDpi(QPoint(origin.x, origin.y));
-    const QRect pixels = platform::scaledWindowRect(QPoint(origin.x, origin.y), QSize(size.width, size.height), m_dpi);
+    const QRect pixels =
+        platform::scaledWindowRect(QPoint(origin.x, origin.y), QSize(size.width, size.height), m_dpi);
     auto *window = new Host(this);
     window->setWindowTitle(title);
     // Qt places windows in its own device-independent units; convert the pixel rectangle back.
@@ -72,16 +72,14 @@ bool Win32Window::create(const QString &title, Point origin, Size size)
     return onCreated();
 }
 
-bool Win32Window::show()
-{
+bool Win32Window::show() {
     if (!m_window)
         return false;
     m_window->showNormal();
     return true;
 }
 
-void Win32Window::destroy()
-{
+void Win32Window::destroy() {
     onDestroyed();
     if (m_window) {
         QWidget *w = m_window;
@@ -93,8 +91,7 @@ void Win32Window::destroy()
         g_windowClass.registered = false;
 }
 
-void Win32Window::setChildContent(QWidget *content)
-{
+void Win32Window::setChildContent(QWidget *content) {
     m_child = content;
     if (!m_window || !content)
         return;
@@ -104,18 +101,15 @@ void Win32Window::setChildContent(QWidget *content)
     content->setFocus();
 }
 
-QRect Win32Window::getClientArea() const
-{
+QRect Win32Window::getClientArea() const {
     return m_window ? m_window->rect() : QRect();
 }
 
-void Win32Window::updateTheme()
-{
+void Win32Window::updateTheme() {
     platform::applyTitleBarTheme(m_window);
 }
 
-bool Win32Window::handleMessage(QEvent *event)
-{
+bool Win32Window::handleMessage(QEvent *event) {
     switch (event->type()) {
     case QEvent::Close: {
         // The destroy message: tear down, then end the loop when asked to.

@@ -21,9 +21,7 @@
 // Linked directly here, where the host would load it from data/app.so.
 extern "C" const LorvansEngineApi *LorvansEngineGetApi(void);
 
-
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -36,15 +34,18 @@ int main(int argc, char **argv)
     parser.addPositionalArgument(QStringLiteral("height"), QStringLiteral("window height"));
     parser.addOption({QStringLiteral("lang"), QStringLiteral("stored language"), QStringLiteral("code")});
     parser.addOption({QStringLiteral("rules-read"), QStringLiteral("rules already accepted")});
-    parser.addOption({QStringLiteral("token"), QStringLiteral("signed in with this token"), QStringLiteral("token")});
-    parser.addOption({QStringLiteral("wait"), QStringLiteral("ms to wait after the first screen"), QStringLiteral("ms"),
-                      QStringLiteral("600")});
-    parser.addOption({QStringLiteral("video"), QStringLiteral("register the host's video output (QtMultimedia)")});
+    parser.addOption(
+        {QStringLiteral("token"), QStringLiteral("signed in with this token"), QStringLiteral("token")});
+    parser.addOption({QStringLiteral("wait"), QStringLiteral("ms to wait after the first screen"),
+                      QStringLiteral("ms"), QStringLiteral("600")});
+    parser.addOption(
+        {QStringLiteral("video"), QStringLiteral("register the host's video output (QtMultimedia)")});
     parser.addHelpOption();
     parser.process(app);
     const QStringList args = parser.positionalArguments();
     if (args.size() != 4) {
-        std::fputs("usage: lorvans-screenshot LOCATION OUT.png WIDTH HEIGHT [--lang en] [--rules-read]\n", stderr);
+        std::fputs("usage: lorvans-screenshot LOCATION OUT.png WIDTH HEIGHT [--lang en] [--rules-read]\n",
+                   stderr);
         return 2;
     }
     QHash<QString, QString> seeded;
@@ -62,7 +63,8 @@ int main(int argc, char **argv)
         const LorvansEngineApi *api = LorvansEngineGetApi();
         const LorvansEngineProject project{"", "", "", "", 0, nullptr};
         LorvansEngine *engine = api->createEngine(&project);
-        VideoOutputPluginRegisterWithRegistrar(PluginRegistrar{api, api->pluginRegistrar(engine, "video_output")});
+        VideoOutputPluginRegisterWithRegistrar(
+            PluginRegistrar{api, api->pluginRegistrar(engine, "video_output")});
     }
 
     Main root;

@@ -42,7 +42,8 @@ ApiCall ApiBloc::call(const QByteArray &method, const QUrl &url, Headers headers
         c.headers.append({QByteArrayLiteral("User-Agent"), getInfoApp().toUtf8()});
     // The token goes to the platform's server only, never to a full URL elsewhere.
     if (token && ApiTransport::isServerUrl(url))
-        c.headers.append({QByteArrayLiteral("Authorization"), QStringLiteral("Token %1").arg(*token).toUtf8()});
+        c.headers.append(
+            {QByteArrayLiteral("Authorization"), QStringLiteral("Token %1").arg(*token).toUtf8()});
     return c;
 }
 

@@ -23,8 +23,8 @@ QCoro::Task<> ApiLoginBloc::handle(ApiLoginEvent event) {
     QPointer<ApiLoginBloc> self(this);
     publish(ApiAwaitState{});
 
-    ApiCall request = call(QByteArrayLiteral("POST"), ApiTransport::resolve(Endpoints::User::loginPath()),
-                           Headers::None);
+    ApiCall request =
+        call(QByteArrayLiteral("POST"), ApiTransport::resolve(Endpoints::User::loginPath()), Headers::None);
     request.jsonBody = Endpoints::User::loginBody(event);
     const std::optional<HttpAnswer> result = co_await exchange(std::move(request), "_login error other  =");
     if (!result)

@@ -235,11 +235,12 @@ QCoro::Task<HttpResult> ApiTransport::send(ApiCall call, QObject *context) {
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // Qt flags a success status only when it refused the content itself (a compressed body
     // past its decompression safety check): what is left of the body is no answer.
-    if (status.isValid() && statusClass(status.toInt()) == 200 && error != QNetworkReply::NoError && !brokeOff(error))
-        co_return Unexpected(TransportError{TransportErrorKind::badResponse,
-                                            QStringLiteral("answer refused (%1): %2")
-                                                .arg(status.toInt())
-                                                .arg(reply->errorString().left(200))});
+    if (status.isValid() && statusClass(status.toInt()) == 200 && error != QNetworkReply::NoError &&
+        !brokeOff(error))
+        co_return Unexpected(
+            TransportError{TransportErrorKind::badResponse, QStringLiteral("answer refused (%1): %2")
+                                                                .arg(status.toInt())
+                                                                .arg(reply->errorString().left(200))});
     if (status.isValid() && !brokeOff(error))
         co_return answer(status.toInt(), reply->readAll());
     const TransportErrorKind kind = kindOfNetworkError(error).value_or(TransportErrorKind::unknown);

@@ -7,15 +7,13 @@
 namespace HttpClient {
 
 namespace {
-QPointer<QNetworkAccessManager> &installed()
-{
+QPointer<QNetworkAccessManager> &installed() {
     static QPointer<QNetworkAccessManager> nam;
     return nam;
 }
 } // namespace
 
-QNetworkAccessManager &install()
-{
+QNetworkAccessManager &install() {
     static QNetworkAccessManager *nam = [] {
         // Qt verifies a server's certificate by default and fails the request when it does
         // not check out. Touching the TLS configuration here would load the system's
@@ -28,13 +26,11 @@ QNetworkAccessManager &install()
     return *nam;
 }
 
-QNetworkAccessManager &manager()
-{
+QNetworkAccessManager &manager() {
     return install();
 }
 
-void closeConnections()
-{
+void closeConnections() {
     if (QNetworkAccessManager *nam = installed())
         nam->clearConnectionCache();
 }

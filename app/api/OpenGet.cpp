@@ -5,8 +5,8 @@
 #include "ApiTransport.h"
 #include "ErrorResponseModel.h"
 #include "ExceptionText.h"
-#include "Notices.h"
 #include "JsonDisplay.h"
+#include "Notices.h"
 #include "UserAgent.h"
 
 #include <QJsonArray>

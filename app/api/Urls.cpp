@@ -4,8 +4,7 @@
 
 namespace {
 
-QString fromEnv(const char *name, const char *fallback)
-{
+QString fromEnv(const char *name, const char *fallback) {
     QString v = qEnvironmentVariable(name);
     if (v.isEmpty())
         v = QString::fromUtf8(fallback);
@@ -14,8 +13,7 @@ QString fromEnv(const char *name, const char *fallback)
     return v;
 }
 
-QString &originOverride()
-{
+QString &originOverride() {
     static QString o;
     return o;
 }
@@ -24,48 +22,59 @@ QString &originOverride()
 
 namespace Urls {
 
-QString serverOrigin()
-{
+QString serverOrigin() {
     if (!originOverride().isEmpty())
         return originOverride();
     static const QString origin = fromEnv("LORVANS_SERVER", LORVANS_DEFAULT_SERVER);
     return origin;
 }
 
-void overrideServerOrigin(const QString &origin)
-{
+void overrideServerOrigin(const QString &origin) {
     QString o = origin;
     while (o.endsWith(u'/'))
         o.chop(1);
     originOverride() = o;
 }
 
-QString URL() { return serverOrigin() + QStringLiteral("/api"); }
-QString SHARE_URL() { return serverOrigin(); }
-QString getUrl() { return URL() + QStringLiteral("/logs/data/"); }
+QString URL() {
+    return serverOrigin() + QStringLiteral("/api");
+}
+QString SHARE_URL() {
+    return serverOrigin();
+}
+QString getUrl() {
+    return URL() + QStringLiteral("/logs/data/");
+}
 
-QString contactAddress()
-{
+QString contactAddress() {
     static const QString contact = fromEnv("LORVANS_CONTACT", LORVANS_DEFAULT_CONTACT);
     return contact;
 }
 
-QString tileHost()
-{
+QString tileHost() {
     static const QString host = fromEnv("LORVANS_TILES", "https://a.tile.openstreetmap.org");
     return host;
 }
 
-QString nominatimHost()
-{
+QString nominatimHost() {
     static const QString host = fromEnv("LORVANS_NOMINATIM", "https://nominatim.openstreetmap.org");
     return host;
 }
 
-QString downloadArchive() { return serverOrigin() + QStringLiteral("/download/lorvans-macos.zip"); }
-QString downloadWindows() { return serverOrigin() + QStringLiteral("/download/lorvans-setup.exe"); }
-QString downloadWebSite() { return serverOrigin(); }
-QString downloadAndroid() { return serverOrigin() + QStringLiteral("/download/android"); }
-QString downloadIos() { return serverOrigin() + QStringLiteral("/download/ios"); }
+QString downloadArchive() {
+    return serverOrigin() + QStringLiteral("/download/lorvans-macos.zip");
+}
+QString downloadWindows() {
+    return serverOrigin() + QStringLiteral("/download/lorvans-setup.exe");
+}
+QString downloadWebSite() {
+    return serverOrigin();
+}
+QString downloadAndroid() {
+    return serverOrigin() + QStringLiteral("/download/android");
+}
+QString downloadIos() {
+    return serverOrigin() + QStringLiteral("/download/ios");
+}
 
 } // namespace Urls

@@ -7,12 +7,12 @@
 
 namespace Urls {
 
-QString serverOrigin();        // "https://host[:port]" without a trailing slash
-QString URL();                 // serverOrigin() + "/api": base of every request path
-QString SHARE_URL();           // serverOrigin(): base of share links
-QString getUrl();              // URL() + "/logs/data/": the error log
-QString contactAddress();      // placed in the User-Agent
-QString tileHost();            // OpenStreetMap tiles, sub-domain "a"
+QString serverOrigin();   // "https://host[:port]" without a trailing slash
+QString URL();            // serverOrigin() + "/api": base of every request path
+QString SHARE_URL();      // serverOrigin(): base of share links
+QString getUrl();         // URL() + "/logs/data/": the error log
+QString contactAddress(); // placed in the User-Agent
+QString tileHost();       // OpenStreetMap tiles, sub-domain "a"
 QString nominatimHost();
 // Client download links of the sign-in screen.
 QString downloadArchive();

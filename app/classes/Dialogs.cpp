@@ -9,15 +9,16 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-QDialog *openDialog(QWidget *context, const QString &message, std::function<void()> onYes, const QString &title)
-{
+QDialog *openDialog(QWidget *context, const QString &message, std::function<void()> onYes,
+                    const QString &title) {
     const ThemeData &t = KestroThemeData::darkThemeData();
     auto *dialog = new QDialog(context ? context->window() : nullptr);
     dialog->setObjectName(QStringLiteral("confirmDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(title);
     dialog->setModal(true);
-    dialog->setStyleSheet(QStringLiteral("QDialog#confirmDialog { background: #1e1e1e; border-radius: 20px; }"));
+    dialog->setStyleSheet(
+        QStringLiteral("QDialog#confirmDialog { background: #1e1e1e; border-radius: 20px; }"));
 
     auto *titleLabel = new QLabel(title);
     titleLabel->setFont(t.font(TextStyle::TitleMedium));
@@ -27,9 +28,11 @@ QDialog *openDialog(QWidget *context, const QString &message, std::function<void
     messageLabel->setWordWrap(true);
 
     const S &s = S::of(context);
-    auto *no = new SimpleButton(s.no(), [dialog] { dialog->done(QDialog::Rejected); }, 200, 45, 20);
+    auto *no = new SimpleButton(
+        s.no(), [dialog] { dialog->done(QDialog::Rejected); }, 200, 45, 20);
     no->setObjectName(QStringLiteral("noButton"));
-    auto *yes = new SimpleButton(s.yes(), [dialog] { dialog->done(QDialog::Accepted); }, 100, 45, 20);
+    auto *yes = new SimpleButton(
+        s.yes(), [dialog] { dialog->done(QDialog::Accepted); }, 100, 45, 20);
     yes->setObjectName(QStringLiteral("yesButton"));
 
     auto *buttons = new QHBoxLayout;

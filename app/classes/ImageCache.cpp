@@ -5,8 +5,8 @@
 #include "api/HttpClient.h"
 
 #include <QBuffer>
-#include <QCoro/QCoroFuture>
 #include <QCoreApplication>
+#include <QCoro/QCoroFuture>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -43,7 +43,8 @@ ImageCache::ImageCache(QString diskDir, qint64 memoryBytes, QNetworkAccessManage
     , m_memory(memoryBytes) {
     m_clock.start();
     if (!m_diskDir.isEmpty() && !QDir().mkpath(m_diskDir))
-        qCWarning(lcCache, "ImageCache: cannot create %s; keeping images in memory only", qPrintable(m_diskDir));
+        qCWarning(lcCache, "ImageCache: cannot create %s; keeping images in memory only",
+                  qPrintable(m_diskDir));
 }
 
 ImageCache::~ImageCache() {
@@ -190,7 +191,8 @@ QCoro::Task<> ImageCache::onReplyFinished(QNetworkReply *reply, QUrl url) {
             if (!decoded.isNull() && !path.isEmpty()) {
                 QSaveFile file(path);
                 if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-                    qCWarning(lcCache, "ImageCache: cannot write %s: %s", qPrintable(path), qPrintable(file.errorString()));
+                    qCWarning(lcCache, "ImageCache: cannot write %s: %s", qPrintable(path),
+                              qPrintable(file.errorString()));
             }
             return decoded;
         });
@@ -200,7 +202,8 @@ QCoro::Task<> ImageCache::onReplyFinished(QNetworkReply *reply, QUrl url) {
         m_decoding.remove(url);
     }
     if (image.isNull()) {
-        qCWarning(lcCache, "ImageCache: could not load %s (%s)", qPrintable(url.toDisplayString()), qPrintable(problem));
+        qCWarning(lcCache, "ImageCache: could not load %s (%s)", qPrintable(url.toDisplayString()),
+                  qPrintable(problem));
         m_failedAt.insert(url, m_clock.elapsed());
         settle(url, {});
         co_return;

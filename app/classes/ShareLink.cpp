@@ -10,8 +10,7 @@
 #include <QWidget>
 #include <cmath>
 
-QCoro::Task<> ShareLink(QString path)
-{
+QCoro::Task<> ShareLink(QString path) {
     const QString link = Urls::SHARE_URL() + path;
     co_await Facilities::clipboard().setText(link);
     ShowSnackBar(S::of(nullptr).url_copied(), 3);
@@ -20,15 +19,13 @@ QCoro::Task<> ShareLink(QString path)
     co_await Facilities::shareSheet().share(link);
 }
 
-double playerHeightForWidth(double w)
-{
+double playerHeightForWidth(double w) {
     if (std::isnan(w) || w > 1000)
         return 562.5;
     return w * 9.0 / 16.0;
 }
 
-double playerHeight(const QWidget *context)
-{
+double playerHeight(const QWidget *context) {
     const QWidget *window = context ? context->window() : nullptr;
     return playerHeightForWidth(window ? double(window->width()) : std::nan(""));
 }

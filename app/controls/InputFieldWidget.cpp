@@ -13,8 +13,7 @@
 
 namespace EditCard {
 
-void paintCard(QWidget *card)
-{
+void paintCard(QWidget *card) {
     QPainter p(card);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
@@ -22,8 +21,7 @@ void paintCard(QWidget *card)
     p.fillPath(path, QColor(255, 255, 255, 14));
 }
 
-QString outlineStyle(bool focused)
-{
+QString outlineStyle(bool focused) {
     return focused ? QStringLiteral("QFrame#outline { border: 1px solid #43A047; border-radius: 10px; }")
                    : QStringLiteral("QFrame#outline { border: 1px solid #607D8B; border-radius: 10px; }");
 }
@@ -38,8 +36,7 @@ InputFieldWidget::InputFieldWidget(std::function<void(const QString &)> onChange
     , m_counter(new QLabel)
     , m_outline(new QFrame)
     , m_text(initial)
-    , m_onChanged(std::move(onChanged))
-{
+    , m_onChanged(std::move(onChanged)) {
     const ThemeData &t = KestroThemeData::darkThemeData();
     auto *titleLabel = new QLabel(title);
     titleLabel->setFont(t.font(TextStyle::TitleSmall));
@@ -77,14 +74,12 @@ InputFieldWidget::InputFieldWidget(std::function<void(const QString &)> onChange
     });
 }
 
-bool InputFieldWidget::eventFilter(QObject *watched, QEvent *event)
-{
+bool InputFieldWidget::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         m_outline->setStyleSheet(EditCard::outlineStyle(event->type() == QEvent::FocusIn));
     return QFrame::eventFilter(watched, event);
 }
 
-void InputFieldWidget::paintEvent(QPaintEvent *)
-{
+void InputFieldWidget::paintEvent(QPaintEvent *) {
     EditCard::paintCard(this);
 }

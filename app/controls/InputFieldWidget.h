@@ -11,8 +11,9 @@ class QLineEdit;
 class InputFieldWidget : public QFrame {
     Q_OBJECT
 public:
-    InputFieldWidget(std::function<void(const QString &)> onChanged, const QString &title, const QString &initial,
-                     const QString &iconName, const QString &hint, QWidget *parent = nullptr);
+    InputFieldWidget(std::function<void(const QString &)> onChanged, const QString &title,
+                     const QString &initial, const QString &iconName, const QString &hint,
+                     QWidget *parent = nullptr);
     QString text() const { return m_text; }
     QLineEdit *lineEdit() const { return m_edit; }
     QLabel *counter() const { return m_counter; }

@@ -10,9 +10,9 @@
 PassInputFieldContainer::PassInputFieldContainer(std::function<void(const QString &)> onChanged,
                                                  const QString &label, TextEditingController *controller,
                                                  QWidget *parent)
-    : SimpleInputFieldContainer(std::move(onChanged), label, QStringLiteral("lock"), controller, nullptr, parent)
-    , m_eye(new QToolButton(this))
-{
+    : SimpleInputFieldContainer(std::move(onChanged), label, QStringLiteral("lock"), controller, nullptr,
+                                parent)
+    , m_eye(new QToolButton(this)) {
     setMinimumHeight(45);
     setMaximumHeight(QWIDGETSIZE_MAX);
     m_eye->setAutoRaise(true);
@@ -27,14 +27,12 @@ PassInputFieldContainer::PassInputFieldContainer(std::function<void(const QStrin
     applyObscure();
 }
 
-void PassInputFieldContainer::toggleObscure()
-{
+void PassInputFieldContainer::toggleObscure() {
     m_obscure = !m_obscure;
     applyObscure();
 }
 
-void PassInputFieldContainer::applyObscure()
-{
+void PassInputFieldContainer::applyObscure() {
     const ThemeData &t = KestroThemeData::darkThemeData();
     m_edit->setEchoMode(m_obscure ? QLineEdit::Password : QLineEdit::Normal);
     m_eye->setIcon(Icons::icon(QStringLiteral("remove_red_eye"), m_obscure ? t.hint : t.secondary, 22));

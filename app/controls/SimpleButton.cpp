@@ -6,13 +6,12 @@
 #include <QPainter>
 #include <QPainterPath>
 
-SimpleButton::SimpleButton(const QString &text, std::function<void()> action, int width, int height, int radius,
-                           QWidget *parent)
+SimpleButton::SimpleButton(const QString &text, std::function<void()> action, int width, int height,
+                           int radius, QWidget *parent)
     : QAbstractButton(parent)
     , m_action(std::move(action))
     , m_size(width, height)
-    , m_radius(radius)
-{
+    , m_radius(radius) {
     setText(text);
     // Room for the soft shadow around the box.
     setFixedSize(width + 8, height + 8);
@@ -25,8 +24,7 @@ SimpleButton::SimpleButton(const QString &text, std::function<void()> action, in
     });
 }
 
-void SimpleButton::keyPressEvent(QKeyEvent *event)
-{
+void SimpleButton::keyPressEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         click();
         return;
@@ -34,8 +32,7 @@ void SimpleButton::keyPressEvent(QKeyEvent *event)
     QAbstractButton::keyPressEvent(event);
 }
 
-void SimpleButton::paintEvent(QPaintEvent *)
-{
+void SimpleButton::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box(4, 3, m_size.width(), m_size.height());

@@ -10,8 +10,7 @@ SimpleButtonBorder::SimpleButtonBorder(const QString &text, std::function<void()
                                        QWidget *parent)
     : QAbstractButton(parent)
     , m_action(std::move(action))
-    , m_height(height)
-{
+    , m_height(height) {
     setText(text);
     setFixedSize(160, height);
     setCursor(Qt::PointingHandCursor);
@@ -23,8 +22,7 @@ SimpleButtonBorder::SimpleButtonBorder(const QString &text, std::function<void()
     });
 }
 
-void SimpleButtonBorder::keyPressEvent(QKeyEvent *event)
-{
+void SimpleButtonBorder::keyPressEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         click();
         return;
@@ -32,8 +30,7 @@ void SimpleButtonBorder::keyPressEvent(QKeyEvent *event)
     QAbstractButton::keyPressEvent(event);
 }
 
-void SimpleButtonBorder::paintEvent(QPaintEvent *)
-{
+void SimpleButtonBorder::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);

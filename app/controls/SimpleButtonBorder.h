@@ -7,7 +7,8 @@
 class SimpleButtonBorder : public QAbstractButton {
     Q_OBJECT
 public:
-    SimpleButtonBorder(const QString &text, std::function<void()> action, int height, QWidget *parent = nullptr);
+    SimpleButtonBorder(const QString &text, std::function<void()> action, int height,
+                       QWidget *parent = nullptr);
     QSize sizeHint() const override { return {160, m_height}; }
 
 protected:

@@ -23,8 +23,7 @@ SimpleInputFieldContainer::SimpleInputFieldContainer(std::function<void(const QS
     , m_controller(controller ? controller : new TextEditingController({}, this))
     , m_label(label)
     , m_onChanged(std::move(onChanged))
-    , m_onTap(std::move(onTap))
-{
+    , m_onTap(std::move(onTap)) {
     const ThemeData &t = KestroThemeData::darkThemeData();
     setFixedHeight(45);
     setMinimumWidth(120);
@@ -64,15 +63,13 @@ SimpleInputFieldContainer::SimpleInputFieldContainer(std::function<void(const QS
     updateFloating();
 }
 
-void SimpleInputFieldContainer::setLabel(const QString &label)
-{
+void SimpleInputFieldContainer::setLabel(const QString &label) {
     m_label = label;
     m_edit->setAccessibleName(label);
     updateFloating();
 }
 
-void SimpleInputFieldContainer::updateFloating()
-{
+void SimpleInputFieldContainer::updateFloating() {
     const bool floated = m_edit->hasFocus() || !m_edit->text().isEmpty();
     m_floating->setText(m_label);
     m_floating->setVisible(floated);
@@ -80,8 +77,7 @@ void SimpleInputFieldContainer::updateFloating()
     update();
 }
 
-bool SimpleInputFieldContainer::eventFilter(QObject *watched, QEvent *event)
-{
+bool SimpleInputFieldContainer::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_edit) {
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
             updateFloating();
@@ -91,8 +87,7 @@ bool SimpleInputFieldContainer::eventFilter(QObject *watched, QEvent *event)
     return QFrame::eventFilter(watched, event);
 }
 
-void SimpleInputFieldContainer::paintEvent(QPaintEvent *)
-{
+void SimpleInputFieldContainer::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;

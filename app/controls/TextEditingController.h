@@ -10,12 +10,9 @@ class TextEditingController : public QObject {
 public:
     explicit TextEditingController(const QString &text = {}, QObject *parent = nullptr)
         : QObject(parent)
-        , m_text(text)
-    {
-    }
+        , m_text(text) {}
     QString text() const { return m_text; }
-    void setText(const QString &text)
-    {
+    void setText(const QString &text) {
         if (text == m_text)
             return;
         m_text = text;

@@ -18,8 +18,7 @@ TextFieldWidget::TextFieldWidget(std::function<void(const QString &)> onChanged,
     , m_counter(new QLabel)
     , m_outline(new QFrame)
     , m_text(initial)
-    , m_onChanged(std::move(onChanged))
-{
+    , m_onChanged(std::move(onChanged)) {
     const ThemeData &t = KestroThemeData::darkThemeData();
     const QString hint = S::of(this).text_please_write();
     auto *titleLabel = new QLabel(title);
@@ -71,23 +70,20 @@ TextFieldWidget::TextFieldWidget(std::function<void(const QString &)> onChanged,
     column->addWidget(m_counter);
 }
 
-void TextFieldWidget::edited(const QString &text)
-{
+void TextFieldWidget::edited(const QString &text) {
     m_text = text;
     m_counter->setText(QString::number(text.size()));
     if (m_onChanged)
         m_onChanged(text);
 }
 
-bool TextFieldWidget::eventFilter(QObject *watched, QEvent *event)
-{
+bool TextFieldWidget::eventFilter(QObject *watched, QEvent *event) {
     if ((watched == m_line || watched == m_multi) &&
         (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         m_outline->setStyleSheet(EditCard::outlineStyle(event->type() == QEvent::FocusIn));
     return QFrame::eventFilter(watched, event);
 }
 
-void TextFieldWidget::paintEvent(QPaintEvent *)
-{
+void TextFieldWidget::paintEvent(QPaintEvent *) {
     EditCard::paintCard(this);
 }

@@ -12,8 +12,8 @@ class QPlainTextEdit;
 class TextFieldWidget : public QFrame {
     Q_OBJECT
 public:
-    TextFieldWidget(std::function<void(const QString &)> onChanged, const QString &title, const QString &initial,
-                    int maxLines, QWidget *parent = nullptr);
+    TextFieldWidget(std::function<void(const QString &)> onChanged, const QString &title,
+                    const QString &initial, int maxLines, QWidget *parent = nullptr);
     QString text() const { return m_text; }
     QLabel *counter() const { return m_counter; }
     // Exactly one of these exists, by the number of lines.

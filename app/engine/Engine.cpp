@@ -28,8 +28,7 @@ struct LorvansEngine {
     void *nextFrameData = nullptr;
     QPointer<Main> root;
 
-    void frameDrawn()
-    {
+    void frameDrawn() {
         if (!nextFrame)
             return;
         auto callback = nextFrame;
@@ -38,8 +37,7 @@ struct LorvansEngine {
         callback(data);
     }
     // The frame is drawn once the root's first screen stands and its layout is done.
-    void scheduleFrame()
-    {
+    void scheduleFrame() {
         if (!root || !root->started())
             return;
         QTimer::singleShot(0, root, [this] { frameDrawn(); });
@@ -53,19 +51,18 @@ struct LorvansViewController {
 
 namespace {
 
-LorvansEngine *createEngine(const LorvansEngineProject *project)
-{
+LorvansEngine *createEngine(const LorvansEngineProject *project) {
     if (!project || !QApplication::instance())
         return nullptr;
     auto *engine = new LorvansEngine;
     engine->dataPath = QString::fromUtf8(project->dataPath ? project->dataPath : "");
     for (int i = 0; i < project->entryArgumentCount; ++i)
-        engine->entryArguments << QString::fromUtf8(project->entryArguments[i] ? project->entryArguments[i] : "");
+        engine->entryArguments << QString::fromUtf8(project->entryArguments[i] ? project->entryArguments[i]
+                                                                               : "");
     return engine;
 }
 
-LorvansViewController *createViewController(int width, int height, LorvansEngine *engine)
-{
+LorvansViewController *createViewController(int width, int height, LorvansEngine *engine) {
     if (!engine)
         return nullptr;
     auto *controller = new LorvansViewController;
@@ -84,8 +81,7 @@ LorvansViewController *createViewController(int width, int height, LorvansEngine
     return controller;
 }
 
-void destroyViewController(LorvansViewController *controller)
-{
+void destroyViewController(LorvansViewController *controller) {
     if (!controller)
         return;
     delete controller->view.data();
@@ -95,74 +91,63 @@ void destroyViewController(LorvansViewController *controller)
     delete controller;
 }
 
-LorvansEngine *controllerEngine(LorvansViewController *c) { return c ? c->engine.get() : nullptr; }
-QWidget *controllerView(LorvansViewController *c) { return c ? c->view.data() : nullptr; }
+LorvansEngine *controllerEngine(LorvansViewController *c) {
+    return c ? c->engine.get() : nullptr;
+}
+QWidget *controllerView(LorvansViewController *c) {
+    return c ? c->view.data() : nullptr;
+}
 
-int handleTopLevelEvent(LorvansViewController *, QEvent *, intptr_t *)
-{
+int handleTopLevelEvent(LorvansViewController *, QEvent *, intptr_t *) {
     return 0; // the view handles its own input; nothing at the top level is the engine's
 }
 
-void reloadSystemFonts(LorvansEngine *engine)
-{
+void reloadSystemFonts(LorvansEngine *engine) {
     if (!engine || !engine->root)
         return;
     QApplication::setFont(QApplication::font());
     engine->root->update();
 }
 
-void setNextFrameCallback(LorvansEngine *engine, LorvansNextFrameCallback callback, void *userData)
-{
+void setNextFrameCallback(LorvansEngine *engine, LorvansNextFrameCallback callback, void *userData) {
     if (!engine)
         return;
     engine->nextFrame = callback;
     engine->nextFrameData = userData;
 }
 
-void forceRedraw(LorvansViewController *controller)
-{
+void forceRedraw(LorvansViewController *controller) {
     if (!controller || !controller->view)
         return;
     controller->view->update();
     controller->engine->scheduleFrame();
 }
 
-LorvansPluginRegistrar *pluginRegistrar(LorvansEngine *engine, const char *pluginName)
-{
+LorvansPluginRegistrar *pluginRegistrar(LorvansEngine *engine, const char *pluginName) {
     if (!engine)
         return nullptr;
-    engine->registrars.push_back(
-        std::make_unique<LorvansPluginRegistrar>(LorvansPluginRegistrar{engine, QString::fromUtf8(pluginName)}));
+    engine->registrars.push_back(std::make_unique<LorvansPluginRegistrar>(
+        LorvansPluginRegistrar{engine, QString::fromUtf8(pluginName)}));
     return engine->registrars.back().get();
 }
 
 void registrarAddFacility(LorvansPluginRegistrar *registrar, const char *interfaceName, void *facility,
-                          LorvansFacilityDestroy destroy)
-{
+                          LorvansFacilityDestroy destroy) {
     if (!registrar || !interfaceName)
         return;
-    if (!Facilities::registerByName(QString::fromUtf8(interfaceName), facility, destroy) && destroy && facility)
+    if (!Facilities::registerByName(QString::fromUtf8(interfaceName), facility, destroy) && destroy &&
+        facility)
         destroy(facility);
 }
 
 const LorvansEngineApi kApi = {
-    LORVANS_ENGINE_API_VERSION,
-    createEngine,
-    createViewController,
-    destroyViewController,
-    controllerEngine,
-    controllerView,
-    handleTopLevelEvent,
-    reloadSystemFonts,
-    setNextFrameCallback,
-    forceRedraw,
-    pluginRegistrar,
-    registrarAddFacility,
+    LORVANS_ENGINE_API_VERSION, createEngine,   createViewController, destroyViewController,
+    controllerEngine,           controllerView, handleTopLevelEvent,  reloadSystemFonts,
+    setNextFrameCallback,       forceRedraw,    pluginRegistrar,      registrarAddFacility,
 };
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT const LorvansEngineApi *LorvansEngineGetApi(void)
-{
+extern "C" Q_DECL_EXPORT const LorvansEngineApi *LorvansEngineGetApi(void) {
     return &kApi;
 }

@@ -23,9 +23,9 @@ typedef struct LorvansPluginRegistrar LorvansPluginRegistrar;
 
 // What the host hands to the engine at start.
 typedef struct {
-    const char *dataPath;     // the data directory (UTF-8)
-    const char *assetsPath;   // data directory + "/assets"
-    const char *icuDataPath;  // kept for the project layout; Qt brings its own Unicode data
+    const char *dataPath;    // the data directory (UTF-8)
+    const char *assetsPath;  // data directory + "/assets"
+    const char *icuDataPath; // kept for the project layout; Qt brings its own Unicode data
     const char *appLibraryPath;
     int entryArgumentCount;
     const char *const *entryArguments; // UTF-8, in order; never null entries

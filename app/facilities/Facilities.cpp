@@ -15,10 +15,10 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QUrl>
 #include <QGuiApplication>
 #include <QHash>
 #include <QStringList>
+#include <QUrl>
 
 namespace {
 
@@ -27,12 +27,13 @@ struct Slot {
     Facilities::Destroy destroy = nullptr;
 };
 
-const QStringList &knownNames()
-{
+const QStringList &knownNames() {
     static const QStringList names = {
-        QStringLiteral("WebView"),         QStringLiteral("SettingsStore"),      QStringLiteral("MediaLibraries"),
-        QStringLiteral("VideoPlayerFactory"), QStringLiteral("ShareSheet"),      QStringLiteral("UrlLauncher"),
-        QStringLiteral("VolumeControl"),   QStringLiteral("Clipboard"),          QStringLiteral("PackageInfo"),
+        QStringLiteral("WebView"),        QStringLiteral("SettingsStore"),
+        QStringLiteral("MediaLibraries"), QStringLiteral("VideoPlayerFactory"),
+        QStringLiteral("ShareSheet"),     QStringLiteral("UrlLauncher"),
+        QStringLiteral("VolumeControl"),  QStringLiteral("Clipboard"),
+        QStringLiteral("PackageInfo"),
     };
     return names;
 }
@@ -41,8 +42,7 @@ struct Registry {
     QHash<QString, Slot> m_slots;
     QStringList order;
     ~Registry() { clear(); }
-    void set(const QString &name, void *object, Facilities::Destroy destroy)
-    {
+    void set(const QString &name, void *object, Facilities::Destroy destroy) {
         Slot old = m_slots.value(name);
         m_slots.insert(name, {object, destroy});
         order.removeAll(name);
@@ -51,8 +51,7 @@ struct Registry {
         if (old.object && old.destroy && old.object != object)
             old.destroy(old.object);
     }
-    void clear()
-    {
+    void clear() {
         const auto all = m_slots;
         m_slots.clear();
         order.clear();
@@ -61,30 +60,31 @@ struct Registry {
                 s.destroy(s.object);
         }
     }
-    template <typename T> T *get(const QString &name) const { return static_cast<T *>(m_slots.value(name).object); }
+    template <typename T> T *get(const QString &name) const {
+        return static_cast<T *>(m_slots.value(name).object);
+    }
 };
 
-Registry &registry()
-{
+Registry &registry() {
     static Registry r;
     return r;
 }
 
-template <typename T> void setTyped(const QString &name, std::unique_ptr<T> object)
-{
+template <typename T> void setTyped(const QString &name, std::unique_ptr<T> object) {
     registry().set(name, object.release(), [](void *p) { delete static_cast<T *>(p); });
 }
 
 class DesktopUrlLauncher final : public UrlLauncher {
 public:
-    QCoro::Task<bool> launch(QUrl url) override { co_return isLaunchableUrl(url) && QDesktopServices::openUrl(url); }
+    QCoro::Task<bool> launch(QUrl url) override {
+        co_return isLaunchableUrl(url) && QDesktopServices::openUrl(url);
+    }
 };
 
 // Without a registered share sheet the link is already on the clipboard; say where it went.
 class ConsoleShareSheet final : public ShareSheet {
 public:
-    QCoro::Task<> share(QString text) override
-    {
+    QCoro::Task<> share(QString text) override {
         qCInfo(lcMain, "share: %s", qUtf8Printable(text));
         co_return;
     }
@@ -92,8 +92,7 @@ public:
 
 class SystemClipboard final : public Clipboard {
 public:
-    QCoro::Task<> setText(QString text) override
-    {
+    QCoro::Task<> setText(QString text) override {
         QGuiApplication::clipboard()->setText(text);
         co_return;
     }
@@ -106,8 +105,7 @@ public:
     QString version() const override { return QCoreApplication::applicationVersion(); }
 };
 
-template <typename T, typename Default> T &getOrDefault(const QString &name)
-{
+template <typename T, typename Default> T &getOrDefault(const QString &name) {
     if (T *t = registry().get<T>(name))
         return *t;
     setTyped<T>(name, std::make_unique<Default>());
@@ -118,42 +116,66 @@ template <typename T, typename Default> T &getOrDefault(const QString &name)
 
 namespace Facilities {
 
-bool registerByName(const QString &interfaceName, void *facility, Destroy destroy)
-{
+bool registerByName(const QString &interfaceName, void *facility, Destroy destroy) {
     if (!knownNames().contains(interfaceName))
         return false;
     registry().set(interfaceName, facility, destroy);
     return true;
 }
 
-QStringList registeredNames()
-{
+QStringList registeredNames() {
     return registry().order;
 }
 
-void clear()
-{
+void clear() {
     registry().clear();
 }
 
-void setSettingsStore(std::unique_ptr<SettingsStore> store) { setTyped(QStringLiteral("SettingsStore"), std::move(store)); }
-void setUrlLauncher(std::unique_ptr<UrlLauncher> launcher) { setTyped(QStringLiteral("UrlLauncher"), std::move(launcher)); }
-void setShareSheet(std::unique_ptr<ShareSheet> sheet) { setTyped(QStringLiteral("ShareSheet"), std::move(sheet)); }
-void setClipboard(std::unique_ptr<Clipboard> clipboard) { setTyped(QStringLiteral("Clipboard"), std::move(clipboard)); }
-void setPackageInfo(std::unique_ptr<PackageInfo> info) { setTyped(QStringLiteral("PackageInfo"), std::move(info)); }
-void setVideoPlayerFactory(std::unique_ptr<VideoPlayerFactory> factory)
-{
+void setSettingsStore(std::unique_ptr<SettingsStore> store) {
+    setTyped(QStringLiteral("SettingsStore"), std::move(store));
+}
+void setUrlLauncher(std::unique_ptr<UrlLauncher> launcher) {
+    setTyped(QStringLiteral("UrlLauncher"), std::move(launcher));
+}
+void setShareSheet(std::unique_ptr<ShareSheet> sheet) {
+    setTyped(QStringLiteral("ShareSheet"), std::move(sheet));
+}
+void setClipboard(std::unique_ptr<Clipboard> clipboard) {
+    setTyped(QStringLiteral("Clipboard"), std::move(clipboard));
+}
+void setPackageInfo(std::unique_ptr<PackageInfo> info) {
+    setTyped(QStringLiteral("PackageInfo"), std::move(info));
+}
+void setVideoPlayerFactory(std::unique_ptr<VideoPlayerFactory> factory) {
     setTyped(QStringLiteral("VideoPlayerFactory"), std::move(factory));
 }
 
-SettingsStore &settingsStore() { return getOrDefault<SettingsStore, MemorySettingsStore>(QStringLiteral("SettingsStore")); }
-UrlLauncher &urlLauncher() { return getOrDefault<UrlLauncher, DesktopUrlLauncher>(QStringLiteral("UrlLauncher")); }
-ShareSheet &shareSheet() { return getOrDefault<ShareSheet, ConsoleShareSheet>(QStringLiteral("ShareSheet")); }
-Clipboard &clipboard() { return getOrDefault<Clipboard, SystemClipboard>(QStringLiteral("Clipboard")); }
-PackageInfo &packageInfo() { return getOrDefault<PackageInfo, ApplicationPackageInfo>(QStringLiteral("PackageInfo")); }
-WebView *webView() { return registry().get<WebView>(QStringLiteral("WebView")); }
-VolumeControl *volumeControl() { return registry().get<VolumeControl>(QStringLiteral("VolumeControl")); }
-VideoPlayerFactory *videoPlayerFactory() { return registry().get<VideoPlayerFactory>(QStringLiteral("VideoPlayerFactory")); }
-MediaLibraries *mediaLibraries() { return registry().get<MediaLibraries>(QStringLiteral("MediaLibraries")); }
+SettingsStore &settingsStore() {
+    return getOrDefault<SettingsStore, MemorySettingsStore>(QStringLiteral("SettingsStore"));
+}
+UrlLauncher &urlLauncher() {
+    return getOrDefault<UrlLauncher, DesktopUrlLauncher>(QStringLiteral("UrlLauncher"));
+}
+ShareSheet &shareSheet() {
+    return getOrDefault<ShareSheet, ConsoleShareSheet>(QStringLiteral("ShareSheet"));
+}
+Clipboard &clipboard() {
+    return getOrDefault<Clipboard, SystemClipboard>(QStringLiteral("Clipboard"));
+}
+PackageInfo &packageInfo() {
+    return getOrDefault<PackageInfo, ApplicationPackageInfo>(QStringLiteral("PackageInfo"));
+}
+WebView *webView() {
+    return registry().get<WebView>(QStringLiteral("WebView"));
+}
+VolumeControl *volumeControl() {
+    return registry().get<VolumeControl>(QStringLiteral("VolumeControl"));
+}
+VideoPlayerFactory *videoPlayerFactory() {
+    return registry().get<VideoPlayerFactory>(QStringLiteral("VideoPlayerFactory"));
+}
+MediaLibraries *mediaLibraries() {
+    return registry().get<MediaLibraries>(QStringLiteral("MediaLibraries"));
+}
 
 } // namespace Facilities

@@ -9,9 +9,7 @@
 class MemorySettingsStore final : public SettingsStore {
 public:
     explicit MemorySettingsStore(QHash<QString, QString> values = {})
-        : m_values(std::move(values))
-    {
-    }
+        : m_values(std::move(values)) {}
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<> write(QString key, std::optional<QString> value) override;
 

@@ -16,14 +16,12 @@ struct State {
     std::unique_ptr<S> current;
 };
 
-State &state()
-{
+State &state() {
     static State s;
     return s;
 }
 
-const MessageLookup::Table *tableNamed(const QString &name)
-{
+const MessageLookup::Table *tableNamed(const QString &name) {
     const auto &cat = MessageLookup::catalog();
     for (int i = 0; i < cat.tableCount; ++i) {
         if (QStringView(cat.tables[i].name) == name)
@@ -33,8 +31,7 @@ const MessageLookup::Table *tableNamed(const QString &name)
 }
 
 // The first of name, its canonical form and its language part that has a table.
-QString verifiedTableName(const QString &name)
-{
+QString verifiedTableName(const QString &name) {
     const QString canonical = S::canonicalizedLocale(name);
     const QString language = canonical.section(u'_', 0, 0);
     for (const QString &candidate : {name, canonical, language}) {
@@ -45,8 +42,7 @@ QString verifiedTableName(const QString &name)
 }
 
 // The table lookups use now: the default locale's, if it was registered.
-const MessageLookup::Table *activeTable()
-{
+const MessageLookup::Table *activeTable() {
     const State &s = state();
     const QString name = verifiedTableName(s.defaultLocale);
     if (name.isEmpty() || !s.registered.contains(name))
@@ -54,8 +50,7 @@ const MessageLookup::Table *activeTable()
     return tableNamed(name);
 }
 
-QString languageCode(const QLocale &locale)
-{
+QString languageCode(const QLocale &locale) {
     const QString name = locale.name(); // "en_GB", "ru_RU", "C"
     return name.section(u'_', 0, 0);
 }
@@ -64,13 +59,11 @@ QString languageCode(const QLocale &locale)
 
 namespace MessageLookup {
 
-const Table &defaults()
-{
+const Table &defaults() {
     return *tableNamed(QStringLiteral("en"));
 }
 
-QString text(int keyIndex)
-{
+QString text(int keyIndex) {
     if (const Table *t = activeTable()) {
         if (const char16_t *v = t->texts[keyIndex])
             return QString::fromUtf16(v);
@@ -78,8 +71,7 @@ QString text(int keyIndex)
     return QString::fromUtf16(defaults().texts[keyIndex]);
 }
 
-QString format(int keyIndex, std::initializer_list<std::pair<const char16_t *, QString>> args)
-{
+QString format(int keyIndex, std::initializer_list<std::pair<const char16_t *, QString>> args) {
     QString result = text(keyIndex);
     // Arguments go in unchanged; one pass so an argument holding "{x}" is not expanded again.
     QString out;
@@ -108,8 +100,7 @@ QString format(int keyIndex, std::initializer_list<std::pair<const char16_t *, Q
     return out;
 }
 
-QString select(int selectIndex, const QString &choice)
-{
+QString select(int selectIndex, const QString &choice) {
     const Table *t = activeTable();
     const SelectCase *cases = t ? t->selects[selectIndex] : nullptr;
     if (!cases || !cases->choice)
@@ -126,8 +117,7 @@ QString select(int selectIndex, const QString &choice)
 
 } // namespace MessageLookup
 
-QString S::canonicalizedLocale(const QString &localeName)
-{
+QString S::canonicalizedLocale(const QString &localeName) {
     // "en-gb", "en_GB" and "en_gb" all become "en_GB"; deprecated codes take their current form.
     QString name = localeName;
     name.replace(u'-', u'_');
@@ -142,8 +132,7 @@ QString S::canonicalizedLocale(const QString &localeName)
     return country.isEmpty() ? language : language + u'_' + country;
 }
 
-bool S::initializeMessages(const QString &localeName)
-{
+bool S::initializeMessages(const QString &localeName) {
     const QString name = verifiedTableName(localeName);
     if (name.isEmpty())
         return false;
@@ -151,17 +140,15 @@ bool S::initializeMessages(const QString &localeName)
     return true;
 }
 
-S *S::load(const QLocale &locale)
-{
+S *S::load(const QLocale &locale) {
     const QString language = languageCode(locale);
     const QString country = locale.name().section(u'_', 1, 1);
-    const QString name = (country.isEmpty() || locale.language() == QLocale::C) ? language
-                                                                                 : language + u'_' + country;
+    const QString name =
+        (country.isEmpty() || locale.language() == QLocale::C) ? language : language + u'_' + country;
     return load(name);
 }
 
-S *S::load(const QString &localeName)
-{
+S *S::load(const QString &localeName) {
     const QString name = canonicalizedLocale(localeName);
     initializeMessages(name);
     State &s = state();
@@ -170,13 +157,11 @@ S *S::load(const QString &localeName)
     return s.current.get();
 }
 
-S *S::current()
-{
+S *S::current() {
     return state().current.get();
 }
 
-S &S::of(const QWidget *)
-{
+S &S::of(const QWidget *) {
     // Texts live in the process-wide lookup, so an accessor made here reads the same texts.
     if (S *s = current())
         return *s;
@@ -185,23 +170,19 @@ S &S::of(const QWidget *)
     return fallback;
 }
 
-S *S::maybeOf(const QWidget *)
-{
+S *S::maybeOf(const QWidget *) {
     return current();
 }
 
-QString S::defaultLocale()
-{
+QString S::defaultLocale() {
     return state().defaultLocale;
 }
 
-void S::setDefaultLocale(const QString &localeName)
-{
+void S::setDefaultLocale(const QString &localeName) {
     state().defaultLocale = localeName;
 }
 
-QString S::byKey(const QString &key)
-{
+QString S::byKey(const QString &key) {
     const auto &cat = MessageLookup::catalog();
     for (int i = 0; i < cat.keyCount; ++i) {
         if (QStringView(cat.keys[i]) == key)
@@ -210,8 +191,7 @@ QString S::byKey(const QString &key)
     return {};
 }
 
-QStringList S::keys()
-{
+QStringList S::keys() {
     const auto &cat = MessageLookup::catalog();
     QStringList out;
     out.reserve(cat.keyCount);

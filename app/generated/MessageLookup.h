@@ -16,8 +16,8 @@ struct SelectCase {
 };
 
 struct Table {
-    const char16_t *name;            // "en", "ru"
-    const char16_t *const *texts;    // by key index; null when the table lacks the key
+    const char16_t *name;         // "en", "ru"
+    const char16_t *const *texts; // by key index; null when the table lacks the key
     const SelectCase *selects[kSelectMessageCount];
 };
 

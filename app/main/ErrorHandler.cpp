@@ -10,8 +10,7 @@ namespace {
 QtMessageHandler g_previous = nullptr;
 
 // Throttled like a debug print: bursts beyond the budget are dropped.
-bool allowed()
-{
+bool allowed() {
     static qint64 windowStart = 0;
     static int count = 0;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -22,8 +21,7 @@ bool allowed()
     return ++count <= 20;
 }
 
-void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
+void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message) {
     if (type == QtCriticalMsg || type == QtFatalMsg) {
         const QString where = QStringLiteral("%1:%2 %3")
                                   .arg(QString::fromUtf8(context.file ? context.file : "?"))
@@ -39,17 +37,16 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
 
 } // namespace
 
-void reportError(const QString &error, const QString &stack)
-{
+void reportError(const QString &error, const QString &stack) {
     if (!allowed())
         return;
-    const QByteArray line = (QStringLiteral("Error: ") + error + QStringLiteral("\nStack: ") + stack).toUtf8();
+    const QByteArray line =
+        (QStringLiteral("Error: ") + error + QStringLiteral("\nStack: ") + stack).toUtf8();
     std::fprintf(stderr, "%s\n", line.constData());
     std::fflush(stderr);
 }
 
-void installErrorHandler()
-{
+void installErrorHandler() {
     g_previous = qInstallMessageHandler(messageHandler);
     std::set_terminate([] {
         QString what = QStringLiteral("unknown error");

@@ -8,19 +8,15 @@
 namespace {
 const QString kLanguageKey = QStringLiteral("language_code");
 
-QString canonicalLanguage(const QString &code)
-{
+QString canonicalLanguage(const QString &code) {
     return code.section(u'_', 0, 0).section(u'-', 0, 0).toLower();
 }
 } // namespace
 
 LocaleProvider::LocaleProvider(QObject *parent)
-    : QObject(parent)
-{
-}
+    : QObject(parent) {}
 
-QCoro::Task<> LocaleProvider::loadLocale()
-{
+QCoro::Task<> LocaleProvider::loadLocale() {
     QPointer<LocaleProvider> self(this);
     const std::optional<QString> stored = co_await Facilities::settingsStore().read(kLanguageKey);
     if (!self || !stored)
@@ -29,8 +25,7 @@ QCoro::Task<> LocaleProvider::loadLocale()
     emit changed();
 }
 
-QCoro::Task<std::optional<int>> LocaleProvider::loadLocaleIndex()
-{
+QCoro::Task<std::optional<int>> LocaleProvider::loadLocaleIndex() {
     QPointer<LocaleProvider> self(this);
     const std::optional<QString> stored = co_await Facilities::settingsStore().read(kLanguageKey);
     if (!self || !stored)
@@ -44,14 +39,12 @@ QCoro::Task<std::optional<int>> LocaleProvider::loadLocaleIndex()
     co_return m_selectInt;
 }
 
-QCoro::Task<QString> LocaleProvider::getLocale()
-{
+QCoro::Task<QString> LocaleProvider::getLocale() {
     const std::optional<QString> stored = co_await Facilities::settingsStore().read(kLanguageKey);
     co_return stored.value_or(QStringLiteral("ru"));
 }
 
-QCoro::Task<> LocaleProvider::setLocale(QString locale)
-{
+QCoro::Task<> LocaleProvider::setLocale(QString locale) {
     if (locale == m_locale)
         co_return;
     m_locale = locale;
@@ -61,8 +54,7 @@ QCoro::Task<> LocaleProvider::setLocale(QString locale)
         emit changed();
 }
 
-LocaleProvider &LocaleProvider::shared()
-{
+LocaleProvider &LocaleProvider::shared() {
     static LocaleProvider *holder = new LocaleProvider; // lives as long as the application
     return *holder;
 }

@@ -19,8 +19,7 @@ Main::Main(QWidget *parent)
     : QWidget(parent)
     , m_stack(new QStackedWidget(this))
     , m_router(new Router(m_stack, appRoutes(), rulesRedirect, this))
-    , m_snackBars(nullptr)
-{
+    , m_snackBars(nullptr) {
     setObjectName(QStringLiteral("appRoot"));
     // The one theme, whatever the system's mode.
     if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
@@ -38,14 +37,12 @@ Main::Main(QWidget *parent)
     connect(&LocaleProvider::shared(), &LocaleProvider::changed, this, &Main::applyLocale);
 }
 
-Main::~Main()
-{
+Main::~Main() {
     if (Router::instance() == m_router)
         Router::setInstance(nullptr);
 }
 
-void Main::applyLocale()
-{
+void Main::applyLocale() {
     S::load(LocaleProvider::shared().locale());
     for (int i = 0; i < m_stack->count(); ++i) {
         if (auto *screen = qobject_cast<Screen *>(m_stack->widget(i)))
@@ -53,8 +50,7 @@ void Main::applyLocale()
     }
 }
 
-QCoro::Task<> Main::start(QString initialLocation)
-{
+QCoro::Task<> Main::start(QString initialLocation) {
     QPointer<Main> self(this);
     co_await m_router->go(initialLocation);
     if (!self)
@@ -63,14 +59,12 @@ QCoro::Task<> Main::start(QString initialLocation)
     emit firstScreenReady();
 }
 
-void Main::resizeEvent(QResizeEvent *event)
-{
+void Main::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     m_snackBars->raise();
 }
 
-void Main::paintEvent(QPaintEvent *)
-{
+void Main::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.fillRect(rect(), KestroThemeData::darkThemeData().primary);
 }

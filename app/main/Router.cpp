@@ -25,23 +25,23 @@ Router::Router(QStackedWidget *stack, QList<Route> routes, Redirect redirect, QO
     : QObject(parent)
     , m_stack(stack)
     , m_routes(std::move(routes))
-    , m_redirect(std::move(redirect))
-{
-}
+    , m_redirect(std::move(redirect)) {}
 
-Router::~Router()
-{
+Router::~Router() {
     for (Entry *e : std::as_const(m_entries))
         delete e;
     if (g_router == this)
         g_router = nullptr;
 }
 
-Router *Router::instance() { return g_router; }
-void Router::setInstance(Router *router) { g_router = router; }
+Router *Router::instance() {
+    return g_router;
+}
+void Router::setInstance(Router *router) {
+    g_router = router;
+}
 
-QCoro::Task<std::optional<Location>> Router::resolve(Location location)
-{
+QCoro::Task<std::optional<Location>> Router::resolve(Location location) {
     QPointer<Router> self(this);
     for (int hops = 0; hops <= kRedirectLimit; ++hops) {
         if (!m_redirect)
@@ -57,8 +57,7 @@ QCoro::Task<std::optional<Location>> Router::resolve(Location location)
     co_return Location{QStringLiteral("/__redirect_loop"), {}};
 }
 
-QWidget *Router::build(const Location &location)
-{
+QWidget *Router::build(const Location &location) {
     for (const Route &r : std::as_const(m_routes)) {
         if (r.path == location.path) {
             try {
@@ -73,8 +72,7 @@ QWidget *Router::build(const Location &location)
     return new ErrorPage(location.toString());
 }
 
-void Router::clearStack()
-{
+void Router::clearStack() {
     const QList<Entry *> old = m_entries;
     m_entries.clear();
     for (Entry *e : old) {
@@ -88,8 +86,7 @@ void Router::clearStack()
     }
 }
 
-void Router::placeOnTop(Entry *entry)
-{
+void Router::placeOnTop(Entry *entry) {
     if (!m_entries.isEmpty()) {
         if (auto *below = qobject_cast<Screen *>(m_entries.last()->screen.data()))
             below->setCovered(true);
@@ -103,8 +100,7 @@ void Router::placeOnTop(Entry *entry)
     emit navigated(entry->location);
 }
 
-QCoro::Task<> Router::go(QString text)
-{
+QCoro::Task<> Router::go(QString text) {
     const quint64 serial = ++m_serial;
     QPointer<Router> self(this);
     const std::optional<Location> target = co_await resolve(Location::parse(text));
@@ -119,8 +115,7 @@ QCoro::Task<> Router::go(QString text)
     placeOnTop(entry);
 }
 
-QCoro::Task<QVariant> Router::push(QString text)
-{
+QCoro::Task<QVariant> Router::push(QString text) {
     QPointer<Router> self(this);
     const std::optional<Location> target = co_await resolve(Location::parse(text));
     if (!self || !target)
@@ -128,8 +123,7 @@ QCoro::Task<QVariant> Router::push(QString text)
     co_return co_await pushScreen(build(*target), target->toString());
 }
 
-QCoro::Task<QVariant> Router::pushScreen(QWidget *screen, QString name)
-{
+QCoro::Task<QVariant> Router::pushScreen(QWidget *screen, QString name) {
     auto *entry = new Entry;
     entry->location = name;
     entry->screen = screen;
@@ -138,8 +132,7 @@ QCoro::Task<QVariant> Router::pushScreen(QWidget *screen, QString name)
     co_return result;
 }
 
-void Router::pop(const QVariant &result)
-{
+void Router::pop(const QVariant &result) {
     if (m_entries.size() <= 1)
         return;
     Entry *top = m_entries.takeLast();
@@ -160,16 +153,23 @@ void Router::pop(const QVariant &result)
     top->deleteLater();
 }
 
-bool Router::canPop() const { return m_entries.size() > 1; }
+bool Router::canPop() const {
+    return m_entries.size() > 1;
+}
 
-QString Router::currentLocation() const { return m_entries.isEmpty() ? QString() : m_entries.last()->location; }
+QString Router::currentLocation() const {
+    return m_entries.isEmpty() ? QString() : m_entries.last()->location;
+}
 
-QWidget *Router::currentScreen() const { return m_entries.isEmpty() ? nullptr : m_entries.last()->screen.data(); }
+QWidget *Router::currentScreen() const {
+    return m_entries.isEmpty() ? nullptr : m_entries.last()->screen.data();
+}
 
-int Router::depth() const { return int(m_entries.size()); }
+int Router::depth() const {
+    return int(m_entries.size());
+}
 
-QStringList Router::stackLocations() const
-{
+QStringList Router::stackLocations() const {
     QStringList out;
     for (const Entry *e : m_entries)
         out << e->location;

@@ -10,24 +10,23 @@
 
 #include <QUrl>
 
-
-QCoro::Task<std::optional<QString>> rulesRedirect(const Location &location)
-{
+QCoro::Task<std::optional<QString>> rulesRedirect(const Location &location) {
     if (location.toString() == u"/rules")
         co_return std::nullopt;
-    const std::optional<QString> accepted = co_await Facilities::settingsStore().read(QStringLiteral("read_rules"));
+    const std::optional<QString> accepted =
+        co_await Facilities::settingsStore().read(QStringLiteral("read_rules"));
     if (accepted != QStringLiteral("true"))
         co_return QStringLiteral("/rules");
     co_return std::nullopt;
 }
 
-QList<Route> appRoutes()
-{
+QList<Route> appRoutes() {
     auto notBuilt = [](const char *screen, QString detail) -> QWidget * {
         return new NotBuiltPage(QString::fromUtf8(screen), detail);
     };
     return {
-        {QStringLiteral("/rules"), QStringLiteral("/rules"), [](const Location &) { return new RulesWidget; }},
+        {QStringLiteral("/rules"), QStringLiteral("/rules"),
+         [](const Location &) { return new RulesWidget; }},
         {QStringLiteral("/user/verify"), QStringLiteral("/user/verify"),
          [=](const Location &l) {
              const QString type = l.param(QStringLiteral("type")).value_or(QStringLiteral("Email"));
@@ -37,7 +36,8 @@ QList<Route> appRoutes()
         {QStringLiteral("/index"), QStringLiteral("/index"), [](const Location &) { return new Index; }},
         {QStringLiteral("/user/login"), {}, [=](const Location &) { return notBuilt("Login", {}); }},
         {QStringLiteral("/register"), {}, [=](const Location &) { return notBuilt("Register", {}); }},
-        {QStringLiteral("/user/profile"), {},
+        {QStringLiteral("/user/profile"),
+         {},
          [=](const Location &l) {
              const QString id = l.param(QStringLiteral("id")).value_or(QStringLiteral("-1"));
              qCInfo(lcMain, "%s", qUtf8Printable(id));
@@ -50,7 +50,8 @@ QList<Route> appRoutes()
                  return nullptr; // required: without it the location is not a page
              return new WayPage(*id);
          }},
-        {QStringLiteral("/project/get"), {},
+        {QStringLiteral("/project/get"),
+         {},
          [=](const Location &l) -> QWidget * {
              const std::optional<QString> id = l.param(QStringLiteral("project_id"));
              if (!id)

@@ -10,9 +10,9 @@ QCoro::Task<std::optional<QString>> rulesRedirect(const Location &location);
 // Locations of routes with a parameter, the parameter percent-encoded, so that screens
 // never spell a route's path.
 namespace Locations {
-QString wayPage(const QString &wayId);      // /way/get?id=...
-QString profile(const QString &userId);     // /user/profile?id=...
-QString verify();                           // /user/verify
-QString home();                             // /
-QString index();                            // /index
+QString wayPage(const QString &wayId);  // /way/get?id=...
+QString profile(const QString &userId); // /user/profile?id=...
+QString verify();                       // /user/verify
+QString home();                         // /
+QString index();                        // /index
 } // namespace Locations

@@ -7,9 +7,7 @@ class Screen : public QWidget {
     Q_OBJECT
 public:
     explicit Screen(QWidget *parent = nullptr)
-        : QWidget(parent)
-    {
-    }
+        : QWidget(parent) {}
     // Re-reads every text from S; the root calls it after a language change.
     virtual void rebuild() {}
     // The screen covered by another pushed on top, or shown again.

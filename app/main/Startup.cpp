@@ -1,10 +1,10 @@
 #include "Startup.h"
 
 #include "ErrorHandler.h"
-#include "common/Log.h"
 #include "LocaleProvider.h"
 #include "Main.h"
 #include "api/HttpClient.h"
+#include "common/Log.h"
 #include "facilities/Facilities.h"
 #include "facilities/SettingsStore.h"
 #include "generated/S.h"
@@ -12,8 +12,7 @@
 #include <QPointer>
 #include <exception>
 
-QCoro::Task<> runStartup(Main *root, QString initialLocation)
-{
+QCoro::Task<> runStartup(Main *root, QString initialLocation) {
     QPointer<Main> guard(root);
     // 1. Lookups speak Russian until a locale is loaded.
     S::setDefaultLocale(QStringLiteral("ru"));

@@ -19,8 +19,9 @@ QString recordingDateText(const QString &utcText) {
         time = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
     }
     if (!date.isValid() || !time.isValid()) {
-        qCWarning(lcRecords, "Ошибка при парсинге даты: \"%s\" is not a date-time of the form yyyy-MM-ddTHH:mm:ssZ",
-                 qUtf8Printable(utcText));
+        qCWarning(lcRecords,
+                  "Ошибка при парсинге даты: \"%s\" is not a date-time of the form yyyy-MM-ddTHH:mm:ssZ",
+                  qUtf8Printable(utcText));
         return {};
     }
     return date.toString(QStringLiteral("dd.MM.yyyy")) + u' ' + time.toString(QStringLiteral("HH:mm"));

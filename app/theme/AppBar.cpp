@@ -48,8 +48,8 @@ void AppBar::addAction(QWidget *widget) {
     m_actions->addWidget(widget);
 }
 
-QToolButton *AppBar::iconButton(const QString &icon, const QString &objectName, const QString &tip, int iconSize,
-                                QWidget *parent) {
+QToolButton *AppBar::iconButton(const QString &icon, const QString &objectName, const QString &tip,
+                                int iconSize, QWidget *parent) {
     auto *button = new QToolButton(parent);
     button->setObjectName(objectName);
     button->setIcon(Icons::icon(icon, Qt::white, iconSize));

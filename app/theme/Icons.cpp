@@ -8,13 +8,13 @@
 
 namespace Icons {
 
-QString fontFamily()
-{
+QString fontFamily() {
     static const QString family = [] {
         // Shipped beside the program where the system has no copy (Windows).
         const QStringList candidates = {
             QCoreApplication::applicationDirPath() + QStringLiteral("/data/fonts/MaterialIcons-Regular.ttf"),
-            QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"),
+            QStringLiteral(
+                "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"),
         };
         for (const QString &path : candidates) {
             if (!QFile::exists(path))
@@ -29,8 +29,7 @@ QString fontFamily()
     return family;
 }
 
-QPixmap pixmap(const QString &name, const QColor &color, int size, qreal devicePixelRatio)
-{
+QPixmap pixmap(const QString &name, const QColor &color, int size, qreal devicePixelRatio) {
     const QString key = name + u'|' + color.name(QColor::HexArgb) + u'|' + QString::number(size) + u'|' +
                         QString::number(devicePixelRatio);
     static QHash<QString, QPixmap> cache;
@@ -53,8 +52,7 @@ QPixmap pixmap(const QString &name, const QColor &color, int size, qreal deviceP
     return pm;
 }
 
-QIcon icon(const QString &name, const QColor &color, int size)
-{
+QIcon icon(const QString &name, const QColor &color, int size) {
     QIcon i;
     i.addPixmap(pixmap(name, color, size, 1.0));
     i.addPixmap(pixmap(name, color, size, 2.0));

@@ -6,8 +6,7 @@
 
 namespace {
 
-QColor whiteAlpha(double opacity)
-{
+QColor whiteAlpha(double opacity) {
     QColor c(Qt::white);
     c.setAlphaF(opacity);
     return c;
@@ -19,36 +18,44 @@ struct StyleSpec {
     QColor color;
 };
 
-StyleSpec spec(TextStyle style)
-{
+StyleSpec spec(TextStyle style) {
     const QColor white70 = whiteAlpha(0.70);
     switch (style) {
-    case TextStyle::DisplayLarge: return {10, QFont::Normal, white70};
-    case TextStyle::DisplayMedium: return {16, QFont::DemiBold, Qt::white};
-    case TextStyle::DisplaySmall: return {10, QFont::Normal, QColor(0x9E, 0x9E, 0x9E)};
-    case TextStyle::HeadlineLarge: return {24, QFont::DemiBold, Qt::white};
+    case TextStyle::DisplayLarge:
+        return {10, QFont::Normal, white70};
+    case TextStyle::DisplayMedium:
+        return {16, QFont::DemiBold, Qt::white};
+    case TextStyle::DisplaySmall:
+        return {10, QFont::Normal, QColor(0x9E, 0x9E, 0x9E)};
+    case TextStyle::HeadlineLarge:
+        return {24, QFont::DemiBold, Qt::white};
     case TextStyle::HeadlineMedium:
-    case TextStyle::HeadlineSmall: return {10, QFont::Normal, white70};
-    case TextStyle::TitleLarge: return {30, QFont::DemiBold, Qt::white};
-    case TextStyle::TitleMedium: return {16, QFont::DemiBold, Qt::white};
-    case TextStyle::TitleSmall: return {13, QFont::Bold, Qt::white};
+    case TextStyle::HeadlineSmall:
+        return {10, QFont::Normal, white70};
+    case TextStyle::TitleLarge:
+        return {30, QFont::DemiBold, Qt::white};
+    case TextStyle::TitleMedium:
+        return {16, QFont::DemiBold, Qt::white};
+    case TextStyle::TitleSmall:
+        return {13, QFont::Bold, Qt::white};
     case TextStyle::BodyLarge:
-    case TextStyle::BodyMedium: return {13, QFont::Normal, Qt::white};
+    case TextStyle::BodyMedium:
+        return {13, QFont::Normal, Qt::white};
     case TextStyle::BodySmall:
     case TextStyle::LabelLarge:
-    case TextStyle::LabelMedium: return {10, QFont::Normal, white70};
-    case TextStyle::LabelSmall: return {16, QFont::DemiBold, Qt::white};
+    case TextStyle::LabelMedium:
+        return {10, QFont::Normal, white70};
+    case TextStyle::LabelSmall:
+        return {16, QFont::DemiBold, Qt::white};
     }
     return {13, QFont::Normal, Qt::white};
 }
 
-QString rgba(const QColor &c)
-{
+QString rgba(const QColor &c) {
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
 }
 
-ThemeData build()
-{
+ThemeData build() {
     ThemeData t;
     t.fontFamily = QStringLiteral("Roboto");
     t.primary = QColor(0x14, 0x14, 0x14);
@@ -116,34 +123,29 @@ QComboBox QAbstractItemView { background: #1c1c1c; selection-background-color: %
 
 const QColor KestroThemeData::mainColor = QColor(0x4C, 0xAF, 0x50); // green
 
-static QLinearGradient diagonal(const QRectF &rect, const QColor &from, const QColor &to)
-{
+static QLinearGradient diagonal(const QRectF &rect, const QColor &from, const QColor &to) {
     QLinearGradient g(rect.topLeft(), rect.bottomRight());
     g.setColorAt(0, from);
     g.setColorAt(1, to);
     return g;
 }
 
-QLinearGradient KestroThemeData::mainGradient(const QRectF &rect)
-{
+QLinearGradient KestroThemeData::mainGradient(const QRectF &rect) {
     return diagonal(rect, QColor(0x8B, 0xC3, 0x4A), mainColor); // light green to green
 }
 
-QLinearGradient KestroThemeData::btnGradient(const QRectF &rect)
-{
+QLinearGradient KestroThemeData::btnGradient(const QRectF &rect) {
     return mainGradient(rect);
 }
 
-QLinearGradient KestroThemeData::desableGradient(const QRectF &rect)
-{
+QLinearGradient KestroThemeData::desableGradient(const QRectF &rect) {
     QColor a(Qt::black), b(Qt::black);
     a.setAlphaF(0.38);
     b.setAlphaF(0.54);
     return diagonal(rect, a, b);
 }
 
-QFont ThemeData::font(TextStyle style) const
-{
+QFont ThemeData::font(TextStyle style) const {
     const StyleSpec s = spec(style);
     QFont f(fontFamily);
     f.setPixelSize(s.size);
@@ -151,26 +153,22 @@ QFont ThemeData::font(TextStyle style) const
     return f;
 }
 
-QColor ThemeData::color(TextStyle style) const
-{
+QColor ThemeData::color(TextStyle style) const {
     return spec(style).color;
 }
 
-const ThemeData &KestroThemeData::darkThemeData()
-{
+const ThemeData &KestroThemeData::darkThemeData() {
     static const ThemeData theme = build();
     return theme;
 }
 
-const ThemeData &KestroThemeData::getTheme()
-{
+const ThemeData &KestroThemeData::getTheme() {
     std::puts("dark");
     std::fflush(stdout);
     return darkThemeData();
 }
 
-void KestroThemeData::apply(QApplication &app)
-{
+void KestroThemeData::apply(QApplication &app) {
     const ThemeData &t = getTheme();
     app.setPalette(t.palette);
     QFont f(t.fontFamily);

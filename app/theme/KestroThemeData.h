@@ -13,11 +13,21 @@ class QApplication;
 class QRectF;
 
 enum class TextStyle {
-    DisplayLarge, DisplayMedium, DisplaySmall,
-    HeadlineLarge, HeadlineMedium, HeadlineSmall,
-    TitleLarge, TitleMedium, TitleSmall,
-    BodyLarge, BodyMedium, BodySmall,
-    LabelLarge, LabelMedium, LabelSmall,
+    DisplayLarge,
+    DisplayMedium,
+    DisplaySmall,
+    HeadlineLarge,
+    HeadlineMedium,
+    HeadlineSmall,
+    TitleLarge,
+    TitleMedium,
+    TitleSmall,
+    BodyLarge,
+    BodyMedium,
+    BodySmall,
+    LabelLarge,
+    LabelMedium,
+    LabelSmall,
 };
 
 struct ThemeData {

@@ -14,15 +14,13 @@ QPointer<SnackBarHost> scaffoldMessengerKey;
 
 namespace {
 // Messages asked for before the root exists wait for it.
-QList<std::pair<QString, int>> &early()
-{
+QList<std::pair<QString, int>> &early() {
     static QList<std::pair<QString, int>> list;
     return list;
 }
 } // namespace
 
-void ShowSnackBar(const QString &text, int seconds)
-{
+void ShowSnackBar(const QString &text, int seconds) {
     // Deferred so a call made while a screen is being built shows after that frame.
     QTimer::singleShot(0, [text, seconds] {
         if (scaffoldMessengerKey)
@@ -41,8 +39,7 @@ signals:
 };
 } // namespace
 
-QCoro::Task<> snackBarsDelivered()
-{
+QCoro::Task<> snackBarsDelivered() {
     auto waker = std::make_unique<QueuedWaker>();
     QueuedWaker *w = waker.get();
     QTimer::singleShot(0, w, [w] { emit w->fired(); });
@@ -52,8 +49,7 @@ QCoro::Task<> snackBarsDelivered()
 SnackBarHost::SnackBarHost(QWidget *root)
     : QWidget(root)
     , m_label(new QLabel(this))
-    , m_timer(new QTimer(this))
-{
+    , m_timer(new QTimer(this)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setObjectName(QStringLiteral("snackBar"));
     const ThemeData &t = KestroThemeData::darkThemeData();
@@ -84,20 +80,17 @@ SnackBarHost::SnackBarHost(QWidget *root)
 
 SnackBarHost::~SnackBarHost() = default;
 
-void SnackBarHost::enqueue(const QString &text, int seconds)
-{
+void SnackBarHost::enqueue(const QString &text, int seconds) {
     m_queue.enqueue({text, seconds});
     if (!m_showing)
         showNext();
 }
 
-QString SnackBarHost::currentText() const
-{
+QString SnackBarHost::currentText() const {
     return m_showing ? m_label->text() : QString();
 }
 
-void SnackBarHost::showNext()
-{
+void SnackBarHost::showNext() {
     if (m_queue.isEmpty())
         return;
     const Message m = m_queue.dequeue();
@@ -109,8 +102,7 @@ void SnackBarHost::showNext()
     m_timer->start(std::max(0, m.seconds) * 1000);
 }
 
-void SnackBarHost::place()
-{
+void SnackBarHost::place() {
     QWidget *root = parentWidget();
     if (!root)
         return;
@@ -121,15 +113,13 @@ void SnackBarHost::place()
     setGeometry(20, root->height() - 20 - height, width, std::max(height, 48));
 }
 
-bool SnackBarHost::eventFilter(QObject *watched, QEvent *event)
-{
+bool SnackBarHost::eventFilter(QObject *watched, QEvent *event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize && m_showing)
         place();
     return QWidget::eventFilter(watched, event);
 }
 
-void SnackBarHost::paintEvent(QPaintEvent *)
-{
+void SnackBarHost::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;

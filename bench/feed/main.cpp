@@ -100,7 +100,8 @@ int runGrid(int tiles) {
     // First paint asks for the visible posters; wait until they are in.
     QImage target(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     view.viewport()->render(&target);
-    TestSupport::waitUntil([&] { return server.requests().size() >= 6 && cache.downloadCount() >= 6; }, 20000);
+    TestSupport::waitUntil([&] { return server.requests().size() >= 6 && cache.downloadCount() >= 6; },
+                           20000);
     TestSupport::waitUntil([&] { return false; }, 300);
     view.viewport()->render(&target);
     const size_t heap = heapInUse() - before;
@@ -210,10 +211,12 @@ int runPosters() {
             mediaRequests += entry.method == u"GET" ? 1 : 0;
         if (run == 0 && !posters.isEmpty())
             perPoster = cache.memoryUsage() / posters.size();
-        std::printf("memory bound %5.1f MiB (%3lld posters): tiles %d, distinct posters %d, poster requests at the "
-                    "emulator %d, downloads %d, decodes %d\n",
-                    bound / 1048576.0, perPoster ? static_cast<long long>(bound / perPoster) : -1LL, int(feed->state()->drivers()->rowCount()), int(posters.size()), mediaRequests,
-                    cache.downloadCount() - downloads0, cache.decodeCount() - decodes0);
+        std::printf(
+            "memory bound %5.1f MiB (%3lld posters): tiles %d, distinct posters %d, poster requests at the "
+            "emulator %d, downloads %d, decodes %d\n",
+            bound / 1048576.0, perPoster ? static_cast<long long>(bound / perPoster) : -1LL,
+            int(feed->state()->drivers()->rowCount()), int(posters.size()), mediaRequests,
+            cache.downloadCount() - downloads0, cache.decodeCount() - decodes0);
     }
     return 0;
 }
@@ -232,7 +235,8 @@ int main(int argc, char **argv) {
     // Three fresh processes per size, alternating, so a busy moment of the machine does
     // not land on one size only; the median run of each counts.
     auto median = [](std::vector<GridResult> runs) {
-        std::sort(runs.begin(), runs.end(), [](const GridResult &a, const GridResult &b) { return a.paint < b.paint; });
+        std::sort(runs.begin(), runs.end(),
+                  [](const GridResult &a, const GridResult &b) { return a.paint < b.paint; });
         return runs[runs.size() / 2];
     };
     std::vector<GridResult> smallRuns, largeRuns;
@@ -242,11 +246,11 @@ int main(int argc, char **argv) {
     }
     const GridResult small = median(smallRuns);
     const GridResult large = median(largeRuns);
-    std::printf("100 tiles:    heap %8.0f KiB, viewport paint %6.0f us, poster requests %d\n", small.heap / 1024,
-                small.paint, small.requests);
-    std::printf("10000 tiles:  heap %8.0f KiB, viewport paint %6.0f us, poster requests %d\n", large.heap / 1024,
-                large.paint, large.requests);
-    std::printf("ratio 10000/100: heap %.2f, paint %.2f (records alone: %.0f bytes a tile)\n", large.heap / small.heap,
-                large.paint / small.paint, (large.heap - small.heap) / 9900.0);
+    std::printf("100 tiles:    heap %8.0f KiB, viewport paint %6.0f us, poster requests %d\n",
+                small.heap / 1024, small.paint, small.requests);
+    std::printf("10000 tiles:  heap %8.0f KiB, viewport paint %6.0f us, poster requests %d\n",
+                large.heap / 1024, large.paint, large.requests);
+    std::printf("ratio 10000/100: heap %.2f, paint %.2f (records alone: %.0f bytes a tile)\n",
+                large.heap / small.heap, large.paint / small.paint, (large.heap - small.heap) / 9900.0);
     return runPosters();
 }

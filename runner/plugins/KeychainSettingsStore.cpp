@@ -19,25 +19,20 @@
 
 KeychainSettingsStore::KeychainSettingsStore(QString service, QString file)
     : m_service(std::move(service))
-    , m_file(std::move(file))
-{
-}
+    , m_file(std::move(file)) {}
 
-bool KeychainSettingsStore::isSecret(const QString &key)
-{
+bool KeychainSettingsStore::isSecret(const QString &key) {
     return key == u"token";
 }
 
-QString KeychainSettingsStore::defaultFile()
-{
+QString KeychainSettingsStore::defaultFile() {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     if (dir.isEmpty())
         dir = QDir::homePath() + QStringLiteral("/.config/lorvans");
     return dir + QStringLiteral("/settings.json");
 }
 
-void KeychainSettingsStore::loadFile()
-{
+void KeychainSettingsStore::loadFile() {
     if (m_loaded)
         return;
     m_loaded = true;
@@ -64,8 +59,7 @@ constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDe
 
 // The settings folder, owner-only from the moment it exists (parents above it as the
 // system makes them).
-bool makeOwnerOnlyFolder(const QString &path)
-{
+bool makeOwnerOnlyFolder(const QString &path) {
     const QFileInfo info(path);
     if (info.isDir())
         return true;
@@ -77,10 +71,9 @@ bool makeOwnerOnlyFolder(const QString &path)
 // Writes the whole file under a temporary name created owner-only, then renames it over
 // the old one, so the file is never readable by others, not even for a moment, and a
 // crash halfway leaves the previous settings whole.
-bool writeOwnerOnly(const QString &path, const QByteArray &data)
-{
-    const QString temp = path + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128) +
-                         QStringLiteral(".tmp");
+bool writeOwnerOnly(const QString &path, const QByteArray &data) {
+    const QString temp =
+        path + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
     QFile f(temp);
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly))
         return false;
@@ -102,15 +95,13 @@ bool writeOwnerOnly(const QString &path, const QByteArray &data)
 
 } // namespace
 
-void KeychainSettingsStore::saveFile()
-{
+void KeychainSettingsStore::saveFile() {
     if (!makeOwnerOnlyFolder(QFileInfo(m_file).absolutePath()) ||
         !writeOwnerOnly(m_file, QJsonDocument(m_values).toJson(QJsonDocument::Indented)))
         qCWarning(lcHost, "settings: cannot write %s", qUtf8Printable(m_file));
 }
 
-QCoro::Task<std::optional<QString>> KeychainSettingsStore::read(QString key)
-{
+QCoro::Task<std::optional<QString>> KeychainSettingsStore::read(QString key) {
     if (isSecret(key))
         co_return co_await readSecret(key);
     loadFile();
@@ -118,8 +109,7 @@ QCoro::Task<std::optional<QString>> KeychainSettingsStore::read(QString key)
     co_return v.isString() ? std::optional<QString>(v.toString()) : std::nullopt;
 }
 
-QCoro::Task<> KeychainSettingsStore::write(QString key, std::optional<QString> value)
-{
+QCoro::Task<> KeychainSettingsStore::write(QString key, std::optional<QString> value) {
     if (isSecret(key)) {
         co_await writeSecret(key, value);
         co_return;
@@ -132,16 +122,14 @@ QCoro::Task<> KeychainSettingsStore::write(QString key, std::optional<QString> v
     saveFile();
 }
 
-void KeychainSettingsStore::vaultFailed(const QString &why)
-{
+void KeychainSettingsStore::vaultFailed(const QString &why) {
     if (!m_vaultDown)
         qCWarning(lcHost, "settings: no credential vault (%s); the sign-in is kept for this run only",
-                     qUtf8Printable(why));
+                  qUtf8Printable(why));
     m_vaultDown = true;
 }
 
-QCoro::Task<std::optional<QString>> KeychainSettingsStore::readSecret(QString key)
-{
+QCoro::Task<std::optional<QString>> KeychainSettingsStore::readSecret(QString key) {
     if (m_secretCache.contains(key) || m_vaultDown)
         co_return m_secretCache.value(key);
     auto job = std::make_unique<QKeychain::ReadPasswordJob>(m_service);
@@ -164,8 +152,7 @@ QCoro::Task<std::optional<QString>> KeychainSettingsStore::readSecret(QString ke
     co_return result;
 }
 
-QCoro::Task<> KeychainSettingsStore::writeSecret(QString key, std::optional<QString> value)
-{
+QCoro::Task<> KeychainSettingsStore::writeSecret(QString key, std::optional<QString> value) {
     m_secretCache.insert(key, value);
     if (m_vaultDown)
         co_return;

@@ -9,8 +9,7 @@ namespace {
 // Asks the media module, loaded on the first question.
 class LazyMediaLibraries final : public MediaLibraries {
 public:
-    bool canPlayVp9() const override
-    {
+    bool canPlayVp9() const override {
         auto entry = reinterpret_cast<LorvansMediaLibrariesFn>(
             MediaModuleLoader::resolve(LORVANS_MEDIA_STRINGIFY(LORVANS_MEDIA_LIBRARIES)));
         MediaLibraries *real = entry ? entry() : nullptr;
@@ -20,7 +19,6 @@ public:
 
 } // namespace
 
-void MediaLibrariesPluginRegisterWithRegistrar(const PluginRegistrar &registrar)
-{
+void MediaLibrariesPluginRegisterWithRegistrar(const PluginRegistrar &registrar) {
     registrar.addFacility<MediaLibraries>("MediaLibraries", new LazyMediaLibraries);
 }

@@ -34,7 +34,8 @@ QFunctionPointer resolve(const char *symbol) {
         lib.setFileName(modulePath());
         if (!lib.load()) {
             if (!warned)
-                qCWarning(lcHost, "media module not loaded, previews will not play: %s", qPrintable(lib.errorString()));
+                qCWarning(lcHost, "media module not loaded, previews will not play: %s",
+                          qPrintable(lib.errorString()));
             warned = true;
             return nullptr;
         }

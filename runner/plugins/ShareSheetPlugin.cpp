@@ -17,8 +17,7 @@ namespace {
 // The desktop's share sheet: the text, selectable, with copy, open and e-mail.
 class DialogShareSheet final : public ShareSheet {
 public:
-    QCoro::Task<> share(QString text) override
-    {
+    QCoro::Task<> share(QString text) override {
         auto *dialog = new QDialog(QApplication::activeWindow());
         dialog->setObjectName(QStringLiteral("shareSheet"));
         dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -30,9 +29,11 @@ public:
         auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
         auto *copy = buttons->addButton(QStringLiteral("Copy"), QDialogButtonBox::ActionRole);
         auto *mail = buttons->addButton(QStringLiteral("E-Mail"), QDialogButtonBox::ActionRole);
-        QObject::connect(copy, &QPushButton::clicked, dialog, [text] { QApplication::clipboard()->setText(text); });
+        QObject::connect(copy, &QPushButton::clicked, dialog,
+                         [text] { QApplication::clipboard()->setText(text); });
         QObject::connect(mail, &QPushButton::clicked, dialog, [text] {
-            QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:?body=") + QString::fromUtf8(QUrl::toPercentEncoding(text))));
+            QDesktopServices::openUrl(
+                QUrl(QStringLiteral("mailto:?body=") + QString::fromUtf8(QUrl::toPercentEncoding(text))));
         });
         QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
         auto *layout = new QVBoxLayout(dialog);
@@ -45,7 +46,6 @@ public:
 };
 } // namespace
 
-void ShareSheetPluginRegisterWithRegistrar(const PluginRegistrar &registrar)
-{
+void ShareSheetPluginRegisterWithRegistrar(const PluginRegistrar &registrar) {
     registrar.addFacility<ShareSheet>("ShareSheet", new DialogShareSheet);
 }

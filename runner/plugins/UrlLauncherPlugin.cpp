@@ -8,8 +8,7 @@
 namespace {
 class DesktopUrlLauncher final : public UrlLauncher {
 public:
-    QCoro::Task<bool> launch(QUrl url) override
-    {
+    QCoro::Task<bool> launch(QUrl url) override {
         if (!isLaunchableUrl(url)) {
             qCWarning(lcHost, "refusing to open a link of scheme \"%s\"", qUtf8Printable(url.scheme()));
             co_return false;
@@ -19,7 +18,6 @@ public:
 };
 } // namespace
 
-void UrlLauncherPluginRegisterWithRegistrar(const PluginRegistrar &registrar)
-{
+void UrlLauncherPluginRegisterWithRegistrar(const PluginRegistrar &registrar) {
     registrar.addFacility<UrlLauncher>("UrlLauncher", new DesktopUrlLauncher);
 }

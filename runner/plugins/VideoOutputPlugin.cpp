@@ -9,8 +9,7 @@ namespace {
 // Stands for the media module's player factory until the first player is wanted.
 class LazyVideoPlayerFactory final : public VideoPlayerFactory {
 public:
-    std::unique_ptr<VideoPlayer> create(QWidget *parent) override
-    {
+    std::unique_ptr<VideoPlayer> create(QWidget *parent) override {
         if (!m_real) {
             auto entry = reinterpret_cast<LorvansMediaVideoFactoryFn>(
                 MediaModuleLoader::resolve(LORVANS_MEDIA_STRINGIFY(LORVANS_MEDIA_VIDEO_FACTORY)));
@@ -25,7 +24,6 @@ private:
 
 } // namespace
 
-void VideoOutputPluginRegisterWithRegistrar(const PluginRegistrar &registrar)
-{
+void VideoOutputPluginRegisterWithRegistrar(const PluginRegistrar &registrar) {
     registrar.addFacility<VideoPlayerFactory>("VideoPlayerFactory", new LazyVideoPlayerFactory);
 }

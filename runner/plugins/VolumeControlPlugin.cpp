@@ -17,7 +17,6 @@ private:
 };
 } // namespace
 
-void VolumeControlPluginRegisterWithRegistrar(const PluginRegistrar &registrar)
-{
+void VolumeControlPluginRegisterWithRegistrar(const PluginRegistrar &registrar) {
     registrar.addFacility<VolumeControl>("VolumeControl", new OutputVolume);
 }

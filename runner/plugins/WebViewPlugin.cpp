@@ -10,7 +10,6 @@ public:
 };
 } // namespace
 
-void WebViewPluginRegisterWithRegistrar(const PluginRegistrar &registrar)
-{
+void WebViewPluginRegisterWithRegistrar(const PluginRegistrar &registrar) {
     registrar.addFacility<WebView>("WebView", new NoWebView);
 }

@@ -115,8 +115,7 @@ void JsonDisplayTest::excerptOfABody_data() {
     QTest::newRow("short text whole") << QByteArray("Bad gateway") << QStringLiteral("Bad gateway") << 11;
     QTest::newRow("json display") << QByteArray(R"({"detail": "x"})") << QStringLiteral("{detail: x}") << 11;
     QTest::newRow("long page cut") << QByteArray(100'000, 'h') << QStringLiteral("hhhh") << 4200;
-    QTest::newRow("compressed bytes named")
-        << qCompress(QByteArray(5000, 'a')) << QStringLiteral("<") << 60;
+    QTest::newRow("compressed bytes named") << qCompress(QByteArray(5000, 'a')) << QStringLiteral("<") << 60;
     QTest::newRow("control characters named") << QByteArray("ok\x1b[2Jgone") << QStringLiteral("<") << 60;
 }
 

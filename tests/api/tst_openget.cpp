@@ -2,8 +2,8 @@
 
 #include "ApiFixture.h"
 #include "api/ExceptionText.h"
-#include "api/OpenGet.h"
 #include "api/Notices.h"
+#include "api/OpenGet.h"
 #include "theme/SnackBar.h"
 
 #include <QTcpServer>

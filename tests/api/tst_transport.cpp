@@ -210,7 +210,8 @@ void TransportTest::overCompressedAnswerIsRefusedInOneLine() {
         const auto bloc = startRequest(machine, QStringLiteral("/way/all"));
         const bool ended = waitUntil([&] { return bloc->state().is<ApiErrorState>(); }, 8000);
         qInstallMessageHandler(previous);
-        QVERIFY2(ended, qPrintable(machine + u": " + console.join(u"\n").left(300) + u" state " + QString::number(int(bloc->state().kind()))));
+        QVERIFY2(ended, qPrintable(machine + u": " + console.join(u"\n").left(300) + u" state " +
+                                   QString::number(int(bloc->state().kind()))));
         QCOMPARE(bloc->state(), transportError(TransportErrorKind::badResponse));
         for (const QString &line : std::as_const(console)) {
             QVERIFY2(line.size() < 300, qPrintable(line.left(300).toUtf8().toHex()));

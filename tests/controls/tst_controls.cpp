@@ -22,19 +22,18 @@ class ControlsTest : public QObject {
 private slots:
     void initTestCase() { S::load(u"en"_s); }
 
-    void inputHandsEveryEditToItsOwner()
-    {
+    void inputHandsEveryEditToItsOwner() {
         QStringList edits;
         SimpleInputFieldContainer field([&](const QString &t) { edits << t; }, u"Login"_s, u"login"_s);
         field.show();
         QTest::keyClicks(field.lineEdit(), u"ab c"_s);
         QTest::keyClick(field.lineEdit(), Qt::Key_Backspace);
-        QCOMPARE(edits, (QStringList{u"a"_s, u"ab"_s, u"ab "_s, u"ab c"_s, u"ab "_s})); // neither trimmed nor checked
+        QCOMPARE(edits, (QStringList{u"a"_s, u"ab"_s, u"ab "_s, u"ab c"_s,
+                                     u"ab "_s})); // neither trimmed nor checked
         QCOMPARE(field.height(), 45);
     }
 
-    void inputWithoutHolderKeepsTextAcrossRedraws()
-    {
+    void inputWithoutHolderKeepsTextAcrossRedraws() {
         SimpleInputFieldContainer field(nullptr, u"Login"_s, u"login"_s);
         field.show();
         QTest::keyClicks(field.lineEdit(), u"kept"_s);
@@ -46,8 +45,7 @@ private slots:
         QVERIFY(field.controller()->parent() == &field); // it owns its holder
     }
 
-    void inputFollowsAGivenHolder()
-    {
+    void inputFollowsAGivenHolder() {
         TextEditingController holder(u"start"_s);
         SimpleInputFieldContainer field(nullptr, u"Search"_s, u"search"_s, &holder);
         QCOMPARE(field.lineEdit()->text(), u"start"_s);
@@ -57,8 +55,7 @@ private slots:
         QCOMPARE(holder.text(), u"from outside!"_s);
     }
 
-    void tapCallsOnTap()
-    {
+    void tapCallsOnTap() {
         int taps = 0;
         SimpleInputFieldContainer field(nullptr, u"Place"_s, u"place"_s, nullptr, [&] { ++taps; });
         field.show();
@@ -66,8 +63,7 @@ private slots:
         QCOMPARE(taps, 1);
     }
 
-    void passwordStartsHiddenAndTheEyeToggles()
-    {
+    void passwordStartsHiddenAndTheEyeToggles() {
         QString last;
         PassInputFieldContainer field([&](const QString &t) { last = t; }, u"Password"_s);
         field.show();
@@ -84,10 +80,10 @@ private slots:
         QCOMPARE(field.lineEdit()->text(), u"s3cret"_s);
     }
 
-    void inputCardCounterFollowsEdits()
-    {
+    void inputCardCounterFollowsEdits() {
         QString last;
-        InputFieldWidget card([&](const QString &t) { last = t; }, u"Name"_s, u"Road"_s, u"title"_s, u"hint"_s);
+        InputFieldWidget card([&](const QString &t) { last = t; }, u"Name"_s, u"Road"_s, u"title"_s,
+                              u"hint"_s);
         card.show();
         QCOMPARE(card.counter()->text(), u"4"_s);
         QTest::keyClicks(card.lineEdit(), u" 66"_s);
@@ -97,15 +93,13 @@ private slots:
         QCOMPARE(card.lineEdit()->placeholderText(), u"hint"_s);
     }
 
-    void textCardLines_data()
-    {
+    void textCardLines_data() {
         QTest::addColumn<int>("maxLines");
         QTest::addColumn<bool>("acceptsBreaks");
         QTest::newRow("one line") << 1 << false;
         QTest::newRow("eight lines") << 8 << true;
     }
-    void textCardLines()
-    {
+    void textCardLines() {
         QFETCH(int, maxLines);
         QFETCH(bool, acceptsBreaks);
         QStringList edits;
@@ -125,24 +119,22 @@ private slots:
             QCOMPARE(card.textEdit()->placeholderText(), u"text please write here..."_s);
     }
 
-    void textCardCountsInitialText()
-    {
+    void textCardCountsInitialText() {
         TextFieldWidget card(nullptr, u"About"_s, u"hello"_s, 3);
         QCOMPARE(card.counter()->text(), u"5"_s);
         QCOMPARE(card.text(), u"hello"_s);
     }
 
-    void buttons_data()
-    {
+    void buttons_data() {
         QTest::addColumn<bool>("withAction");
         QTest::newRow("with action") << true;
         QTest::newRow("without action") << false;
     }
-    void buttons()
-    {
+    void buttons() {
         QFETCH(bool, withAction);
         int calls = 0;
-        SimpleButton button(u"Go"_s, withAction ? std::function<void()>([&] { ++calls; }) : nullptr, 200, 45, 20);
+        SimpleButton button(u"Go"_s, withAction ? std::function<void()>([&] { ++calls; }) : nullptr, 200, 45,
+                            20);
         button.show();
         QTest::mouseClick(&button, Qt::LeftButton);
         button.setFocus();
@@ -151,7 +143,8 @@ private slots:
         QCOMPARE(button.text(), u"Go"_s);
 
         int borderCalls = 0;
-        SimpleButtonBorder border(u"Register"_s, [&] { ++borderCalls; }, 30);
+        SimpleButtonBorder border(
+            u"Register"_s, [&] { ++borderCalls; }, 30);
         border.show();
         QCOMPARE(border.size(), QSize(160, 30));
         QTest::mouseClick(&border, Qt::LeftButton);

@@ -20,7 +20,8 @@ private slots:
         auto *left = new Channel_Post_Left_Filter_Btn(u"All"_s, [&] { ran << u"left"_s; });
         auto *middle = new Channel_Post_Filter_Btn([&] { ran << u"middle"_s; });
         auto *right = new Channel_Post_Right_Filter_Btn(u"On sale"_s, [&] { ran << u"right"_s; });
-        for (QWidget *b : {static_cast<QWidget *>(left), static_cast<QWidget *>(middle), static_cast<QWidget *>(right)})
+        for (QWidget *b :
+             {static_cast<QWidget *>(left), static_cast<QWidget *>(middle), static_cast<QWidget *>(right)})
             layout->addWidget(b);
         row.resize(600, 44);
         row.show();
@@ -38,10 +39,10 @@ private slots:
         // Outer corners are rounded, inner ones square.
         const QImage shot = row.grab().toImage();
         const QColor background = row.palette().color(QPalette::Window);
-        QCOMPARE(shot.pixelColor(1, 1), background);                 // left's outer corner
-        QVERIFY(shot.pixelColor(198, 1) != background);              // left's inner corner
-        QVERIFY(shot.pixelColor(201, 1) != background);              // middle is square
-        QCOMPARE(shot.pixelColor(598, 42), background);              // right's outer corner
+        QCOMPARE(shot.pixelColor(1, 1), background);    // left's outer corner
+        QVERIFY(shot.pixelColor(198, 1) != background); // left's inner corner
+        QVERIFY(shot.pixelColor(201, 1) != background); // middle is square
+        QCOMPARE(shot.pixelColor(598, 42), background); // right's outer corner
     }
 };
 

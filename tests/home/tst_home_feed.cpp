@@ -26,9 +26,9 @@
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
 #include <QBuffer>
-#include <QTemporaryDir>
 #include <QJsonArray>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QUrlQuery>
@@ -172,7 +172,8 @@ private slots:
         grid->verticalScrollBar()->setValue(grid->maxScrollExtent());
         grid->verticalScrollBar()->setValue(grid->maxScrollExtent() - 10);
         QTest::qWait(300);
-        QCOMPARE(feedQueries(m_emulator.requests(u"/api/way/all"_s)), (QStringList{u"1/-1"_s, u"2/-1"_s, u"3/-1"_s}));
+        QCOMPARE(feedQueries(m_emulator.requests(u"/api/way/all"_s)),
+                 (QStringList{u"1/-1"_s, u"2/-1"_s, u"3/-1"_s}));
         // Tiles stay in the order received.
         const LorvanListModel *model = feed->state()->drivers();
         QSet<QString> uuids;
@@ -189,7 +190,8 @@ private slots:
         QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() >= 24 && settled(feed); }));
         QTest::qWait(300);
         const PostGridView *grid = feed->grid();
-        QVERIFY(grid->viewport()->height() <= grid->maxScrollExtent() || feed->state()->page() == feed->state()->maxPage());
+        QVERIFY(grid->viewport()->height() <= grid->maxScrollExtent() ||
+                feed->state()->page() == feed->state()->maxPage());
         const QStringList asked = feedQueries(m_emulator.requests(u"/api/way/all"_s));
         QCOMPARE(asked.first(), u"1/-1"_s);
         QCOMPARE(asked.mid(1, 1), QStringList{u"2/-1"_s});
@@ -226,7 +228,8 @@ private slots:
         QCOMPARE(feed->state()->filterType(), position - 1);
         QVERIFY(dialog->isVisible());
         QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() > 0 && settled(feed); }));
-        QCOMPARE(m_emulator.requests(u"/api/way/all"_s).first().target, u"/api/way/all?page=1&type="_s + type);
+        QCOMPARE(m_emulator.requests(u"/api/way/all"_s).first().target,
+                 u"/api/way/all?page=1&type="_s + type);
         // What the server selected by the filter shows on the tiles.
         const LorvanListModel *model = feed->state()->drivers();
         for (int i = 0; i < model->rowCount(); ++i) {
@@ -277,17 +280,19 @@ private slots:
         QTest::addColumn<QString>("time");
         QTest::newRow("bare") << QJsonObject{{u"uuid"_s, u"a"_s}, {u"street"_s, u"s"_s}}
                               << QStringList{u"-"_s, u"-"_s, u"-"_s, u"-"_s} << u"-- : --"_s;
-        QTest::newRow("full") << QJsonObject{{u"uuid"_s, u"a"_s},
-                                             {u"street"_s, u"s"_s},
-                                             {u"time"_s, u"12:30"_s},
-                                             {u"typeContent"_s, QJsonObject{{u"name"_s, u"AI Video"_s}, {u"type"_s, 0}}},
-                                             {u"framerate"_s, QJsonObject{{u"name"_s, u"60"_s}, {u"type"_s, 5}}},
-                                             {u"resolution"_s, QJsonObject{{u"name"_s, u"4K"_s}, {u"type"_s, 8}}},
-                                             {u"height"_s, QJsonObject{{u"name"_s, u"150"_s}, {u"type"_s, 7}}}}
-                              << QStringList{u"AI Video"_s, u"60"_s, u"4K"_s, u"150cm"_s} << u"12:30"_s;
+        QTest::newRow("full")
+            << QJsonObject{{u"uuid"_s, u"a"_s},
+                           {u"street"_s, u"s"_s},
+                           {u"time"_s, u"12:30"_s},
+                           {u"typeContent"_s, QJsonObject{{u"name"_s, u"AI Video"_s}, {u"type"_s, 0}}},
+                           {u"framerate"_s, QJsonObject{{u"name"_s, u"60"_s}, {u"type"_s, 5}}},
+                           {u"resolution"_s, QJsonObject{{u"name"_s, u"4K"_s}, {u"type"_s, 8}}},
+                           {u"height"_s, QJsonObject{{u"name"_s, u"150"_s}, {u"type"_s, 7}}}}
+            << QStringList{u"AI Video"_s, u"60"_s, u"4K"_s, u"150cm"_s} << u"12:30"_s;
         QTest::newRow("height only") << QJsonObject{{u"uuid"_s, u"a"_s},
                                                     {u"street"_s, u"s"_s},
-                                                    {u"height"_s, QJsonObject{{u"name"_s, u"90"_s}, {u"type"_s, 7}}}}
+                                                    {u"height"_s,
+                                                     QJsonObject{{u"name"_s, u"90"_s}, {u"type"_s, 7}}}}
                                      << QStringList{u"-"_s, u"-"_s, u"-"_s, u"90cm"_s} << u"-- : --"_s;
     }
     void tileTexts() {
@@ -342,7 +347,8 @@ private slots:
         QTest::keyClick(grid, Qt::Key_Right);
         QTest::keyClick(grid, Qt::Key_Return);
         QVERIFY(waitUntil([&] { return m_root->router()->depth() == 2; }));
-        QCOMPARE(m_root->router()->currentLocation(), u"/way/get?id="_s + feed->state()->drivers()->at(3).uuid());
+        QCOMPARE(m_root->router()->currentLocation(),
+                 u"/way/get?id="_s + feed->state()->drivers()->at(3).uuid());
     }
 
     void pullPastTheTopAndF5Reload() {
@@ -352,23 +358,24 @@ private slots:
         QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
         PostGridView *grid = feed->grid();
         // A small pull does nothing.
-        QWheelEvent small(QPointF(100, 100), grid->mapToGlobal(QPointF(100, 100)), QPoint(0, 60), QPoint(0, 60),
-                          Qt::NoButton, Qt::NoModifier, Qt::ScrollUpdate, false);
+        QWheelEvent small(QPointF(100, 100), grid->mapToGlobal(QPointF(100, 100)), QPoint(0, 60),
+                          QPoint(0, 60), Qt::NoButton, Qt::NoModifier, Qt::ScrollUpdate, false);
         QApplication::sendEvent(grid->viewport(), &small);
         QCOMPARE(grid->position(), -60.0);
         // The pull shows: a green disc at the top centre (pulled 60: its centre 16 down),
         // gone once the pull springs back.
         const QPoint inDisc(grid->viewport()->width() / 2 - 15, 16);
         const QColor pulled = grid->viewport()->grab().toImage().pixelColor(inDisc);
-        QVERIFY2(pulled.green() > pulled.red() + 30 && pulled.green() > pulled.blue() + 30, qPrintable(pulled.name()));
+        QVERIFY2(pulled.green() > pulled.red() + 30 && pulled.green() > pulled.blue() + 30,
+                 qPrintable(pulled.name()));
         QTest::qWait(400);
         QVERIFY(grid->viewport()->grab().toImage().pixelColor(inDisc) != pulled);
         QCOMPARE(grid->position(), 0.0);
         QCOMPARE(m_emulator.requests(u"/api/way/all"_s).size(), 1);
         // Past 100: one reload from page 1, however long the pull lasts.
         for (int i = 0; i < 4; ++i) {
-            QWheelEvent pull(QPointF(100, 100), grid->mapToGlobal(QPointF(100, 100)), QPoint(0, 60), QPoint(0, 60),
-                             Qt::NoButton, Qt::NoModifier, Qt::ScrollUpdate, false);
+            QWheelEvent pull(QPointF(100, 100), grid->mapToGlobal(QPointF(100, 100)), QPoint(0, 60),
+                             QPoint(0, 60), Qt::NoButton, Qt::NoModifier, Qt::ScrollUpdate, false);
             QApplication::sendEvent(grid->viewport(), &pull);
         }
         QVERIFY(waitUntil([&] { return m_emulator.requests(u"/api/way/all"_s).size() == 2; }));
@@ -446,7 +453,8 @@ private slots:
     void errorsKeepTheTiles() {
         useScripted();
         m_scripted.enqueue(u"/api/way/all"_s, ScriptedAnswer::json(200, feedPage(1, 12, 3)));
-        m_scripted.enqueue(u"/api/way/all"_s, ScriptedAnswer::json(500, QJsonObject{{u"detail"_s, u"boom"_s}}));
+        m_scripted.enqueue(u"/api/way/all"_s,
+                           ScriptedAnswer::json(500, QJsonObject{{u"detail"_s, u"boom"_s}}));
         m_scripted.enqueue(u"/api/way/all"_s, ScriptedAnswer::json(200, feedPage(13, 12, 3)));
         HomeModule *feed = openFeed();
         QVERIFY(feed);
@@ -469,14 +477,16 @@ private slots:
 
     void emptyOrFailedFirstPageSaysNoData() {
         useScripted();
-        m_scripted.enqueue(u"/api/way/all"_s, ScriptedAnswer::json(500, QJsonObject{{u"detail"_s, u"down"_s}}));
+        m_scripted.enqueue(u"/api/way/all"_s,
+                           ScriptedAnswer::json(500, QJsonObject{{u"detail"_s, u"down"_s}}));
         m_scripted.enqueue(u"/api/way/all"_s, ScriptedAnswer::json(200, feedPage(1, 0, 1)));
         HomeModule *feed = openFeed();
         QVERIFY(feed);
         QVERIFY(waitUntil([&] { return feed->body() == HomeModule::Body::NoData; }));
         QTest::mouseClick(feed->reloadButton(), Qt::LeftButton);
         QCOMPARE(feed->body(), HomeModule::Body::Spinner);
-        QVERIFY(waitUntil([&] { return m_scripted.requests(u"/api/way/all"_s).size() == 2 && settled(feed); }));
+        QVERIFY(
+            waitUntil([&] { return m_scripted.requests(u"/api/way/all"_s).size() == 2 && settled(feed); }));
         QCOMPARE(feed->body(), HomeModule::Body::NoData);
     }
 
@@ -506,12 +516,14 @@ private slots:
         QFETCH(bool, answerFirst);
         useScripted();
         // Tiles with posters on this server, under a name no earlier run has cached.
-        const QString posterPath = u"/media/%1/poster.png"_s.arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        const QString posterPath =
+            u"/media/%1/poster.png"_s.arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
         QJsonObject page1 = feedPage(1, 12, 2);
         QJsonArray tiles = page1.value(u"data"_s).toArray();
         for (qsizetype i = 0; i < tiles.size(); ++i) {
             QJsonObject t = tiles[i].toObject();
-            t.insert(u"poster"_s, QJsonObject{{u"poster_500"_s, QString(m_scripted.origin() + posterPath + u"?n=%1"_s.arg(i))}});
+            t.insert(u"poster"_s, QJsonObject{{u"poster_500"_s, QString(m_scripted.origin() + posterPath +
+                                                                        u"?n=%1"_s.arg(i))}});
             tiles[i] = t;
         }
         page1.insert(u"data"_s, tiles);
@@ -553,7 +565,8 @@ private slots:
     // F5 reloads the feed wherever the focus is in the window while the feed is shown.
     void f5WhereverTheFocusIs() {
         useScripted();
-        m_scripted.always(u"/api/way/all"_s, ScriptedAnswer::json(500, QJsonObject{{u"detail"_s, u"down"_s}}));
+        m_scripted.always(u"/api/way/all"_s,
+                          ScriptedAnswer::json(500, QJsonObject{{u"detail"_s, u"down"_s}}));
         HomeModule *feed = openFeed();
         QVERIFY(feed);
         m_root->activateWindow();
@@ -564,11 +577,13 @@ private slots:
             QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : m_root.get();
             QTest::keyClick(target, Qt::Key_F5);
             ++expected;
-            QVERIFY2(waitUntil([&] { return m_scripted.requests(u"/api/way/all"_s).size() == expected; }), where);
+            QVERIFY2(waitUntil([&] { return m_scripted.requests(u"/api/way/all"_s).size() == expected; }),
+                     where);
             QVERIFY(waitUntil([&] { return !feed->state()->loading(); }));
         };
         pressF5("after start-up, no data");
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_root.get(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_root.get(),
+                        Qt::Key_Tab);
         pressF5("after Tab");
         feed->reloadButton()->setFocus();
         pressF5("on the title bar's button");
@@ -586,14 +601,17 @@ private slots:
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QList<ShortLorvanModel> items;
         for (int i = 0; i < 5; ++i)
-            items << *ShortLorvanModel::fromJson(tile(i, {{u"poster"_s, QJsonObject{{u"poster_500"_s, u"http://h/p%1.webp"_s.arg(i)}}}}));
+            items << *ShortLorvanModel::fromJson(
+                tile(i, {{u"poster"_s, QJsonObject{{u"poster_500"_s, u"http://h/p%1.webp"_s.arg(i)}}}}));
         model.append(items);
         model.append({});
         model.append(items.mid(0, 2));
         QCOMPARE(model.rowCount(), 7);
         QCOMPARE(model.data(model.index(6, 0), LorvanListModel::UuidRole).toString(), u"w-1"_s);
-        QCOMPARE(model.data(model.index(3, 0), LorvanListModel::PosterRole).toUrl(), QUrl(u"http://h/p3.webp"_s));
-        QCOMPARE(model.data(model.index(3, 0), LorvanListModel::RecordRole).value<ShortLorvanModel>(), items[3]);
+        QCOMPARE(model.data(model.index(3, 0), LorvanListModel::PosterRole).toUrl(),
+                 QUrl(u"http://h/p3.webp"_s));
+        QCOMPARE(model.data(model.index(3, 0), LorvanListModel::RecordRole).value<ShortLorvanModel>(),
+                 items[3]);
         model.clear();
         QCOMPARE(model.rowCount(), 0);
     }
@@ -618,7 +636,8 @@ private slots:
         QVERIFY(tileWidth <= PostGridView::kMaxTileWidth);
         // One column fewer would pass it.
         if (columns > 1)
-            QVERIFY((width - PostGridView::kGap * (columns - 2)) / double(columns - 1) > PostGridView::kMaxTileWidth);
+            QVERIFY((width - PostGridView::kGap * (columns - 2)) / double(columns - 1) >
+                    PostGridView::kMaxTileWidth);
     }
 
     void postersArriveWithoutRepaintStorms() {
@@ -640,8 +659,9 @@ private slots:
         LorvanListModel model;
         QList<ShortLorvanModel> items;
         for (int i = 0; i < 6; ++i)
-            items << *ShortLorvanModel::fromJson(
-                tile(i, {{u"poster"_s, QJsonObject{{u"poster_500"_s, QString(m_scripted.origin() + u"/p%1.png"_s.arg(i))}}}}));
+            items << *ShortLorvanModel::fromJson(tile(
+                i, {{u"poster"_s,
+                     QJsonObject{{u"poster_500"_s, QString(m_scripted.origin() + u"/p%1.png"_s.arg(i))}}}}));
         model.append(items);
         PostGridView grid;
         grid.setItemDelegate(new PostButton(&grid, &cache));
@@ -702,7 +722,8 @@ private slots:
         footer->hide();
         QVERIFY(waitUntil([&] { return grid.contentHeight() == 110 + 4 * 270 + 3 * 10; }));
         header->hide();
-        QVERIFY(waitUntil([&] { return grid.visualRect(model.index(0, 0)).top() == -grid.verticalScrollBar()->value(); }));
+        QVERIFY(waitUntil(
+            [&] { return grid.visualRect(model.index(0, 0)).top() == -grid.verticalScrollBar()->value(); }));
     }
 };
 

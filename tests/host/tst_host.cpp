@@ -1,6 +1,7 @@
 // The window host: its portable rules, the real program's exit codes, and the
 // main window driving the real application library.
 
+#include "TestSupport.h"
 #include "engine_client.h"
 #include "engine_window.h"
 #include "facilities/Facilities.h"
@@ -8,16 +9,15 @@
 #include "main/Router.h"
 #include "platform.h"
 #include "plugin_registrant.h"
-#include "TestSupport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QDir>
 
 using namespace Qt::StringLiterals;
 
@@ -31,8 +31,7 @@ struct RunResult {
 };
 
 RunResult runHost(const QString &program, const QStringList &args = {}, const QString &settingsFile = {},
-                  const QHash<QString, QString> &extraEnv = {})
-{
+                  const QHash<QString, QString> &extraEnv = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (auto it = extraEnv.begin(); it != extraEnv.end(); ++it)
@@ -41,7 +40,8 @@ RunResult runHost(const QString &program, const QStringList &args = {}, const QS
     env.insert(u"LORVANS_EXIT_AFTER_FIRST_FRAME"_s, u"1"_s);
     // Qt's own start-up notes about the session are not the host's output.
     static QTemporaryDir runtimeDir;
-    QFile::setPermissions(runtimeDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(runtimeDir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     env.insert(u"XDG_RUNTIME_DIR"_s, runtimeDir.path());
     if (!settingsFile.isEmpty())
         env.insert(u"LORVANS_SETTINGS_FILE"_s, settingsFile);
@@ -58,8 +58,7 @@ RunResult runHost(const QString &program, const QStringList &args = {}, const QS
 class HostTest : public QObject {
     Q_OBJECT
 private slots:
-    void windowRectScalesWithDpi_data()
-    {
+    void windowRectScalesWithDpi_data() {
         QTest::addColumn<int>("dpi");
         QTest::addColumn<QRect>("expected");
         QTest::newRow("100 %") << 96 << QRect(10, 10, 1280, 720);
@@ -68,15 +67,13 @@ private slots:
         QTest::newRow("175 %") << 168 << QRect(17, 17, 2240, 1260);
         QTest::newRow("200 %") << 192 << QRect(20, 20, 2560, 1440);
     }
-    void windowRectScalesWithDpi()
-    {
+    void windowRectScalesWithDpi() {
         QFETCH(int, dpi);
         QFETCH(QRect, expected);
         QCOMPARE(platform::scaledWindowRect({10, 10}, {1280, 720}, dpi), expected);
     }
 
-    void utf8Validity_data()
-    {
+    void utf8Validity_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("valid");
         QTest::newRow("ascii") << QByteArray("--flag") << true;
@@ -91,15 +88,13 @@ private slots:
         QTest::newRow("above U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << false;
         QTest::newRow("latin-1 byte") << QByteArray("caf\xE9") << false;
     }
-    void utf8Validity()
-    {
+    void utf8Validity() {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, valid);
         QCOMPARE(platform::isValidUtf8(std::string_view(bytes.constData(), size_t(bytes.size()))), valid);
     }
 
-    void utf16Conversion_data()
-    {
+    void utf16Conversion_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("plain") << u"abc"_s << QByteArray("abc");
@@ -108,17 +103,15 @@ private slots:
         QTest::newRow("unpaired high") << QString(QChar(0xD800)) + u"x"_s << QByteArray();
         QTest::newRow("unpaired low") << u"x"_s + QString(QChar(0xDC00)) << QByteArray();
     }
-    void utf16Conversion()
-    {
+    void utf16Conversion() {
         QFETCH(QString, text);
         QFETCH(QByteArray, expected);
-        const std::string out =
-            platform::utf16ToUtf8Strict(std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size())));
+        const std::string out = platform::utf16ToUtf8Strict(
+            std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size())));
         QCOMPARE(QByteArray::fromStdString(out), expected);
     }
 
-    void entryArgumentsKeepPositions()
-    {
+    void entryArgumentsKeepPositions() {
         char prog[] = "lorvans";
         char a[] = "--one";
         char bad[] = "bad\xFF";
@@ -133,8 +126,7 @@ private slots:
         QVERIFY(platform::entryArguments(1, none).empty());
     }
 
-    void missingLibraryExitsWithOne()
-    {
+    void missingLibraryExitsWithOne() {
         QTemporaryDir dir;
         QVERIFY(QFile::copy(kBin + u"/lorvans"_s, dir.filePath(u"lorvans"_s)));
         QFile::setPermissions(dir.filePath(u"lorvans"_s), QFileDevice::ExeOwner | QFileDevice::ReadOwner);
@@ -145,14 +137,12 @@ private slots:
         QVERIFY(r.err.contains(u"app.so"_s));
     }
 
-    void unloadableLibraryExitsWithOne_data()
-    {
+    void unloadableLibraryExitsWithOne_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("text file") << QByteArray("this is not a library\n");
         QTest::newRow("empty") << QByteArray();
     }
-    void unloadableLibraryExitsWithOne()
-    {
+    void unloadableLibraryExitsWithOne() {
         QFETCH(QByteArray, content);
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkpath(u"data"_s));
@@ -167,18 +157,17 @@ private slots:
         QVERIFY(r.err.startsWith(u"lorvans: "_s));
     }
 
-    void runsAndExitsWithZero()
-    {
+    void runsAndExitsWithZero() {
         QTemporaryDir dir;
-        const RunResult r = runHost(kBin + u"/lorvans"_s, {u"--some"_s, u"args"_s}, dir.filePath(u"s.json"_s));
+        const RunResult r =
+            runHost(kBin + u"/lorvans"_s, {u"--some"_s, u"args"_s}, dir.filePath(u"s.json"_s));
         QVERIFY(r.finished);
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     }
 
     // A run whose requests went to an https server ends without Qt's TLS layer complaining
     // on the way out: the client's connections close while the application still exists.
-    void exitAfterAnHttpsRequestIsQuiet()
-    {
+    void exitAfterAnHttpsRequestIsQuiet() {
         QTemporaryDir dir;
         QFile settings(dir.filePath(u"s.json"_s));
         QVERIFY(settings.open(QIODevice::WriteOnly));
@@ -196,12 +185,12 @@ private slots:
         QVERIFY2(!r.err.contains(u"QObject::connect"_s), qPrintable(r.err));
     }
 
-    void startUpLoadsNoMediaLibraries()
-    {
+    void startUpLoadsNoMediaLibraries() {
         // What the first screen does not need is not loaded: the media module (and with it
         // QtMultimedia and the audio libraries) waits for the first player.
         QTemporaryDir dir;
-        const RunResult r = runHost(kBin + u"/lorvans"_s, {}, dir.filePath(u"s.json"_s), {{u"LD_DEBUG"_s, u"files"_s}});
+        const RunResult r =
+            runHost(kBin + u"/lorvans"_s, {}, dir.filePath(u"s.json"_s), {{u"LD_DEBUG"_s, u"files"_s}});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err.right(2000)));
         QVERIFY(r.err.contains(u"app.so"_s)); // the loader's report is there
         QVERIFY(!r.err.contains(u"lorvans_media"_s));
@@ -209,8 +198,7 @@ private slots:
         QVERIFY(!r.err.contains(u"libpulse"_s));
     }
 
-    void windowShowsAfterTheFirstScreen()
-    {
+    void windowShowsAfterTheFirstScreen() {
         QTemporaryDir dir;
         qputenv("LORVANS_SETTINGS_FILE", dir.filePath(u"s.json"_s).toUtf8());
         EngineProject project(kBin + u"/data"_s);

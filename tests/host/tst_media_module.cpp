@@ -25,8 +25,10 @@ void registerMediaPlugins() {
         return LorvansEngineGetApi()->createEngine(&project);
     }();
     const LorvansEngineApi *api = LorvansEngineGetApi();
-    MediaLibrariesPluginRegisterWithRegistrar(PluginRegistrar{api, api->pluginRegistrar(engine, "media_libraries")});
-    VideoOutputPluginRegisterWithRegistrar(PluginRegistrar{api, api->pluginRegistrar(engine, "video_output")});
+    MediaLibrariesPluginRegisterWithRegistrar(
+        PluginRegistrar{api, api->pluginRegistrar(engine, "media_libraries")});
+    VideoOutputPluginRegisterWithRegistrar(
+        PluginRegistrar{api, api->pluginRegistrar(engine, "video_output")});
 }
 
 bool multimediaInProcess() {

@@ -7,10 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
-#include <QScopeGuard>
 
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -19,21 +19,17 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-std::optional<QString> readKey(KeychainSettingsStore &s, const QString &key)
-{
+std::optional<QString> readKey(KeychainSettingsStore &s, const QString &key) {
     return QCoro::waitFor(s.read(key));
 }
-void writeKey(KeychainSettingsStore &s, const QString &key, std::optional<QString> value)
-{
+void writeKey(KeychainSettingsStore &s, const QString &key, std::optional<QString> value) {
     QCoro::waitFor(s.write(key, std::move(value)));
 }
-QByteArray fileText(const QString &path)
-{
+QByteArray fileText(const QString &path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-bool childMode()
-{
+bool childMode() {
     return qEnvironmentVariableIsSet("LORVANS_STORE_CHILD");
 }
 } // namespace
@@ -47,16 +43,14 @@ class SettingsStoreTest : public QObject {
     QString file(const QString &name = u"settings.json"_s) const { return m_dir.filePath(name); }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         if (childMode())
             return;
         if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
             QFAIL("needs a D-Bus session with gnome-keyring: run it through scripts/test");
     }
 
-    void tokenLivesInTheVaultAcrossRestarts()
-    {
+    void tokenLivesInTheVaultAcrossRestarts() {
         if (childMode())
             QSKIP("parent-only case");
         const QString secret = u"tok-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -77,8 +71,7 @@ private slots:
         QCOMPARE(readKey(again, u"token"_s), std::nullopt);
     }
 
-    void plainKeysPersistInTheFile()
-    {
+    void plainKeysPersistInTheFile() {
         if (childMode())
             QSKIP("parent-only case");
         const QString path = file(u"plain.json"_s);
@@ -98,8 +91,7 @@ private slots:
         QVERIFY(!(QFile::permissions(path) & (QFileDevice::ReadOther | QFileDevice::ReadGroup)));
     }
 
-    void readRightAfterAnUnawaitedWriteSeesIt()
-    {
+    void readRightAfterAnUnawaitedWriteSeesIt() {
         if (childMode())
             QSKIP("parent-only case");
         KeychainSettingsStore store(m_service, file(u"race.json"_s));
@@ -109,8 +101,7 @@ private slots:
         writeKey(store, u"token"_s, std::nullopt);
     }
 
-    void unusableFilesReadAsEmpty_data()
-    {
+    void unusableFilesReadAsEmpty_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("expectedRules"); // "<absent>" when none
         QTest::newRow("garbage") << QByteArray("\x01\x02 not json {") << u"<absent>"_s;
@@ -119,15 +110,16 @@ private slots:
         QTest::newRow("truncated") << QByteArray("{\"read_rules\": \"tr") << u"<absent>"_s;
         QTest::newRow("number value ignored") << QByteArray("{\"read_rules\": 5}") << u"<absent>"_s;
         QTest::newRow("valid") << QByteArray("{\"read_rules\": \"true\"}") << u"true"_s;
-        QTest::newRow("token in file ignored") << QByteArray("{\"token\": \"leaked\", \"read_rules\": \"true\"}") << u"true"_s;
+        QTest::newRow("token in file ignored")
+            << QByteArray("{\"token\": \"leaked\", \"read_rules\": \"true\"}") << u"true"_s;
     }
-    void unusableFilesReadAsEmpty()
-    {
+    void unusableFilesReadAsEmpty() {
         if (childMode())
             QSKIP("parent-only case");
         QFETCH(QByteArray, content);
         QFETCH(QString, expectedRules);
-        const QString path = file(u"corrupt-"_s + QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'_') + u".json"_s);
+        const QString path =
+            file(u"corrupt-"_s + QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'_') + u".json"_s);
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(content);
@@ -141,8 +133,7 @@ private slots:
         QCOMPARE(readKey(restarted, u"language_code"_s), u"ru"_s);
     }
 
-    void directoryInPlaceOfTheFile()
-    {
+    void directoryInPlaceOfTheFile() {
         if (childMode())
             QSKIP("parent-only case");
         const QString path = file(u"is-a-dir"_s);
@@ -155,8 +146,7 @@ private slots:
 
     // The folder and the file are owner-only from the moment they exist: nothing is created
     // with the default mode and narrowed afterwards (inotify would see that change of mode).
-    void folderAndFileAreOwnerOnlyFromTheStart()
-    {
+    void folderAndFileAreOwnerOnlyFromTheStart() {
         if (childMode())
             QSKIP("parent-only case");
         const QString folder = m_dir.filePath(u"config/lorvans"_s);
@@ -196,8 +186,7 @@ private slots:
         QCOMPARE(readKey(restarted, u"language_code"_s), u"en"_s);
     }
 
-    void withoutAVaultTheTokenStaysInMemory()
-    {
+    void withoutAVaultTheTokenStaysInMemory() {
         if (childMode())
             QSKIP("runs in the parent");
         QProcess child;
@@ -219,8 +208,7 @@ private slots:
         QVERIFY(!fileText(file(u"novault.json"_s)).contains("s3cr3t-token"));
     }
 
-    void childWithoutVault()
-    {
+    void childWithoutVault() {
         if (!childMode())
             QSKIP("runs only as the child of withoutAVaultTheTokenStaysInMemory");
         KeychainSettingsStore store(m_service, qEnvironmentVariable("LORVANS_STORE_FILE"));

@@ -27,7 +27,8 @@ const QStringList moduleNames = {u"HomeModule"_s, u"BookmarksModule"_s, u"MapMod
 QString moduleName(const Index &index) {
     if (auto *page = qobject_cast<NotBuiltPage *>(index.currentModule()))
         return page->screenName();
-    return index.currentModule() ? QString::fromLatin1(index.currentModule()->metaObject()->className()) : QString();
+    return index.currentModule() ? QString::fromLatin1(index.currentModule()->metaObject()->className())
+                                 : QString();
 }
 
 // Modules that are children of the screen right now.

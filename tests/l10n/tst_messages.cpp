@@ -15,59 +15,299 @@ namespace {
 
 // The keys of the tables, in the tables' order.
 const QStringList kAllKeys = {
-    u"about_app"_s, u"about_profile"_s, u"accept"_s, u"account"_s, u"add"_s, u"addButtonText"_s, u"add_content"_s, u"add_in_bookmark"_s,
-    u"add_to_cart"_s, u"add_way"_s, u"additionally"_s, u"all"_s, u"amount_to_pay"_s, u"and"_s, u"anonymous"_s, u"autumn"_s,
-    u"back_to_order"_s, u"bookmarks"_s, u"bridge"_s, u"bulling"_s, u"cart"_s, u"change_profile"_s, u"change_way"_s, u"changes_saved"_s,
-    u"china"_s, u"city"_s, u"click_here"_s, u"cloudy"_s, u"code_no_found"_s, u"comment_hidden"_s, u"complain"_s, u"complain_about"_s,
-    u"complain_question"_s, u"complain_success"_s, u"complain_title"_s, u"contacts"_s, u"cottage_village"_s, u"country"_s, u"created"_s, u"data_not_fill"_s,
-    u"date_record"_s, u"datetime_record"_s, u"day"_s, u"debug_aa"_s, u"debug_add_way"_s, u"debug_add_way_d"_s, u"debug_bookmark"_s, u"debug_err"_s,
-    u"debug_ind_dev"_s, u"debug_index_page"_s, u"debug_login_and_reg"_s, u"debug_menu"_s, u"debug_place"_s, u"debug_profile_page"_s, u"debug_seoson"_s, u"debug_settings"_s,
-    u"debug_weather"_s, u"dev_video_cut"_s, u"didntReceiveCode"_s, u"kuvExceptionType"_s, u"dislike"_s, u"lorvan_only_lic"_s, u"lorvans"_s, u"e_access"_s,
-    u"e_status_1"_s, u"e_status_2"_s, u"e_user"_s, u"edit"_s, u"edit_content"_s, u"email"_s, u"embankment"_s, u"empty"_s,
-    u"entry"_s, u"error"_s, u"error_of_open"_s, u"eula_short_title"_s, u"eula_title"_s, u"evening"_s, u"false_info"_s, u"fee"_s,
-    u"field"_s, u"file_not_exist"_s, u"file_not_selected"_s, u"filter"_s, u"fog"_s, u"for_example"_s, u"forest"_s, u"forgot_pass"_s,
-    u"framerate"_s, u"goods"_s, u"have_to_select_point"_s, u"height"_s, u"height_camera"_s, u"home"_s, u"i_agree_with"_s, u"if_you_closed_payment_page"_s,
-    u"in_dev"_s, u"in_library"_s, u"in_library_status"_s, u"information"_s, u"ios_massage"_s, u"library"_s, u"license_agreement"_s, u"login"_s,
-    u"login_required_for_cart"_s, u"logout"_s, u"map"_s, u"massage"_s, u"mode"_s, u"morning"_s, u"multiSelection"_s, u"my_page"_s,
-    u"name"_s, u"name_bookmark"_s, u"name_lorvan"_s, u"nearby"_s, u"new_lorvans"_s, u"night"_s, u"no"_s, u"noBookmarksMessage"_s,
-    u"noBookmarksMessageEnd"_s, u"no_data"_s, u"no_info"_s, u"no_select_on_map"_s, u"not_selected"_s, u"nothing_to_pay"_s, u"notifications"_s, u"o_cancel_all_raw_upload"_s,
-    u"o_error"_s, u"o_error_formats"_s, u"o_error_login"_s, u"o_have_to_enable_all"_s, u"o_hidden_user"_s, u"o_hidden_way"_s, u"o_logout"_s, u"o_register_successful"_s,
-    u"o_remove_account"_s, u"o_select_bookmark_is_changed"_s, u"o_subscribe_successful"_s, u"o_unsubscribe_successful"_s, u"offer"_s, u"on_map"_s, u"on_sale"_s, u"open_app_store"_s,
-    u"order_number"_s, u"order_number_copied"_s, u"order_payment"_s, u"other"_s, u"pass"_s, u"pass_repeat"_s, u"passwords_not_match"_s, u"path_not_exist"_s,
-    u"pay"_s, u"payment"_s, u"payment_error"_s, u"payment_order"_s, u"payment_processing"_s, u"payment_provider"_s, u"payment_successful"_s, u"payment_successful_with_value"_s,
-    u"payment_system"_s, u"phone_number"_s, u"place"_s, u"place_on_map"_s, u"platform"_s, u"platform_name"_s, u"policy"_s, u"policy_title"_s,
-    u"posts"_s, u"price"_s, u"proceed_to_payment"_s, u"profile"_s, u"projects"_s, u"public_email"_s, u"public_name"_s, u"public_phone"_s,
-    u"purchases"_s, u"q2_logout"_s, u"q2_remove_account"_s, u"q_logout"_s, u"q_remove_account"_s, u"rainy"_s, u"ready"_s, u"redacting"_s,
-    u"register"_s, u"remove_account"_s, u"remove_from_bookmark"_s, u"remove_from_cart"_s, u"resend"_s, u"resendIn"_s, u"resendTimerMessage"_s, u"resolution"_s,
-    u"restore_access"_s, u"restricted_goods"_s, u"road"_s, u"route"_s, u"rule_order_lic"_s, u"russia"_s, u"save"_s, u"save_preset"_s,
-    u"save_preview__raw"_s, u"search"_s, u"search_for_street_map"_s, u"search_of_list"_s, u"season"_s, u"seconds"_s, u"select"_s, u"select_FPS"_s,
-    u"select_RAW"_s, u"select_datetime"_s, u"select_or_add_bookmark"_s, u"select_place"_s, u"select_preview"_s, u"select_resolution"_s, u"select_season"_s, u"select_weather"_s,
-    u"send"_s, u"settings"_s, u"sexual"_s, u"share"_s, u"site"_s, u"skyscrapers"_s, u"snow"_s, u"spam"_s,
-    u"sponsorship"_s, u"spring"_s, u"standartServerExceptions"_s, u"started_upload"_s, u"street"_s, u"subscribe"_s, u"subscribers"_s, u"subscriptions"_s,
-    u"success"_s, u"success_payment"_s, u"successfully"_s, u"suicide"_s, u"summer"_s, u"sun_cloud"_s, u"sunny"_s, u"tech_task"_s,
-    u"terms_of_service"_s, u"text_please_write"_s, u"time_of_day"_s, u"time_record"_s, u"total"_s, u"total_with_currency"_s, u"type_content"_s, u"uerope"_s,
-    u"unsubscribe"_s, u"upladed_way"_s, u"upload"_s, u"upload_preview"_s, u"upload_raw"_s, u"url_copied"_s, u"usa"_s, u"user"_s,
-    u"user_agreement"_s, u"user_map"_s, u"verification"_s, u"verificationDescription"_s, u"verifyCodeTitle"_s, u"video"_s, u"video_lenght"_s, u"view"_s,
-    u"village"_s, u"violence"_s, u"waiting"_s, u"waiting_for_app_return"_s, u"waiting_for_payment"_s, u"waiting_payment_confirmation"_s, u"weather"_s, u"winter"_s,
-    u"write_to_us"_s, u"yes"_s, u"yoomoney_payment_error"_s, u"your_email"_s,
+    u"about_app"_s,
+    u"about_profile"_s,
+    u"accept"_s,
+    u"account"_s,
+    u"add"_s,
+    u"addButtonText"_s,
+    u"add_content"_s,
+    u"add_in_bookmark"_s,
+    u"add_to_cart"_s,
+    u"add_way"_s,
+    u"additionally"_s,
+    u"all"_s,
+    u"amount_to_pay"_s,
+    u"and"_s,
+    u"anonymous"_s,
+    u"autumn"_s,
+    u"back_to_order"_s,
+    u"bookmarks"_s,
+    u"bridge"_s,
+    u"bulling"_s,
+    u"cart"_s,
+    u"change_profile"_s,
+    u"change_way"_s,
+    u"changes_saved"_s,
+    u"china"_s,
+    u"city"_s,
+    u"click_here"_s,
+    u"cloudy"_s,
+    u"code_no_found"_s,
+    u"comment_hidden"_s,
+    u"complain"_s,
+    u"complain_about"_s,
+    u"complain_question"_s,
+    u"complain_success"_s,
+    u"complain_title"_s,
+    u"contacts"_s,
+    u"cottage_village"_s,
+    u"country"_s,
+    u"created"_s,
+    u"data_not_fill"_s,
+    u"date_record"_s,
+    u"datetime_record"_s,
+    u"day"_s,
+    u"debug_aa"_s,
+    u"debug_add_way"_s,
+    u"debug_add_way_d"_s,
+    u"debug_bookmark"_s,
+    u"debug_err"_s,
+    u"debug_ind_dev"_s,
+    u"debug_index_page"_s,
+    u"debug_login_and_reg"_s,
+    u"debug_menu"_s,
+    u"debug_place"_s,
+    u"debug_profile_page"_s,
+    u"debug_seoson"_s,
+    u"debug_settings"_s,
+    u"debug_weather"_s,
+    u"dev_video_cut"_s,
+    u"didntReceiveCode"_s,
+    u"kuvExceptionType"_s,
+    u"dislike"_s,
+    u"lorvan_only_lic"_s,
+    u"lorvans"_s,
+    u"e_access"_s,
+    u"e_status_1"_s,
+    u"e_status_2"_s,
+    u"e_user"_s,
+    u"edit"_s,
+    u"edit_content"_s,
+    u"email"_s,
+    u"embankment"_s,
+    u"empty"_s,
+    u"entry"_s,
+    u"error"_s,
+    u"error_of_open"_s,
+    u"eula_short_title"_s,
+    u"eula_title"_s,
+    u"evening"_s,
+    u"false_info"_s,
+    u"fee"_s,
+    u"field"_s,
+    u"file_not_exist"_s,
+    u"file_not_selected"_s,
+    u"filter"_s,
+    u"fog"_s,
+    u"for_example"_s,
+    u"forest"_s,
+    u"forgot_pass"_s,
+    u"framerate"_s,
+    u"goods"_s,
+    u"have_to_select_point"_s,
+    u"height"_s,
+    u"height_camera"_s,
+    u"home"_s,
+    u"i_agree_with"_s,
+    u"if_you_closed_payment_page"_s,
+    u"in_dev"_s,
+    u"in_library"_s,
+    u"in_library_status"_s,
+    u"information"_s,
+    u"ios_massage"_s,
+    u"library"_s,
+    u"license_agreement"_s,
+    u"login"_s,
+    u"login_required_for_cart"_s,
+    u"logout"_s,
+    u"map"_s,
+    u"massage"_s,
+    u"mode"_s,
+    u"morning"_s,
+    u"multiSelection"_s,
+    u"my_page"_s,
+    u"name"_s,
+    u"name_bookmark"_s,
+    u"name_lorvan"_s,
+    u"nearby"_s,
+    u"new_lorvans"_s,
+    u"night"_s,
+    u"no"_s,
+    u"noBookmarksMessage"_s,
+    u"noBookmarksMessageEnd"_s,
+    u"no_data"_s,
+    u"no_info"_s,
+    u"no_select_on_map"_s,
+    u"not_selected"_s,
+    u"nothing_to_pay"_s,
+    u"notifications"_s,
+    u"o_cancel_all_raw_upload"_s,
+    u"o_error"_s,
+    u"o_error_formats"_s,
+    u"o_error_login"_s,
+    u"o_have_to_enable_all"_s,
+    u"o_hidden_user"_s,
+    u"o_hidden_way"_s,
+    u"o_logout"_s,
+    u"o_register_successful"_s,
+    u"o_remove_account"_s,
+    u"o_select_bookmark_is_changed"_s,
+    u"o_subscribe_successful"_s,
+    u"o_unsubscribe_successful"_s,
+    u"offer"_s,
+    u"on_map"_s,
+    u"on_sale"_s,
+    u"open_app_store"_s,
+    u"order_number"_s,
+    u"order_number_copied"_s,
+    u"order_payment"_s,
+    u"other"_s,
+    u"pass"_s,
+    u"pass_repeat"_s,
+    u"passwords_not_match"_s,
+    u"path_not_exist"_s,
+    u"pay"_s,
+    u"payment"_s,
+    u"payment_error"_s,
+    u"payment_order"_s,
+    u"payment_processing"_s,
+    u"payment_provider"_s,
+    u"payment_successful"_s,
+    u"payment_successful_with_value"_s,
+    u"payment_system"_s,
+    u"phone_number"_s,
+    u"place"_s,
+    u"place_on_map"_s,
+    u"platform"_s,
+    u"platform_name"_s,
+    u"policy"_s,
+    u"policy_title"_s,
+    u"posts"_s,
+    u"price"_s,
+    u"proceed_to_payment"_s,
+    u"profile"_s,
+    u"projects"_s,
+    u"public_email"_s,
+    u"public_name"_s,
+    u"public_phone"_s,
+    u"purchases"_s,
+    u"q2_logout"_s,
+    u"q2_remove_account"_s,
+    u"q_logout"_s,
+    u"q_remove_account"_s,
+    u"rainy"_s,
+    u"ready"_s,
+    u"redacting"_s,
+    u"register"_s,
+    u"remove_account"_s,
+    u"remove_from_bookmark"_s,
+    u"remove_from_cart"_s,
+    u"resend"_s,
+    u"resendIn"_s,
+    u"resendTimerMessage"_s,
+    u"resolution"_s,
+    u"restore_access"_s,
+    u"restricted_goods"_s,
+    u"road"_s,
+    u"route"_s,
+    u"rule_order_lic"_s,
+    u"russia"_s,
+    u"save"_s,
+    u"save_preset"_s,
+    u"save_preview__raw"_s,
+    u"search"_s,
+    u"search_for_street_map"_s,
+    u"search_of_list"_s,
+    u"season"_s,
+    u"seconds"_s,
+    u"select"_s,
+    u"select_FPS"_s,
+    u"select_RAW"_s,
+    u"select_datetime"_s,
+    u"select_or_add_bookmark"_s,
+    u"select_place"_s,
+    u"select_preview"_s,
+    u"select_resolution"_s,
+    u"select_season"_s,
+    u"select_weather"_s,
+    u"send"_s,
+    u"settings"_s,
+    u"sexual"_s,
+    u"share"_s,
+    u"site"_s,
+    u"skyscrapers"_s,
+    u"snow"_s,
+    u"spam"_s,
+    u"sponsorship"_s,
+    u"spring"_s,
+    u"standartServerExceptions"_s,
+    u"started_upload"_s,
+    u"street"_s,
+    u"subscribe"_s,
+    u"subscribers"_s,
+    u"subscriptions"_s,
+    u"success"_s,
+    u"success_payment"_s,
+    u"successfully"_s,
+    u"suicide"_s,
+    u"summer"_s,
+    u"sun_cloud"_s,
+    u"sunny"_s,
+    u"tech_task"_s,
+    u"terms_of_service"_s,
+    u"text_please_write"_s,
+    u"time_of_day"_s,
+    u"time_record"_s,
+    u"total"_s,
+    u"total_with_currency"_s,
+    u"type_content"_s,
+    u"uerope"_s,
+    u"unsubscribe"_s,
+    u"upladed_way"_s,
+    u"upload"_s,
+    u"upload_preview"_s,
+    u"upload_raw"_s,
+    u"url_copied"_s,
+    u"usa"_s,
+    u"user"_s,
+    u"user_agreement"_s,
+    u"user_map"_s,
+    u"verification"_s,
+    u"verificationDescription"_s,
+    u"verifyCodeTitle"_s,
+    u"video"_s,
+    u"video_lenght"_s,
+    u"view"_s,
+    u"village"_s,
+    u"violence"_s,
+    u"waiting"_s,
+    u"waiting_for_app_return"_s,
+    u"waiting_for_payment"_s,
+    u"waiting_payment_confirmation"_s,
+    u"weather"_s,
+    u"winter"_s,
+    u"write_to_us"_s,
+    u"yes"_s,
+    u"yoomoney_payment_error"_s,
+    u"your_email"_s,
 };
 
-QStringList keysInFileOrder(const QString &name)
-{
+QStringList keysInFileOrder(const QString &name) {
     // QJsonObject sorts its keys, so read the order from the text itself.
     QFile f(QStringLiteral(LORVANS_SOURCE_DIR "/app/generated/") + name);
     if (!f.open(QIODevice::ReadOnly))
         return {};
     const QString text = QString::fromUtf8(f.readAll());
     QStringList keys;
-    static const QRegularExpression topLevelKey(QStringLiteral("^  \"([^\"]+)\":"), QRegularExpression::MultilineOption);
+    static const QRegularExpression topLevelKey(QStringLiteral("^  \"([^\"]+)\":"),
+                                                QRegularExpression::MultilineOption);
     for (auto it = topLevelKey.globalMatch(text); it.hasNext();)
         keys << it.next().captured(1);
     return keys;
 }
 
-QJsonObject table(const QString &name)
-{
+QJsonObject table(const QString &name) {
     QFile f(QStringLiteral(LORVANS_SOURCE_DIR "/app/generated/") + name);
     f.open(QIODevice::ReadOnly);
     return QJsonDocument::fromJson(f.readAll()).object();
@@ -78,8 +318,7 @@ QJsonObject table(const QString &name)
 class MessagesTest : public QObject {
     Q_OBJECT
 private slots:
-    void tablesHoldExactlyTheKeys()
-    {
+    void tablesHoldExactlyTheKeys() {
         QCOMPARE(kAllKeys.size(), 276);
         QCOMPARE(keysInFileOrder(u"messages_en.json"_s), kAllKeys);
         QStringList ru = kAllKeys;
@@ -89,8 +328,7 @@ private slots:
         QCOMPARE(S::keys(), kAllKeys);
     }
 
-    void everyPlainKeyHasATextInBothTables()
-    {
+    void everyPlainKeyHasATextInBothTables() {
         const QJsonObject en = table(u"messages_en.json"_s);
         const QJsonObject ru = table(u"messages_ru.json"_s);
         for (const QString &key : kAllKeys) {
@@ -102,8 +340,7 @@ private slots:
         }
     }
 
-    void lookups_data()
-    {
+    void lookups_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
@@ -121,11 +358,11 @@ private slots:
         QTest::newRow("ru_RU loads Russian") << u"ru_RU"_s << u"cart"_s << u"Корзина"_s;
         QTest::newRow("de shows defaults") << u"de"_s << u"cart"_s << u"Cart"_s;
         QTest::newRow("de keeps Russian-in-English") << u"de"_s << u"all"_s << u"Всё"_s;
-        QTest::newRow("line break kept") << u"en"_s << u"complain_about"_s
+        QTest::newRow("line break kept")
+            << u"en"_s << u"complain_about"_s
             << u"Select one of the items below. If you want to add, then in *Additional* describe your complaint in your own words. \nYour complaint will be reviewed within 24 hours"_s;
     }
-    void lookups()
-    {
+    void lookups() {
         QFETCH(QString, locale);
         QFETCH(QString, key);
         QFETCH(QString, expected);
@@ -133,34 +370,31 @@ private slots:
         QCOMPARE(S::byKey(key), expected);
     }
 
-    void propertiesMatchLookups()
-    {
+    void propertiesMatchLookups() {
         S *s = S::load(u"en"_s);
         QCOMPARE(s->and_(), u" and "_s);
         QCOMPARE(s->register_(), u"Register"_s);
         QCOMPARE(s->url_copied(), u"Url is Copied in buffer"_s);
         S::load(u"ru"_s);
-        QCOMPARE(s->url_copied(), u"Ссылка скопирована в буффер обмена"_s); // an older accessor reads the current locale
+        QCOMPARE(s->url_copied(),
+                 u"Ссылка скопирована в буффер обмена"_s); // an older accessor reads the current locale
     }
 
-    void functions_data()
-    {
+    void functions_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("expected");
         QTest::newRow("en") << u"en"_s << u"You can resend the email in 30 seconds"_s;
         QTest::newRow("ru") << u"ru"_s << u"Повторно письмо сможете отправить через 30 секунд"_s;
         QTest::newRow("none") << u"fr"_s << u"You can resend the email in 30 seconds"_s;
     }
-    void functions()
-    {
+    void functions() {
         QFETCH(QString, locale);
         QFETCH(QString, expected);
         const S *s = S::load(locale);
         QCOMPARE(s->resendTimerMessage(u"30"_s), expected);
     }
 
-    void functionArgumentsGoInUnchanged()
-    {
+    void functionArgumentsGoInUnchanged() {
         const S *s = S::load(u"en"_s);
         QCOMPARE(s->total_with_currency(u"12.50"_s, u"₽"_s), u"Total: 12.50 ₽"_s);
         // An argument that looks like a placeholder stays as typed.
@@ -169,8 +403,7 @@ private slots:
         QCOMPARE(s->verificationDescription(u"email"_s), u"Enter the verification code sent to your email"_s);
     }
 
-    void selects_data()
-    {
+    void selects_data() {
         QTest::addColumn<QString>("choice");
         QTest::addColumn<QString>("expected");
         const QJsonObject kinds = table(u"messages_en.json"_s).value(u"kuvExceptionType"_s).toObject();
@@ -179,8 +412,7 @@ private slots:
         QTest::newRow("unknown choice is other") << u"noSuchKind"_s << kinds.value(u"other"_s).toString();
         QTest::newRow("empty choice is other") << QString() << kinds.value(u"other"_s).toString();
     }
-    void selects()
-    {
+    void selects() {
         QFETCH(QString, choice);
         QFETCH(QString, expected);
         for (const QString &locale : {u"en"_s, u"ru"_s, u"de"_s}) {
@@ -189,16 +421,15 @@ private slots:
         }
     }
 
-    void serverSelectFallsBackToOther()
-    {
+    void serverSelectFallsBackToOther() {
         const S *s = S::load(u"en"_s);
-        const QJsonObject cases = table(u"messages_en.json"_s).value(u"standartServerExceptions"_s).toObject();
+        const QJsonObject cases =
+            table(u"messages_en.json"_s).value(u"standartServerExceptions"_s).toObject();
         QCOMPARE(s->standartServerExceptions(u"email_exist"_s), cases.value(u"email_exist"_s).toString());
         QCOMPARE(s->standartServerExceptions(u"404"_s), cases.value(u"other"_s).toString());
     }
 
-    void initializeMessagesMatchesNames_data()
-    {
+    void initializeMessagesMatchesNames_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("found");
         QTest::newRow("en") << u"en"_s << true;
@@ -207,15 +438,13 @@ private slots:
         QTest::newRow("de_DE") << u"de_DE"_s << false;
         QTest::newRow("empty") << QString() << false;
     }
-    void initializeMessagesMatchesNames()
-    {
+    void initializeMessagesMatchesNames() {
         QFETCH(QString, name);
         QFETCH(bool, found);
         QCOMPARE(S::initializeMessages(name), found);
     }
 
-    void loadFromQLocale()
-    {
+    void loadFromQLocale() {
         S::load(QLocale(QLocale::English, QLocale::UnitedKingdom));
         QCOMPARE(S::defaultLocale(), u"en_GB"_s);
         QCOMPARE(S::byKey(u"home"_s), u"Home"_s);

@@ -9,8 +9,7 @@ using namespace Qt::StringLiterals;
 class FacilitiesTest : public QObject {
     Q_OBJECT
 private slots:
-    void launchableUrls_data()
-    {
+    void launchableUrls_data() {
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("launchable");
         QTest::newRow("https") << u"https://pay.example.test/p/1"_s << true;
@@ -23,8 +22,7 @@ private slots:
         QTest::newRow("relative") << u"/way/get?id=1"_s << false;
         QTest::newRow("empty") << QString() << false;
     }
-    void launchableUrls()
-    {
+    void launchableUrls() {
         QFETCH(QString, url);
         QFETCH(bool, launchable);
         QCOMPARE(isLaunchableUrl(QUrl(url)), launchable);

@@ -14,8 +14,7 @@ using TestSupport::installRecordingStore;
 class LocaleTest : public QObject {
     Q_OBJECT
 private slots:
-    void startsRussianAndGetLocaleDefaults()
-    {
+    void startsRussianAndGetLocaleDefaults() {
         auto *store = installRecordingStore();
         LocaleProvider p;
         QCOMPARE(p.locale(), u"ru"_s);
@@ -25,8 +24,7 @@ private slots:
         QCOMPARE(p.locale(), u"ru"_s); // getLocale changes nothing
     }
 
-    void setLocaleWritesThenNotifies()
-    {
+    void setLocaleWritesThenNotifies() {
         auto *store = installRecordingStore();
         LocaleProvider p;
         QStringList seen;
@@ -40,8 +38,7 @@ private slots:
         QCOMPARE(store->values.value(u"language_code"_s), u"en"_s); // canonical language code
     }
 
-    void settingTheCurrentLocaleDoesNothing()
-    {
+    void settingTheCurrentLocaleDoesNothing() {
         auto *store = installRecordingStore();
         LocaleProvider p;
         QSignalSpy spy(&p, &LocaleProvider::changed);
@@ -50,8 +47,7 @@ private slots:
         QVERIFY(store->log.isEmpty());
     }
 
-    void loadLocale_data()
-    {
+    void loadLocale_data() {
         QTest::addColumn<QString>("stored"); // "<absent>" when nothing is stored
         QTest::addColumn<QString>("locale");
         QTest::addColumn<int>("notifications");
@@ -61,8 +57,7 @@ private slots:
         QTest::newRow("en") << u"en"_s << u"en"_s << 1 << 1;
         QTest::newRow("other code still becomes the locale") << u"de"_s << u"de"_s << 1 << -1;
     }
-    void loadLocale()
-    {
+    void loadLocale() {
         QFETCH(QString, stored);
         QFETCH(QString, locale);
         QFETCH(int, notifications);

@@ -19,8 +19,7 @@ using TestSupport::installRecordingStore;
 using TestSupport::waitUntil;
 
 namespace {
-QString screenKind(QWidget *w)
-{
+QString screenKind(QWidget *w) {
     if (qobject_cast<RulesWidget *>(w))
         return u"rules"_s;
     if (auto *e = qobject_cast<ErrorPage *>(w))
@@ -30,8 +29,7 @@ QString screenKind(QWidget *w)
     return w ? QString::fromUtf8(w->metaObject()->className()) : u"none"_s;
 }
 
-bool finish(QCoro::Task<> &&task)
-{
+bool finish(QCoro::Task<> &&task) {
     bool done = false;
     auto wrapper = [](QCoro::Task<> t, bool &flag) -> QCoro::Task<> {
         co_await std::move(t);
@@ -44,30 +42,34 @@ bool finish(QCoro::Task<> &&task)
 class RouterTest : public QObject {
     Q_OBJECT
 private slots:
-    void navigation_data()
-    {
+    void navigation_data() {
         QTest::addColumn<QString>("readRules"); // "<absent>" for never written
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("expectedLocation");
         QTest::addColumn<QString>("expectedScreen");
         QTest::newRow("fresh install, /index") << u"<absent>"_s << u"/index"_s << u"/rules"_s << u"rules"_s;
         QTest::newRow("fresh install, /") << u"<absent>"_s << u"/"_s << u"/rules"_s << u"rules"_s;
-        QTest::newRow("fresh install, a way") << u"<absent>"_s << u"/way/get?id=7"_s << u"/rules"_s << u"rules"_s;
+        QTest::newRow("fresh install, a way")
+            << u"<absent>"_s << u"/way/get?id=7"_s << u"/rules"_s << u"rules"_s;
         QTest::newRow("fresh install, /rules") << u"<absent>"_s << u"/rules"_s << u"/rules"_s << u"rules"_s;
         QTest::newRow("True is not true") << u"True"_s << u"/index"_s << u"/rules"_s << u"rules"_s;
         QTest::newRow("empty is not true") << QString() << u"/"_s << u"/rules"_s << u"rules"_s;
         QTest::newRow("accepted, /") << u"true"_s << u"/"_s << u"/"_s << u"Index"_s;
         QTest::newRow("accepted, /index") << u"true"_s << u"/index"_s << u"/index"_s << u"Index"_s;
-        QTest::newRow("accepted, way with query") << u"true"_s << u"/way/get?id=12"_s << u"/way/get?id=12"_s << u"WayPage"_s;
-        QTest::newRow("accepted, way without id") << u"true"_s << u"/way/get"_s << u"/way/get"_s << u"error /way/get"_s;
-        QTest::newRow("accepted, project") << u"true"_s << u"/project/get?project_id=3"_s << u"/project/get?project_id=3"_s
-                                           << u"ListLorvansInBookmark"_s;
-        QTest::newRow("accepted, unknown") << u"true"_s << u"/nowhere"_s << u"/nowhere"_s << u"error /nowhere"_s;
-        QTest::newRow("unknown is redirected first") << u"<absent>"_s << u"/nowhere"_s << u"/rules"_s << u"rules"_s;
-        QTest::newRow("rules with query is redirected") << u"<absent>"_s << u"/rules?x=1"_s << u"/rules"_s << u"rules"_s;
+        QTest::newRow("accepted, way with query")
+            << u"true"_s << u"/way/get?id=12"_s << u"/way/get?id=12"_s << u"WayPage"_s;
+        QTest::newRow("accepted, way without id")
+            << u"true"_s << u"/way/get"_s << u"/way/get"_s << u"error /way/get"_s;
+        QTest::newRow("accepted, project") << u"true"_s << u"/project/get?project_id=3"_s
+                                           << u"/project/get?project_id=3"_s << u"ListLorvansInBookmark"_s;
+        QTest::newRow("accepted, unknown")
+            << u"true"_s << u"/nowhere"_s << u"/nowhere"_s << u"error /nowhere"_s;
+        QTest::newRow("unknown is redirected first")
+            << u"<absent>"_s << u"/nowhere"_s << u"/rules"_s << u"rules"_s;
+        QTest::newRow("rules with query is redirected")
+            << u"<absent>"_s << u"/rules?x=1"_s << u"/rules"_s << u"rules"_s;
     }
-    void navigation()
-    {
+    void navigation() {
         QFETCH(QString, readRules);
         QFETCH(QString, location);
         QFETCH(QString, expectedLocation);
@@ -87,8 +89,7 @@ private slots:
             QVERIFY(!store->log.contains(u"read read_rules"_s));
     }
 
-    void defaultsOfOptionalParameters()
-    {
+    void defaultsOfOptionalParameters() {
         installRecordingStore({{u"read_rules"_s, u"true"_s}});
         QStackedWidget stack;
         Router router(&stack, appRoutes(), rulesRedirect);
@@ -106,8 +107,7 @@ private slots:
         QVERIFY(sawMinusOne);
     }
 
-    void pushReturnsWhatPopHandsBack()
-    {
+    void pushReturnsWhatPopHandsBack() {
         installRecordingStore({{u"read_rules"_s, u"true"_s}});
         QStackedWidget stack;
         Router router(&stack, appRoutes(), rulesRedirect);
@@ -130,8 +130,7 @@ private slots:
         QCOMPARE(router.depth(), 1);
     }
 
-    void goReplacesTheStackAndReleasesPushers()
-    {
+    void goReplacesTheStackAndReleasesPushers() {
         installRecordingStore({{u"read_rules"_s, u"true"_s}});
         QStackedWidget stack;
         Router router(&stack, appRoutes(), rulesRedirect);
@@ -150,22 +149,21 @@ private slots:
         QCOMPARE(stack.count(), 1);
     }
 
-    void redirectChainStopsAtTheLimit()
-    {
+    void redirectChainStopsAtTheLimit() {
         int asked = 0;
         QStackedWidget stack;
         // Every location sends on to the next one: a loop the router must cut.
-        Router router(&stack, appRoutes(), [&asked](const Location &l) -> QCoro::Task<std::optional<QString>> {
-            ++asked;
-            co_return l.path + u"x"_s;
-        });
+        Router router(&stack, appRoutes(),
+                      [&asked](const Location &l) -> QCoro::Task<std::optional<QString>> {
+                          ++asked;
+                          co_return l.path + u"x"_s;
+                      });
         QVERIFY(finish(router.go(u"/a"_s)));
         QCOMPARE(asked, Router::kRedirectLimit + 1);
         QVERIFY(qobject_cast<ErrorPage *>(router.currentScreen()));
     }
 
-    void laterNavigationWins()
-    {
+    void laterNavigationWins() {
         installRecordingStore({{u"read_rules"_s, u"true"_s}});
         QStackedWidget stack;
         Router router(&stack, appRoutes(), rulesRedirect);
@@ -176,8 +174,7 @@ private slots:
         QCOMPARE(router.stackLocations(), QStringList{u"/way/get?id=1"_s});
     }
 
-    void rootStartsOnRulesAndAcceptingOpensIndex()
-    {
+    void rootStartsOnRulesAndAcceptingOpensIndex() {
         auto *store = installRecordingStore();
         Main root;
         root.resize(800, 600);

@@ -27,8 +27,7 @@ class RulesTest : public QObject {
     std::unique_ptr<Main> m_root;
     RecordingSettingsStore *m_store = nullptr;
 
-    RulesWidget *startOnRules(QHash<QString, QString> stored = {})
-    {
+    RulesWidget *startOnRules(QHash<QString, QString> stored = {}) {
         m_store = installRecordingStore(stored);
         m_root = std::make_unique<Main>();
         m_root->resize(1280, 720);
@@ -40,23 +39,20 @@ class RulesTest : public QObject {
     }
 
 private slots:
-    void cleanup()
-    {
+    void cleanup() {
         m_root.reset();
         // Back to Russian for the next case.
         QCoro::waitFor(LocaleProvider::shared().setLocale(u"ru"_s));
     }
 
-    void acceptNeedsBothBoxes_data()
-    {
+    void acceptNeedsBothBoxes_data() {
         QTest::addColumn<bool>("licence");
         QTest::addColumn<bool>("policy");
         QTest::newRow("none") << false << false;
         QTest::newRow("licence only") << true << false;
         QTest::newRow("policy only") << false << true;
     }
-    void acceptNeedsBothBoxes()
-    {
+    void acceptNeedsBothBoxes() {
         QFETCH(bool, licence);
         QFETCH(bool, policy);
         RulesWidget *rules = startOnRules();
@@ -64,20 +60,21 @@ private slots:
         if (licence)
             QTest::mouseClick(rules->findChild<QCheckBox *>(u"eulaBox"_s), Qt::LeftButton, {}, QPoint(9, 9));
         if (policy)
-            QTest::mouseClick(rules->findChild<QCheckBox *>(u"policyBox"_s), Qt::LeftButton, {}, QPoint(9, 9));
+            QTest::mouseClick(rules->findChild<QCheckBox *>(u"policyBox"_s), Qt::LeftButton, {},
+                              QPoint(9, 9));
         QCOMPARE(rules->bUELA(), licence);
         QCOMPARE(rules->bPolicy(), policy);
         m_store->log.clear();
         QTest::mouseClick(rules->findChild<SimpleButton *>(u"acceptButton"_s), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return !m_root->snackBarHost()->currentText().isEmpty(); }));
-        QCOMPARE(m_root->snackBarHost()->currentText(), u"Все пункты обязательны для использования приложения."_s);
+        QCOMPARE(m_root->snackBarHost()->currentText(),
+                 u"Все пункты обязательны для использования приложения."_s);
         QVERIFY(!m_store->values.contains(u"read_rules"_s));
         QVERIFY(m_store->log.filter(u"write"_s).isEmpty());
         QCOMPARE(m_root->router()->currentLocation(), u"/rules"_s);
     }
 
-    void acceptingOpensTheMainScreen()
-    {
+    void acceptingOpensTheMainScreen() {
         RulesWidget *rules = startOnRules();
         QVERIFY(rules);
         rules->findChild<QCheckBox *>(u"eulaBox"_s)->click();
@@ -91,8 +88,7 @@ private slots:
         QVERIFY(qobject_cast<Index *>(m_root->router()->currentScreen()));
     }
 
-    void linksOpenThePageOfTheStoredLanguage_data()
-    {
+    void linksOpenThePageOfTheStoredLanguage_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("licencePage");
         QTest::addColumn<QString>("policyPage");
@@ -101,8 +97,7 @@ private slots:
         QTest::newRow("nothing") << u"<absent>"_s << u"4"_s << u"6"_s;
         QTest::newRow("other") << u"de"_s << u"4"_s << u"6"_s;
     }
-    void linksOpenThePageOfTheStoredLanguage()
-    {
+    void linksOpenThePageOfTheStoredLanguage() {
         QFETCH(QString, stored);
         QFETCH(QString, licencePage);
         QFETCH(QString, policyPage);
@@ -120,8 +115,7 @@ private slots:
         QCOMPARE(m_root->router()->currentLocation(), u"StaticPage?id="_s + policyPage);
     }
 
-    void toggleStartsAtTheStoredLanguage_data()
-    {
+    void toggleStartsAtTheStoredLanguage_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<int>("position");
         QTest::newRow("nothing") << u"<absent>"_s << 0;
@@ -129,8 +123,7 @@ private slots:
         QTest::newRow("en") << u"en"_s << 1;
         QTest::newRow("other") << u"fr"_s << 0;
     }
-    void toggleStartsAtTheStoredLanguage()
-    {
+    void toggleStartsAtTheStoredLanguage() {
         QFETCH(QString, stored);
         QFETCH(int, position);
         QHash<QString, QString> values;
@@ -143,8 +136,7 @@ private slots:
         QCOMPARE(toggle->findChild<QPushButton *>(u"langEn"_s)->isChecked(), position == 1);
     }
 
-    void movingTheToggleSwitchesEveryText()
-    {
+    void movingTheToggleSwitchesEveryText() {
         RulesWidget *rules = startOnRules();
         QVERIFY(rules);
         auto *title = rules->findChild<QLabel *>(u"rulesTitle"_s);

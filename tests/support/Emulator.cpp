@@ -29,7 +29,8 @@ bool copyTree(const QString &from, const QString &to) {
     QDir source(from);
     if (!QDir().mkpath(to))
         return false;
-    for (const QFileInfo &entry : source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    for (const QFileInfo &entry :
+         source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
         const QString target = to + u'/' + entry.fileName();
         if (entry.isDir()) {
             if (!copyTree(entry.filePath(), target))
@@ -75,10 +76,11 @@ bool Emulator::start(QString *error) {
     if (!QFile::exists(seeded + QStringLiteral("/.complete"))) {
         QDir(seeded).removeRecursively();
         QProcess seeding;
-        seeding.start(program, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), seeded,
-                                QStringLiteral("--seed"), QStringLiteral("demo")});
+        seeding.start(program, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"),
+                                seeded, QStringLiteral("--seed"), QStringLiteral("demo")});
         if (!seeding.waitForReadyRead(120000))
-            return fail(QStringLiteral("seeding emulator did not start: ") + QString::fromUtf8(seeding.readAllStandardError()));
+            return fail(QStringLiteral("seeding emulator did not start: ") +
+                        QString::fromUtf8(seeding.readAllStandardError()));
         seeding.terminate();
         seeding.waitForFinished(10000);
         QFile mark(seeded + QStringLiteral("/.complete"));
@@ -91,8 +93,9 @@ bool Emulator::start(QString *error) {
 
     m_process = new QProcess;
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
-    m_process->start(program, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), data,
-                               QStringLiteral("--seed"), QStringLiteral("demo"), QStringLiteral("--test-control")});
+    m_process->start(program,
+                     {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), data,
+                      QStringLiteral("--seed"), QStringLiteral("demo"), QStringLiteral("--test-control")});
     QByteArray line;
     QElapsedTimer clock;
     clock.start();
@@ -104,7 +107,8 @@ bool Emulator::start(QString *error) {
     const QByteArray prefix = "listening on ";
     const qsizetype at = line.indexOf(prefix);
     if (at < 0)
-        return fail(QStringLiteral("emulator did not start: ") + QString::fromUtf8(line + m_process->readAllStandardError()));
+        return fail(QStringLiteral("emulator did not start: ") +
+                    QString::fromUtf8(line + m_process->readAllStandardError()));
     m_origin = QString::fromUtf8(line.mid(at + prefix.size()).split('\n').first().trimmed());
     Urls::overrideServerOrigin(m_origin);
     return true;
@@ -140,7 +144,8 @@ QList<JournalEntry> Emulator::requests(const QString &pathPrefix) const {
     QUrlQuery query;
     if (!pathPrefix.isEmpty())
         query.addQueryItem(QStringLiteral("path_prefix"), pathPrefix);
-    const Reply reply = call("GET", QStringLiteral("/__emulator/requests?") + query.toString(QUrl::FullyEncoded));
+    const Reply reply =
+        call("GET", QStringLiteral("/__emulator/requests?") + query.toString(QUrl::FullyEncoded));
     QList<JournalEntry> out;
     for (const QJsonValue &item : reply.body.toObject().value(QStringLiteral("requests")).toArray()) {
         const QJsonObject o = item.toObject();
@@ -178,12 +183,16 @@ void Emulator::clearFaults() {
 }
 
 QString Emulator::createUser(const QJsonObject &user) {
-    return call("POST", QStringLiteral("/__emulator/users"), user).body.toObject().value(QStringLiteral("token")).toString();
+    return call("POST", QStringLiteral("/__emulator/users"), user)
+        .body.toObject()
+        .value(QStringLiteral("token"))
+        .toString();
 }
 
 QString Emulator::signIn(const QString &username, const QString &password) {
-    const Reply reply = call("POST", QStringLiteral("/api/user/login"),
-                             QJsonObject{{QStringLiteral("username"), username}, {QStringLiteral("password"), password}});
+    const Reply reply =
+        call("POST", QStringLiteral("/api/user/login"),
+             QJsonObject{{QStringLiteral("username"), username}, {QStringLiteral("password"), password}});
     return reply.body.toObject().value(QStringLiteral("auth_token")).toString();
 }
 

@@ -16,8 +16,8 @@ namespace TestSupport {
 // One request the emulator received, from its journal.
 struct JournalEntry {
     QString method;
-    QString path;   // "/api/way/all"
-    QString target; // path and query as sent
+    QString path;    // "/api/way/all"
+    QString target;  // path and query as sent
     QJsonValue json; // the decoded body, undefined when none
 };
 

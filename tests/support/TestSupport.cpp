@@ -8,15 +8,13 @@
 
 namespace TestSupport {
 
-QCoro::Task<std::optional<QString>> RecordingSettingsStore::read(QString key)
-{
+QCoro::Task<std::optional<QString>> RecordingSettingsStore::read(QString key) {
     log << QStringLiteral("read ") + key;
     auto it = values.constFind(key);
     co_return it == values.constEnd() ? std::nullopt : std::optional<QString>(*it);
 }
 
-QCoro::Task<> RecordingSettingsStore::write(QString key, std::optional<QString> value)
-{
+QCoro::Task<> RecordingSettingsStore::write(QString key, std::optional<QString> value) {
     if (value) {
         log << QStringLiteral("write ") + key + u'=' + *value;
         values.insert(key, *value);
@@ -27,8 +25,7 @@ QCoro::Task<> RecordingSettingsStore::write(QString key, std::optional<QString> 
     co_return;
 }
 
-RecordingSettingsStore *installRecordingStore(QHash<QString, QString> initial)
-{
+RecordingSettingsStore *installRecordingStore(QHash<QString, QString> initial) {
     auto store = std::make_unique<RecordingSettingsStore>();
     store->values = std::move(initial);
     RecordingSettingsStore *raw = store.get();
@@ -36,8 +33,7 @@ RecordingSettingsStore *installRecordingStore(QHash<QString, QString> initial)
     return raw;
 }
 
-bool waitUntil(const std::function<bool()> &pred, int timeoutMs)
-{
+bool waitUntil(const std::function<bool()> &pred, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     while (!pred()) {
         if (deadline.hasExpired())

@@ -25,8 +25,7 @@ QStringList g_events;
 
 class RecordingClipboard final : public Clipboard {
 public:
-    QCoro::Task<> setText(QString text) override
-    {
+    QCoro::Task<> setText(QString text) override {
         m_text = text;
         g_events << u"clipboard "_s + text;
         co_return;
@@ -37,8 +36,7 @@ public:
 
 class RecordingShareSheet final : public ShareSheet {
 public:
-    QCoro::Task<> share(QString text) override
-    {
+    QCoro::Task<> share(QString text) override {
         // What the user saw by the time the sheet opens.
         g_events << u"snack "_s + (scaffoldMessengerKey ? scaffoldMessengerKey->currentText() : QString());
         g_events << u"share "_s + text;
@@ -52,8 +50,7 @@ class HelpersTest : public QObject {
 private slots:
     void initTestCase() { S::load(u"en"_s); }
 
-    void snackBarShowsAfterTheFrameThenHides()
-    {
+    void snackBarShowsAfterTheFrameThenHides() {
         QWidget root;
         root.resize(600, 400);
         SnackBarHost host(&root);
@@ -71,8 +68,7 @@ private slots:
         QVERIFY(!host.isVisible());
     }
 
-    void snackBarsComeOneAtATimeInOrder()
-    {
+    void snackBarsComeOneAtATimeInOrder() {
         QWidget root;
         root.resize(600, 400);
         SnackBarHost host(&root);
@@ -81,17 +77,18 @@ private slots:
         ShowSnackBar(u"first"_s, 1);
         ShowSnackBar(u"second"_s, 1);
         ShowSnackBar(u"third"_s, 1);
-        QVERIFY(waitUntil([&] {
-            const QString now = host.currentText();
-            if (!now.isEmpty() && (shown.isEmpty() || shown.last() != now))
-                shown << now;
-            return shown.size() == 3 || (shown.size() > 0 && now.isEmpty() && host.pendingCount() == 0);
-        }, 6000));
+        QVERIFY(waitUntil(
+            [&] {
+                const QString now = host.currentText();
+                if (!now.isEmpty() && (shown.isEmpty() || shown.last() != now))
+                    shown << now;
+                return shown.size() == 3 || (shown.size() > 0 && now.isEmpty() && host.pendingCount() == 0);
+            },
+            6000));
         QCOMPARE(shown, (QStringList{u"first"_s, u"second"_s, u"third"_s}));
     }
 
-    void snackBarBeforeTheRootWaitsForIt()
-    {
+    void snackBarBeforeTheRootWaitsForIt() {
         scaffoldMessengerKey = nullptr;
         ShowSnackBar(u"early"_s, 1);
         QCoreApplication::processEvents();
@@ -102,8 +99,7 @@ private slots:
         QCOMPARE(host.currentText(), u"early"_s);
     }
 
-    void playerHeight_data()
-    {
+    void playerHeight_data() {
         QTest::addColumn<double>("width");
         QTest::addColumn<double>("height");
         QTest::newRow("800") << 800.0 << 450.0;
@@ -113,8 +109,7 @@ private slots:
         QTest::newRow("320") << 320.0 << 180.0;
         QTest::newRow("not a number") << std::nan("") << 562.5;
     }
-    void playerHeight()
-    {
+    void playerHeight() {
         QFETCH(double, width);
         QFETCH(double, height);
         QCOMPARE(playerHeightForWidth(width), height);
@@ -126,8 +121,7 @@ private slots:
         }
     }
 
-    void dialogCallsOnlyOnYes_data()
-    {
+    void dialogCallsOnlyOnYes_data() {
         QTest::addColumn<QString>("how");
         QTest::addColumn<int>("calls");
         QTest::newRow("yes") << u"yes"_s << 1;
@@ -135,14 +129,14 @@ private slots:
         QTest::newRow("escape") << u"escape"_s << 0;
         QTest::newRow("closed") << u"close"_s << 0;
     }
-    void dialogCallsOnlyOnYes()
-    {
+    void dialogCallsOnlyOnYes() {
         QFETCH(QString, how);
         QFETCH(int, calls);
         QWidget screen;
         screen.show();
         int called = 0;
-        QDialog *dialog = openDialog(&screen, u"Really?"_s, [&] { ++called; }, u"Logout"_s);
+        QDialog *dialog = openDialog(
+            &screen, u"Really?"_s, [&] { ++called; }, u"Logout"_s);
         QPointer<QDialog> guard(dialog);
         QVERIFY(dialog->isVisible());
         auto *yes = dialog->findChild<SimpleButton *>(u"yesButton"_s);
@@ -163,8 +157,7 @@ private slots:
         QCOMPARE(called, calls);
     }
 
-    void shareCopiesSaysSoThenShares()
-    {
+    void shareCopiesSaysSoThenShares() {
         g_events.clear();
         Urls::overrideServerOrigin(u"https://example.test"_s);
         Facilities::setClipboard(std::make_unique<RecordingClipboard>());
@@ -187,8 +180,7 @@ private slots:
         QVERIFY(waitUntil([&] { return host.currentText() == u"Url is Copied in buffer"; }));
     }
 
-    void themeMatchesItsTable()
-    {
+    void themeMatchesItsTable() {
         const ThemeData &t = KestroThemeData::darkThemeData();
         QCOMPARE(t.primary, QColor(0x14, 0x14, 0x14));
         QCOMPARE(t.secondary, QColor(0x43, 0xA0, 0x47));

@@ -28,9 +28,7 @@ class WayEmulatorTest : public QObject {
     // One request to the emulator, waited for; the answer's JSON (null when none).
     QJsonValue call(const QByteArray &method, const QString &path, const QJsonObject &body = {},
                     const QString &token = {}) {
-        return m_emulator
-            .call(method, path, method == "GET" ? QJsonValue() : QJsonValue(body), token)
-            .body;
+        return m_emulator.call(method, path, method == "GET" ? QJsonValue() : QJsonValue(body), token).body;
     }
 
     QList<QJsonObject> journal(const QString &pathPrefix) {

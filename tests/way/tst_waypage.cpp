@@ -6,17 +6,17 @@
 
 #include "api/ApiPostBloc.h"
 #include "api/JsonDisplay.h"
-#include "theme/Spinner.h"
 #include "facilities/Clipboard.h"
 #include "facilities/ShareSheet.h"
-#include "pages/common/NotBuiltPage.h"
 #include "main/LocaleProvider.h"
 #include "main/Startup.h"
-#include "theme/AppBar.h"
+#include "pages/common/NotBuiltPage.h"
 #include "pages/way/WayPage.h"
 #include "pages/way/WayPageState.h"
 #include "pages/way/widgets/TextInfoWidget.h"
 #include "simple/SimpleBloc.h"
+#include "theme/AppBar.h"
+#include "theme/Spinner.h"
 
 #include <QAbstractButton>
 #include <QScrollArea>
@@ -80,8 +80,7 @@ class WayPageTest : public QObject {
         auto *page = qobject_cast<WayPage *>(m_app->router()->currentScreen());
         if (!waitUntil([&] {
                 const ApiState &s = page->state()->pageBloc()->state();
-                return (s.is<ApiSuccessfulState>() || s.is<ApiErrorState>()) &&
-                       !page->findChild<Spinner *>();
+                return (s.is<ApiSuccessfulState>() || s.is<ApiErrorState>()) && !page->findChild<Spinner *>();
             }))
             return nullptr;
         return page;
@@ -121,8 +120,8 @@ private slots:
         const QJsonObject body = requests[0].json().toObject();
         QCOMPARE(body, (QJsonObject{{u"lorvan_uuid"_s, wayId}, {u"project_uuid"_s, projectUuid}}));
         QCOMPARE(page->state()->projectId(), settings.value(u"project_id"_s).isEmpty()
-                                               ? std::nullopt
-                                               : std::optional<QString>(settings.value(u"project_id"_s)));
+                                                 ? std::nullopt
+                                                 : std::optional<QString>(settings.value(u"project_id"_s)));
     }
 
     void priceByViewer_data() {
@@ -252,7 +251,8 @@ private slots:
         QTest::addColumn<ScriptedAnswer>("answer");
         QTest::newRow("404") << ScriptedAnswer::json(404, QJsonObject{{u"info"_s, u"not_found"_s}});
         QTest::newRow("500 JSON text") << ScriptedAnswer::json(500, u"broken"_s);
-        ScriptedAnswer html = ScriptedAnswer::text(500, "<html><body><h1>Server Error (500)</h1></body></html>");
+        ScriptedAnswer html =
+            ScriptedAnswer::text(500, "<html><body><h1>Server Error (500)</h1></body></html>");
         html.headers = {{"Content-Type", "text/html"}};
         QTest::newRow("500 html page") << html;
     }
@@ -325,8 +325,8 @@ private slots:
         m_server.enqueue(u"/api"_s + path, delayed(ScriptedAnswer::json(200, answer)));
         page->findChild<QToolButton *>(u"projectButton"_s)->click();
         // While the request is under way the button is a spinner.
-        QVERIFY(waitUntil(
-            [&] { return page->findChild<QWidget *>(u"projectCell"_s)->findChild<Spinner *>(); }));
+        QVERIFY(
+            waitUntil([&] { return page->findChild<QWidget *>(u"projectCell"_s)->findChild<Spinner *>(); }));
         QVERIFY(waitUntil([&] { return m_app->snack() == snack; }));
         const QList<RecordedRequest> sent = m_server.requests(u"/api"_s + path);
         QCOMPARE(sent.size(), 1);
@@ -395,8 +395,7 @@ private slots:
             u"/api/shop/cart/add/"_s,
             delayed(ScriptedAnswer::json(200, QJsonObject{{u"bAdded"_s, true}, {u"count"_s, 3}})));
         page->findChild<QAbstractButton *>(u"addToCart"_s)->click();
-        QVERIFY(waitUntil(
-            [&] { return page->findChild<QWidget *>(u"cartCell"_s)->findChild<Spinner *>(); }));
+        QVERIFY(waitUntil([&] { return page->findChild<QWidget *>(u"cartCell"_s)->findChild<Spinner *>(); }));
         QVERIFY(waitUntil([&] { return page->findChild<QAbstractButton *>(u"removeFromCart"_s); }));
         QCOMPARE(page->findChild<QAbstractButton *>(u"removeFromCart"_s)->text(), u"Remove from cart"_s);
         QVERIFY(!page->findChild<QAbstractButton *>(u"addToCart"_s));
@@ -691,7 +690,8 @@ private slots:
         QVERIFY(page);
         QVERIFY(waitUntil([&] { return page->findChild<QWidget *>(u"wayContent"_s) != nullptr; }));
         QCOMPARE(page->findChild<AppBar *>()->titleLabel()->text(), u"Name lorvan"_s);
-        QVERIFY2(textInfoTitles(page).contains(u"Additionally:"_s), qPrintable(textInfoTitles(page).join(u'|')));
+        QVERIFY2(textInfoTitles(page).contains(u"Additionally:"_s),
+                 qPrintable(textInfoTitles(page).join(u'|')));
         // A later change of language reaches the page that was built first.
         QCoro::waitFor(LocaleProvider::shared().setLocale(u"ru"_s));
         QCOMPARE(page->findChild<AppBar *>()->titleLabel()->text(), u"Просмотр проезда"_s);

@@ -3,14 +3,14 @@
 namespace Endpoints::Ways {
 
 ApiGetEvent all(int page, int type) {
-    return ApiGetEvent(QStringLiteral("/way/all"),
-                       {{QStringLiteral("page"), QString::number(page)}, {QStringLiteral("type"), QString::number(type)}});
+    return ApiGetEvent(QStringLiteral("/way/all"), {{QStringLiteral("page"), QString::number(page)},
+                                                    {QStringLiteral("type"), QString::number(type)}});
 }
 
 ApiPostEvent get(const QString &wayId, const std::optional<QString> &projectId) {
-    return ApiPostEvent(QStringLiteral("/way/get"),
-                        {{QStringLiteral("lorvan_uuid"), wayId},
-                         {QStringLiteral("project_uuid"), projectId ? QJsonValue(*projectId) : QJsonValue()}});
+    return ApiPostEvent(QStringLiteral("/way/get"), {{QStringLiteral("lorvan_uuid"), wayId},
+                                                     {QStringLiteral("project_uuid"),
+                                                      projectId ? QJsonValue(*projectId) : QJsonValue()}});
 }
 
 } // namespace Endpoints::Ways

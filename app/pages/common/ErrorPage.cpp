@@ -11,8 +11,7 @@
 
 ErrorPage::ErrorPage(const QString &location, QWidget *parent)
     : Screen(parent)
-    , m_location(location)
-{
+    , m_location(location) {
     setObjectName(QStringLiteral("errorPage"));
     const ThemeData &t = KestroThemeData::darkThemeData();
     auto *icon = new QLabel;
@@ -27,10 +26,13 @@ ErrorPage::ErrorPage(const QString &location, QWidget *parent)
     detail->setStyleSheet(QStringLiteral("color: #9e9e9e;"));
     detail->setAlignment(Qt::AlignCenter);
     detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto *home = new SimpleButton(QStringLiteral("Home"), [] {
-        if (Router *r = Router::instance())
-            r->go(Locations::home());
-    }, 200, 45, 20);
+    auto *home = new SimpleButton(
+        QStringLiteral("Home"),
+        [] {
+            if (Router *r = Router::instance())
+                r->go(Locations::home());
+        },
+        200, 45, 20);
     auto *layout = new QVBoxLayout(this);
     layout->addStretch();
     layout->addWidget(icon);

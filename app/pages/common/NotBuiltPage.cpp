@@ -10,8 +10,7 @@
 
 NotBuiltPage::NotBuiltPage(const QString &screenName, const QString &detail, QWidget *parent)
     : Screen(parent)
-    , m_name(screenName)
-{
+    , m_name(screenName) {
     setObjectName(QStringLiteral("notBuiltPage"));
     const ThemeData &t = KestroThemeData::darkThemeData();
     auto *icon = new QLabel;
@@ -32,18 +31,21 @@ NotBuiltPage::NotBuiltPage(const QString &screenName, const QString &detail, QWi
     layout->addWidget(title);
     layout->addWidget(text);
     if (Router *r = Router::instance(); r && r->canPop()) {
-        auto *back = new SimpleButtonBorder(QStringLiteral("Back"), [] {
-            if (Router *r = Router::instance())
-                r->pop();
-        }, 40);
+        auto *back = new SimpleButtonBorder(
+            QStringLiteral("Back"),
+            [] {
+                if (Router *r = Router::instance())
+                    r->pop();
+            },
+            40);
         layout->addSpacing(16);
         layout->addWidget(back, 0, Qt::AlignCenter);
     }
     layout->addStretch();
 }
 
-QCoro::Task<QVariant> pushNotBuilt(const QString &screenName, const QString &detail, const QString &routeName)
-{
+QCoro::Task<QVariant> pushNotBuilt(const QString &screenName, const QString &detail,
+                                   const QString &routeName) {
     Router *router = Router::instance();
     if (!router)
         co_return QVariant();

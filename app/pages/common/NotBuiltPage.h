@@ -19,4 +19,5 @@ private:
 
 // Pushes the placeholder of a screen still to come under the given route name and
 // awaits its closing, as the real screen will be awaited.
-QCoro::Task<QVariant> pushNotBuilt(const QString &screenName, const QString &detail, const QString &routeName);
+QCoro::Task<QVariant> pushNotBuilt(const QString &screenName, const QString &detail,
+                                   const QString &routeName);

@@ -44,6 +44,7 @@ void ChannelFilterButton::paintEvent(QPaintEvent *) {
         p.drawPath(GlassWidget::shape(QRectF(rect()).adjusted(1, 1, -1, -1), corners));
     }
     p.setFont(theme.font(TextStyle::TitleSmall));
-    p.setPen(theme.color(TextStyle::TitleSmall).isValid() ? theme.color(TextStyle::TitleSmall) : QColor(Qt::white));
+    p.setPen(theme.color(TextStyle::TitleSmall).isValid() ? theme.color(TextStyle::TitleSmall)
+                                                          : QColor(Qt::white));
     p.drawText(rect(), Qt::AlignCenter, text());
 }

@@ -14,7 +14,8 @@ public:
     enum class Side { Left, Middle, Right };
     static constexpr qreal kRadius = 30;
 
-    ChannelFilterButton(Side side, const QString &label, std::function<void()> action, QWidget *parent = nullptr);
+    ChannelFilterButton(Side side, const QString &label, std::function<void()> action,
+                        QWidget *parent = nullptr);
 
     Side side() const { return m_side; }
     QSize sizeHint() const override;
@@ -29,7 +30,8 @@ private:
 class Channel_Post_Left_Filter_Btn : public ChannelFilterButton {
     Q_OBJECT
 public:
-    Channel_Post_Left_Filter_Btn(const QString &label, std::function<void()> action, QWidget *parent = nullptr)
+    Channel_Post_Left_Filter_Btn(const QString &label, std::function<void()> action,
+                                 QWidget *parent = nullptr)
         : ChannelFilterButton(Side::Left, label, std::move(action), parent) {}
 };
 
@@ -43,6 +45,7 @@ public:
 class Channel_Post_Right_Filter_Btn : public ChannelFilterButton {
     Q_OBJECT
 public:
-    Channel_Post_Right_Filter_Btn(const QString &label, std::function<void()> action, QWidget *parent = nullptr)
+    Channel_Post_Right_Filter_Btn(const QString &label, std::function<void()> action,
+                                  QWidget *parent = nullptr)
         : ChannelFilterButton(Side::Right, label, std::move(action), parent) {}
 };

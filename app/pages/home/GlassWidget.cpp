@@ -97,8 +97,8 @@ QImage GlassWidget::blurred(const QImage &image, qreal radius, qreal drawScale) 
     return small;
 }
 
-void GlassWidget::paintPanel(QPainter &p, const QRectF &rect, const GlassCorners &corners, const QImage &backdrop,
-                             const QRectF &backdropRect) {
+void GlassWidget::paintPanel(QPainter &p, const QRectF &rect, const GlassCorners &corners,
+                             const QImage &backdrop, const QRectF &backdropRect) {
     const QPainterPath path = shape(rect, corners);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -141,6 +141,6 @@ QImage GlassWidget::backdrop() const {
 void GlassWidget::paintEvent(QPaintEvent *) {
     const QImage behind = backdrop();
     QPainter p(this);
-    paintPanel(p, rect(), m_corners, behind.isNull() ? QImage() : blurred(behind, kBlur * behind.devicePixelRatio()),
-               rect());
+    paintPanel(p, rect(), m_corners,
+               behind.isNull() ? QImage() : blurred(behind, kBlur * behind.devicePixelRatio()), rect());
 }

@@ -47,14 +47,15 @@ HomeFilterDialog::HomeFilterDialog(HomeModuleState *state, QWidget *parent)
         button->setCheckable(true);
         button->setMinimumSize(110, 40);
         button->setCursor(Qt::PointingHandCursor);
-        const QString radius = i == 0 ? QStringLiteral("border-top-left-radius:20px;border-bottom-left-radius:20px;")
-                               : i == 2
-                                   ? QStringLiteral("border-top-right-radius:20px;border-bottom-right-radius:20px;")
-                                   : QString();
-        button->setStyleSheet(QStringLiteral("QPushButton{background:#263238;color:white;border:none;padding:0 14px;%1}"
-                                             "QPushButton:checked{background:%2;}"
-                                             "QPushButton:focus{border:2px solid white;}")
-                                  .arg(radius, theme.secondary.name()));
+        const QString radius =
+            i == 0   ? QStringLiteral("border-top-left-radius:20px;border-bottom-left-radius:20px;")
+            : i == 2 ? QStringLiteral("border-top-right-radius:20px;border-bottom-right-radius:20px;")
+                     : QString();
+        button->setStyleSheet(
+            QStringLiteral("QPushButton{background:#263238;color:white;border:none;padding:0 14px;%1}"
+                           "QPushButton:checked{background:%2;}"
+                           "QPushButton:focus{border:2px solid white;}")
+                .arg(radius, theme.secondary.name()));
         m_group->addButton(button, i);
         toggle->addWidget(button);
     }

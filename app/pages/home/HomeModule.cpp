@@ -25,7 +25,8 @@ HomeModule::HomeModule(HomeModuleState *state, QWidget *parent)
     , m_state(state)
     , m_bar(new AppBar(this))
     , m_filterButton(AppBar::iconButton(QStringLiteral("filter_list"), QStringLiteral("filter"), {}))
-    , m_reloadButton(AppBar::iconButton(QStringLiteral("refresh"), QStringLiteral("reload"), QStringLiteral("F5")))
+    , m_reloadButton(
+          AppBar::iconButton(QStringLiteral("refresh"), QStringLiteral("reload"), QStringLiteral("F5")))
     , m_stack(new QStackedWidget(this))
     , m_noData(new QLabel(this))
     , m_grid(new PostGridView(this))
@@ -75,7 +76,8 @@ HomeModule::HomeModule(HomeModuleState *state, QWidget *parent)
 
     m_grid->setModel(state->drivers());
     m_grid->setItemDelegate(m_delegate);
-    connect(m_grid, &PostGridView::tileActivated, this, [this](const QModelIndex &index) { openTile(index.row()); });
+    connect(m_grid, &PostGridView::tileActivated, this,
+            [this](const QModelIndex &index) { openTile(index.row()); });
     connect(m_grid, &PostGridView::positionChanged, this, [this](qreal position) {
         if (m_state)
             m_state->onScroll(position, m_grid->extentAfter());

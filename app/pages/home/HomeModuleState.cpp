@@ -26,7 +26,6 @@ bool HomeModuleState::loading() const {
     return m_bloc->state().is<ApiAwaitState>();
 }
 
-
 void HomeModuleState::request() {
     m_failed = false;
     m_bloc->add(Endpoints::Ways::all(m_page, m_filterType));

@@ -22,8 +22,8 @@ QString tagName(const std::optional<Tag> &tag, const QString &suffix = {}) {
 QRectF coverRect(const QSizeF &image, const QRectF &target) {
     const qreal scale = std::max(target.width() / image.width(), target.height() / image.height());
     const QSizeF size = image * scale;
-    return QRectF(target.center().x() - size.width() / 2, target.center().y() - size.height() / 2, size.width(),
-                  size.height());
+    return QRectF(target.center().x() - size.width() / 2, target.center().y() - size.height() / 2,
+                  size.width(), size.height());
 }
 
 } // namespace
@@ -65,7 +65,8 @@ QSize PostButton::sizeHint(const QStyleOptionViewItem &option, const QModelIndex
     return {option.rect.width() > 0 ? option.rect.width() : 550, 250};
 }
 
-void PostButton::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const {
+void PostButton::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                       const QModelIndex &index) const {
     const auto way = index.data(LorvanListModel::RecordRole).value<ShortLorvanModel>();
     const QUrl url = index.data(LorvanListModel::PosterRole).toUrl();
     QImage poster;
@@ -130,7 +131,9 @@ void PostButton::paintTile(QPainter *p, const QRectF &rect, const ShortLorvanMod
     const qreal cell = topText.width() / tags.size();
     for (int i = 0; i < tags.size(); ++i) {
         // Spread across: first at the left edge, last at the right, the others centred.
-        const Qt::Alignment align = i == 0 ? Qt::AlignLeft : i == tags.size() - 1 ? Qt::AlignRight : Qt::AlignHCenter;
+        const Qt::Alignment align = i == 0                 ? Qt::AlignLeft
+                                    : i == tags.size() - 1 ? Qt::AlignRight
+                                                           : Qt::AlignHCenter;
         const QRectF box(topText.left() + i * cell, topText.top(), cell, topText.height());
         p->drawText(box, align | Qt::AlignVCenter,
                     p->fontMetrics().elidedText(tags[i], Qt::ElideRight, int(cell) - 4));
@@ -138,8 +141,9 @@ void PostButton::paintTile(QPainter *p, const QRectF &rect, const ShortLorvanMod
     const QRectF bottomText = bottom.adjusted(GlassWidget::kPadding + 4, 0, -GlassWidget::kPadding - 4, 0);
     const int timeWidth = p->fontMetrics().horizontalAdvance(way.time());
     p->drawText(bottomText, Qt::AlignRight | Qt::AlignVCenter, way.time());
-    p->drawText(bottomText.adjusted(0, 0, -timeWidth - 12, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                p->fontMetrics().elidedText(way.street(), Qt::ElideRight, int(bottomText.width()) - timeWidth - 12));
+    p->drawText(
+        bottomText.adjusted(0, 0, -timeWidth - 12, 0), Qt::AlignLeft | Qt::AlignVCenter,
+        p->fontMetrics().elidedText(way.street(), Qt::ElideRight, int(bottomText.width()) - timeWidth - 12));
 
     if (showsSaleBadge(way)) {
         const QRectF badge(rect.right() - 10 - 34, top.bottom() + 8, 34, 34);

@@ -6,8 +6,8 @@
 
 #include <QCache>
 #include <QHash>
-#include <QPersistentModelIndex>
 #include <QImage>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QUrl>
@@ -23,7 +23,8 @@ public:
     // cache null: the shared poster cache.
     explicit PostButton(QAbstractItemView *view, ImageCache *cache = nullptr);
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
     // The texts of the top panel, left to right: "-" for an absent tag.
@@ -40,7 +41,7 @@ private:
 
     QPointer<QAbstractItemView> m_view;
     ImageCache *m_cache;
-    mutable QCache<QUrl, QImage> m_blurred; // cost: bytes
+    mutable QCache<QUrl, QImage> m_blurred;               // cost: bytes
     mutable QHash<QUrl, QPersistentModelIndex> m_waiting; // tiles waiting for their poster
-    mutable QHash<QUrl, QImage> m_arrived;                 // delivered, not yet painted
+    mutable QHash<QUrl, QImage> m_arrived;                // delivered, not yet painted
 };

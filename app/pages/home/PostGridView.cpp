@@ -28,7 +28,8 @@ PostGridView::PostGridView(QWidget *parent)
         viewport()->update(0, 0, viewport()->width(), 80);
         emit positionChanged(position());
     });
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit positionChanged(position()); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { emit positionChanged(position()); });
     connect(this, &QAbstractItemView::clicked, this, &PostGridView::tileActivated);
 }
 

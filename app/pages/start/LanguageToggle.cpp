@@ -11,8 +11,7 @@
 #include <QPushButton>
 
 namespace {
-QPushButton *segment(const QString &text, const QString &name)
-{
+QPushButton *segment(const QString &text, const QString &name) {
     auto *b = new QPushButton(text);
     b->setObjectName(name);
     b->setCheckable(true);
@@ -26,8 +25,7 @@ QPushButton *segment(const QString &text, const QString &name)
 LanguageToggle::LanguageToggle(QWidget *parent)
     : QWidget(parent)
     , m_ru(segment(QStringLiteral("Русский"), QStringLiteral("langRu")))
-    , m_en(segment(QStringLiteral("English"), QStringLiteral("langEn")))
-{
+    , m_en(segment(QStringLiteral("English"), QStringLiteral("langEn"))) {
     setObjectName(QStringLiteral("languageToggle"));
     setStyleSheet(QStringLiteral(R"(
 QPushButton { background: transparent; color: rgba(255,255,255,178); border: 1px solid #43A047; padding: 0 14px; }
@@ -50,8 +48,7 @@ QPushButton:focus { outline: none; border-color: white; }
     loadLocate();
 }
 
-void LanguageToggle::loadLocate()
-{
+void LanguageToggle::loadLocate() {
     QPointer<LanguageToggle> self(this);
     [](QPointer<LanguageToggle> self) -> QCoro::Task<> {
         const std::optional<QString> code =
@@ -64,16 +61,14 @@ void LanguageToggle::loadLocate()
     }(self);
 }
 
-void LanguageToggle::select(int position)
-{
+void LanguageToggle::select(int position) {
     m_selectLang = position;
     updateButtons();
     emit positionChanged(position);
     LocaleProvider::shared().setLocale(position == 1 ? QStringLiteral("en") : QStringLiteral("ru"));
 }
 
-void LanguageToggle::updateButtons()
-{
+void LanguageToggle::updateButtons() {
     m_ru->setChecked(m_selectLang == 0);
     m_en->setChecked(m_selectLang == 1);
 }

@@ -30,8 +30,7 @@ public:
     using QFrame::QFrame;
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
+    void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
@@ -45,8 +44,7 @@ protected:
     }
 };
 
-QLabel *linkLabel(QWidget *parent)
-{
+QLabel *linkLabel(QWidget *parent) {
     auto *l = new QLabel(parent);
     l->setTextFormat(Qt::RichText);
     l->setWordWrap(true);
@@ -55,8 +53,7 @@ QLabel *linkLabel(QWidget *parent)
     return l;
 }
 
-QString linkHtml(const QString &prefix, const QString &link)
-{
+QString linkHtml(const QString &prefix, const QString &link) {
     return prefix.toHtmlEscaped() +
            QStringLiteral("<a href=\"#\" style=\"color:#66BB6A; text-decoration:underline;\">") +
            link.toHtmlEscaped() + QStringLiteral("</a>");
@@ -72,8 +69,7 @@ RulesWidget::RulesWidget(QWidget *parent)
     , m_eulaText(linkLabel(this))
     , m_policyText(linkLabel(this))
     , m_accept(new SimpleButton(QString(), nullptr, 200, 45, 20))
-    , m_toggle(new LanguageToggle)
-{
+    , m_toggle(new LanguageToggle) {
     setObjectName(QStringLiteral("rulesScreen"));
     const ThemeData &t = KestroThemeData::darkThemeData();
 
@@ -133,15 +129,13 @@ RulesWidget::RulesWidget(QWidget *parent)
     rebuild();
 }
 
-void RulesWidget::resizeEvent(QResizeEvent *event)
-{
+void RulesWidget::resizeEvent(QResizeEvent *event) {
     // As wide as the window allows, up to a comfortable reading width.
     m_card->setFixedWidth(std::min(480, std::max(260, width() - 40)));
     Screen::resizeEvent(event);
 }
 
-void RulesWidget::rebuild()
-{
+void RulesWidget::rebuild() {
     const S &s = S::of(this);
     m_title->setText(s.user_agreement());
     m_eulaText->setText(linkHtml(s.i_agree_with(), s.eula_title()));
@@ -152,38 +146,33 @@ void RulesWidget::rebuild()
     m_accept->update();
 }
 
-void RulesWidget::setUELA(bool on)
-{
+void RulesWidget::setUELA(bool on) {
     m_bUELA = on;
     if (m_eulaBox->isChecked() != on)
         m_eulaBox->setChecked(on);
 }
 
-void RulesWidget::setPolicy(bool on)
-{
+void RulesWidget::setPolicy(bool on) {
     m_bPolicy = on;
     if (m_policyBox->isChecked() != on)
         m_policyBox->setChecked(on);
 }
 
-QString RulesWidget::pageIdFor(Link link, const QString &storedLanguage)
-{
+QString RulesWidget::pageIdFor(Link link, const QString &storedLanguage) {
     const bool en = storedLanguage == u"en";
     if (link == Link::Licence)
         return en ? QStringLiteral("5") : QStringLiteral("4");
     return en ? QStringLiteral("2") : QStringLiteral("6");
 }
 
-QCoro::Task<> RulesWidget::openLink(Link link)
-{
+QCoro::Task<> RulesWidget::openLink(Link link) {
     const QString language = co_await LocaleProvider::getLocale();
     const QString id = pageIdFor(link, language);
     co_await pushNotBuilt(QStringLiteral("StaticPage"), QStringLiteral("Static page %1").arg(id),
                           QStringLiteral("StaticPage?id=") + id);
 }
 
-QCoro::Task<> RulesWidget::accept()
-{
+QCoro::Task<> RulesWidget::accept() {
     if (!(m_bPolicy && m_bUELA)) {
         ShowSnackBar(S::of(this).o_have_to_enable_all(), 3);
         co_return;

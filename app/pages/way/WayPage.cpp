@@ -40,9 +40,11 @@ WayPage::WayPage(const QString &wayId, QWidget *parent)
     : Screen(parent)
     , m_state(new WayPageState(wayId, this, this))
     , m_bar(new AppBar(this))
-    , m_back(AppBar::iconButton(QStringLiteral("arrow_back"), QStringLiteral("backButton"), QStringLiteral("Back")))
+    , m_back(AppBar::iconButton(QStringLiteral("arrow_back"), QStringLiteral("backButton"),
+                                QStringLiteral("Back")))
     , m_edit(AppBar::iconButton(QStringLiteral("edit"), QStringLiteral("editButton"), QStringLiteral("Edit")))
-    , m_cart(AppBar::iconButton(QStringLiteral("shopping_cart"), QStringLiteral("cartButton"), QStringLiteral("Cart")))
+    , m_cart(AppBar::iconButton(QStringLiteral("shopping_cart"), QStringLiteral("cartButton"),
+                                QStringLiteral("Cart")))
     , m_badge(new QLabel(m_cart)) {
     setObjectName(QStringLiteral("wayPage"));
     setAutoFillBackground(true);
@@ -233,12 +235,13 @@ QWidget *WayPage::buildContent() {
     blocks->setContentsMargins(sideGap, 0, sideGap, 0);
     blocks->setSpacing(12);
     blocks->addWidget(new UserWidget(way.user().name(), [this] { openChannel(); }));
-    blocks->addWidget(new AddressWidget(way.street(), way.geo().value_or(QStringLiteral("-")), [this](bool back) {
-        if (back)
-            m_state->playerController()->play();
-        else
-            m_state->playerController()->pause();
-    }));
+    blocks->addWidget(
+        new AddressWidget(way.street(), way.geo().value_or(QStringLiteral("-")), [this](bool back) {
+            if (back)
+                m_state->playerController()->play();
+            else
+                m_state->playerController()->pause();
+        }));
     if (way.raw()) {
         // The raw files block arrives with the raw upload work; until then its place is kept.
         auto *raw = new QWidget;
@@ -332,7 +335,8 @@ void WayPage::openChannel() {
 }
 
 void WayPage::openPurchases() {
-    pushNotBuilt(QStringLiteral("PurchasedPage"), QStringLiteral("Library of purchases"), QStringLiteral("purchases"));
+    pushNotBuilt(QStringLiteral("PurchasedPage"), QStringLiteral("Library of purchases"),
+                 QStringLiteral("purchases"));
 }
 
 QCoro::Task<> WayPage::openEdit() {
@@ -340,8 +344,8 @@ QCoro::Task<> WayPage::openEdit() {
     if (!Router::instance())
         co_return;
     m_state->playerController()->pause();
-    co_await pushNotBuilt(QStringLiteral("ChangePage"), QStringLiteral("Editing way %1").arg(m_state->wayId()),
-                          QStringLiteral("change"));
+    co_await pushNotBuilt(QStringLiteral("ChangePage"),
+                          QStringLiteral("Editing way %1").arg(m_state->wayId()), QStringLiteral("change"));
     if (!self)
         co_return;
     m_state->requestPage();
@@ -351,8 +355,8 @@ QCoro::Task<> WayPage::openCart() {
     QPointer<WayPage> self(this);
     if (!Router::instance())
         co_return;
-    const QVariant result = co_await pushNotBuilt(QStringLiteral("CartPage"), QStringLiteral("The cart"),
-                                                  QStringLiteral("cart"));
+    const QVariant result =
+        co_await pushNotBuilt(QStringLiteral("CartPage"), QStringLiteral("The cart"), QStringLiteral("cart"));
     if (!self)
         co_return;
     m_state->resetCart();

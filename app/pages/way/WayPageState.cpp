@@ -2,10 +2,10 @@
 
 #include "WayPlayerController.h"
 #include "api/ApiPostBloc.h"
+#include "api/JsonDisplay.h"
 #include "api/endpoints/Projects.h"
 #include "api/endpoints/Shop.h"
 #include "api/endpoints/Ways.h"
-#include "api/JsonDisplay.h"
 #include "classes/StoreHelpers.h"
 #include "common/Log.h"
 #include "generated/S.h"

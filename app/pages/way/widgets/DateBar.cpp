@@ -29,18 +29,21 @@ DateBar::DateBar(const QString &date, bool withMenu, QWidget *parent)
     bar->setSpacing(0);
     m_projectCell->setFixedWidth(40);
     bar->addWidget(m_projectCell);
-    auto *dateLabel = textLabel(date.isEmpty() ? QStringLiteral("-- --") : u' ' + date, TextStyle::TitleSmall);
+    auto *dateLabel =
+        textLabel(date.isEmpty() ? QStringLiteral("-- --") : u' ' + date, TextStyle::TitleSmall);
     dateLabel->setObjectName(QStringLiteral("recordDate"));
     dateLabel->setAlignment(Qt::AlignCenter);
     bar->addWidget(dateLabel, 1);
     if (withMenu) {
-        auto *menu = barButton(QStringLiteral("menuButton"), QStringLiteral("more_vert"), QStringLiteral("More"), this);
+        auto *menu = barButton(QStringLiteral("menuButton"), QStringLiteral("more_vert"),
+                               QStringLiteral("More"), this);
         connect(menu, &QToolButton::clicked, this, &DateBar::menuClicked);
         bar->addWidget(menu);
     } else {
         bar->addSpacing(40);
     }
-    auto *share = barButton(QStringLiteral("shareButton"), QStringLiteral("share"), QStringLiteral("Share"), this);
+    auto *share =
+        barButton(QStringLiteral("shareButton"), QStringLiteral("share"), QStringLiteral("Share"), this);
     connect(share, &QToolButton::clicked, this, &DateBar::shareClicked);
     bar->addWidget(share);
 }
@@ -50,8 +53,9 @@ void DateBar::setProject(bool waiting, bool inProject) {
         fillCell(m_projectCell, new Spinner(nullptr, 24), Qt::AlignCenter);
         return;
     }
-    auto *button = AppBar::iconButton(inProject ? QStringLiteral("bookmark") : QStringLiteral("bookmark_add"),
-                                      QStringLiteral("projectButton"), QStringLiteral("Project"), 24, nullptr);
+    auto *button =
+        AppBar::iconButton(inProject ? QStringLiteral("bookmark") : QStringLiteral("bookmark_add"),
+                           QStringLiteral("projectButton"), QStringLiteral("Project"), 24, nullptr);
     button->setProperty("inProject", inProject);
     connect(button, &QToolButton::clicked, this, &DateBar::projectClicked);
     fillCell(m_projectCell, button, Qt::AlignCenter);

@@ -45,7 +45,8 @@ SalePanel::SalePanel(const Content &content, QWidget *parent)
         auto *text = textLabel(s.in_library(), TextStyle::TitleMedium);
         text->setObjectName(QStringLiteral("inLibrary"));
         row->addWidget(text, 1);
-        auto *view = new SimpleButton(s.view(), [this] { emit viewPurchases(); }, 200, 45, 20);
+        auto *view = new SimpleButton(
+            s.view(), [this] { emit viewPurchases(); }, 200, 45, 20);
         view->setObjectName(QStringLiteral("viewPurchases"));
         row->addWidget(view);
         return;
@@ -106,11 +107,13 @@ void SalePanel::setCart(Cart cart) {
         control = textLabel(QStringLiteral("В библиотеке"), TextStyle::BodyMedium);
         break;
     case Cart::InCart:
-        control = new SimpleButtonBorder(s.remove_from_cart(), [this] { emit removeFromCart(); }, 30);
+        control = new SimpleButtonBorder(
+            s.remove_from_cart(), [this] { emit removeFromCart(); }, 30);
         control->setObjectName(QStringLiteral("removeFromCart"));
         break;
     case Cart::NotInCart:
-        control = new SimpleButton(s.add_to_cart(), [this] { emit addToCart(); }, 200, 30, 20);
+        control = new SimpleButton(
+            s.add_to_cart(), [this] { emit addToCart(); }, 200, 30, 20);
         control->setObjectName(QStringLiteral("addToCart"));
         break;
     }

@@ -48,12 +48,15 @@ ImageCache::ImageCache(QString diskDir, qint64 memoryBytes, QNetworkAccessManage
 }
 
 ImageCache::~ImageCache() {
-    // Replies belong to the manager, which outlives us; stop them from calling back.
+    // Replies belong to the manager; stop those still there from calling back (at the end
+    // of a run the manager may have gone first, taking its replies with it).
     // Suspended get() calls are left as they are: like any awaited object that goes
     // away, they never resume.
     const auto replies = m_inFlight.values();
     m_inFlight.clear();
     for (QNetworkReply *reply : replies) {
+        if (!reply)
+            continue;
         reply->disconnect(this);
         reply->abort();
         reply->deleteLater();

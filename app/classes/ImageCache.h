@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QUrl>
@@ -77,7 +78,8 @@ private:
     QString m_diskDir;
     QNetworkAccessManager *m_manager;
     mutable QCache<QUrl, QImage> m_memory; // cost: decoded bytes
-    QHash<QUrl, QNetworkReply *> m_inFlight;
+    // Guarded: at the end of a run the manager (and its replies) may go first.
+    QHash<QUrl, QPointer<QNetworkReply>> m_inFlight;
     QSet<QUrl> m_decoding; // read from disk or decoded on a worker now
     QHash<QUrl, QList<Waiter *>> m_waiters;
     QHash<QUrl, qint64> m_failedAt; // m_clock time of the last failure

@@ -12,12 +12,9 @@
 #include "main/Routes.h"
 #include "pages/common/Labels.h"
 #include "pages/common/NotBuiltPage.h"
-#include "pages/way/widgets/AddressWidget.h"
 #include "pages/way/widgets/DateBar.h"
 #include "pages/way/widgets/SalePanel.h"
-#include "pages/way/widgets/TagsListWidget.h"
-#include "pages/way/widgets/TextInfoWidget.h"
-#include "pages/way/widgets/UserWidget.h"
+#include "pages/way/widgets/WayBlocks.h"
 #include "simple/SimpleBloc.h"
 #include "theme/AppBar.h"
 #include "theme/SnackBar.h"
@@ -32,7 +29,6 @@
 
 namespace {
 constexpr int contentMaxWidth = 1000;
-constexpr int sideGap = 20;
 constexpr int pullToReload = 100; // how far past the top counts as a pull
 } // namespace
 
@@ -173,7 +169,6 @@ void WayPage::setBody(QWidget *body) {
 }
 
 QWidget *WayPage::buildContent() {
-    const S &s = S::of(this);
     const DriveModel way = model()->data();
 
     auto *content = new QWidget;
@@ -230,31 +225,16 @@ QWidget *WayPage::buildContent() {
     fillProject();
     col->addWidget(m_dateBar);
 
-    // 3 to 10: the blocks, 20 from the sides.
-    auto *blocks = new QVBoxLayout;
-    blocks->setContentsMargins(sideGap, 0, sideGap, 0);
-    blocks->setSpacing(12);
-    blocks->addWidget(new UserWidget(way.user().name(), [this] { openChannel(); }));
-    blocks->addWidget(
-        new AddressWidget(way.street(), way.geo().value_or(QStringLiteral("-")), [this](bool back) {
-            if (back)
-                m_state->playerController()->play();
-            else
-                m_state->playerController()->pause();
-        }));
-    if (way.raw()) {
-        // The raw files block arrives with the raw upload work; until then its place is kept.
-        auto *raw = new QWidget;
-        raw->setObjectName(QStringLiteral("rawFilesBlock"));
-        blocks->addWidget(raw);
-    }
-    blocks->addWidget(new TagsListWidget(way.tags()));
-    blocks->addWidget(new TextInfoWidget(s.tech_task(), way.task().value_or(s.no_data())));
-    blocks->addWidget(new TextInfoWidget(s.additionally(), way.extra().value_or(s.no_data())));
-    if (way.raw())
-        blocks->addWidget(new TextInfoWidget(s.comment_hidden(), way.comment().value_or(s.no_data())));
-    blocks->addSpacing(40);
-    col->addLayout(blocks);
+    // 3 to 10: the blocks.
+    auto *blocks = new WayBlocks(way);
+    connect(blocks, &WayBlocks::authorClicked, this, &WayPage::openChannel);
+    connect(blocks, &WayBlocks::mapShown, this, [this](bool closed) {
+        if (closed)
+            m_state->playerController()->play();
+        else
+            m_state->playerController()->pause();
+    });
+    col->addWidget(blocks);
     col->addStretch();
 
     m_salePanel = nullptr;

@@ -1,5 +1,5 @@
-// Precompiled once per target: the Qt and QCoro headers nearly every source of the
-// application, the host and the tests includes (see target_precompile_headers).
+// Precompiled once for the app library: the Qt and QCoro headers nearly every one of its
+// sources includes (see target_precompile_headers in app/CMakeLists.txt).
 #pragma once
 
 #include <QCoro/QCoroTask>

@@ -52,7 +52,11 @@ QCoro::Task<OpenGetResult> open_get(QString url) {
 
     const HttpAnswer answer = *result;
     const int status = answer.statusCode;
-    const QJsonValue &body = answer.body;
+    const bool empty = ApiTransport::isEmptyBody(answer.body);
+    // A page that is not JSON at all (a proxy's HTML) goes to the console and is only named.
+    if (!answer.json && !empty)
+        qCInfo(lcApi, "open_get answer %d is not JSON: %s", status, qUtf8Printable(answer.excerpt()));
+    const QJsonValue body = answer.json || empty ? answer.body : badAnswer();
     switch (ApiTransport::statusClass(status)) {
     case 200:
         qCInfo(lcApi, "is ok _get");
@@ -60,10 +64,11 @@ QCoro::Task<OpenGetResult> open_get(QString url) {
             co_return body.toObject();
         if (body.isArray())
             co_return wrapped(body);
-        if (ApiTransport::isEmptyBody(body))
+        if (empty)
             co_return QJsonObject{};
-        qCInfo(lcApi, "open_get unexpected answer %d: %s", status, qUtf8Printable(answer.excerpt()));
-        co_return failWith(answer.json ? body : badAnswer(), status);
+        if (answer.json)
+            qCInfo(lcApi, "open_get unexpected answer %d: %s", status, qUtf8Printable(answer.excerpt()));
+        co_return failWith(body, status);
     case 400: {
         if (status == 404) {
             qCInfo(lcApi, "is 404 _get");
@@ -71,21 +76,14 @@ QCoro::Task<OpenGetResult> open_get(QString url) {
             Notices::show(text, 4);
             co_return failWith(text, status);
         }
-        // Mostly a JSON text; anything else is shown in its display form, and a page that is
-        // not JSON at all (a proxy's HTML) is only named.
-        if (!answer.json)
-            qCInfo(lcApi, "open_get answer %d is not JSON: %s", status, qUtf8Printable(answer.excerpt()));
-        const QString shown = ApiTransport::isEmptyBody(body)
-                                  ? ExceptionText::standardExceptionTextError(qint64(status))
-                                  : (answer.json ? jsonDisplay(body) : badAnswer().toString());
-        Notices::show(shown, 4);
-        co_return failWith(answer.json ? body : QJsonValue(shown), status);
+        // Mostly a JSON text; anything else is shown in its display form.
+        Notices::show(empty ? ExceptionText::standardExceptionTextError(qint64(status)) : jsonDisplay(body),
+                      4);
+        co_return failWith(body, status);
     }
     default:
         if (const auto record = ErrorResponseModel::fromJson(body))
             co_return failWith(record->toJson(), status);
-        if (!answer.json)
-            qCInfo(lcApi, "open_get answer %d is not JSON: %s", status, qUtf8Printable(answer.excerpt()));
-        co_return failWith(answer.json ? body : badAnswer(), status);
+        co_return failWith(body, status);
     }
 }

@@ -158,10 +158,8 @@ private slots:
         m_app = std::make_unique<WayTest::App>(QHash<QString, QString>{{u"project_id"_s, u"p"_s}});
         m_app->root->move(0, 0);
         S::load(u"en"_s);
-        m_app->router()->go(u"/way/get?id=w-1"_s);
-        QVERIFY(waitUntil([&] { return qobject_cast<WayPage *>(m_app->router()->currentScreen()); }));
-        m_page = qobject_cast<WayPage *>(m_app->router()->currentScreen());
-        QVERIFY(waitUntil([&] { return m_page->findChild<QWidget *>(u"wayContent"_s); }));
+        m_page = m_app->openWay(u"w-1"_s);
+        QVERIFY(m_page);
         QVERIFY(player());
         QVERIFY(videoView());
     }
@@ -182,10 +180,8 @@ private slots:
         QVERIFY(!id.isEmpty());
         m_app = std::make_unique<WayTest::App>();
         m_app->root->move(0, 0);
-        m_app->router()->go(u"/way/get?id="_s + id);
-        QVERIFY(waitUntil([&] { return qobject_cast<WayPage *>(m_app->router()->currentScreen()); }));
-        m_page = qobject_cast<WayPage *>(m_app->router()->currentScreen());
-        QVERIFY(waitUntil([&] { return m_page->findChild<QWidget *>(u"wayContent"_s); }, 10000));
+        m_page = m_app->openWay(id, 10000);
+        QVERIFY(m_page);
         QVERIFY(videoView());
         // A grid over the middle of the view: lit somewhere, and different a moment later.
         const auto sample = [&] {

@@ -10,6 +10,8 @@
 #include "facilities/VideoPlayer.h"
 #include "main/Main.h"
 #include "main/Router.h"
+#include "main/Routes.h"
+#include "pages/way/WayPage.h"
 #include "plugin_registrant.h"
 #include "plugins/plugins.h"
 #include "theme/SnackBar.h"
@@ -95,6 +97,18 @@ struct App {
         root->show();
     }
     Router *router() const { return root->router(); }
+    // Goes to the page of one way and waits until its content stands; null when it does not.
+    WayPage *openWay(const QString &wayId, int timeoutMs = 5000) const {
+        router()->go(Locations::wayPage(wayId));
+        WayPage *page = nullptr;
+        const bool shown = TestSupport::waitUntil(
+            [&] {
+                page = qobject_cast<WayPage *>(router()->currentScreen());
+                return page && page->findChild<QWidget *>(QStringLiteral("wayContent"));
+            },
+            timeoutMs);
+        return shown ? page : nullptr;
+    }
     QString snack() const { return root->snackBarHost()->currentText(); }
 
     TestSupport::RecordingSettingsStore *store;

@@ -71,10 +71,8 @@ private slots:
         m_server.always(u"/api/way/get"_s, ScriptedAnswer::json(200, answer()));
         m_app = std::make_unique<WayTest::App>(QHash<QString, QString>{{u"project_id"_s, u"p"_s}});
         S::load(u"en"_s);
-        m_app->router()->go(u"/way/get?id=w-1"_s);
-        QVERIFY(waitUntil([&] { return qobject_cast<WayPage *>(m_app->router()->currentScreen()); }));
-        m_page = qobject_cast<WayPage *>(m_app->router()->currentScreen());
-        QVERIFY(waitUntil([&] { return m_page->findChild<QWidget *>(u"wayContent"_s); }));
+        m_page = m_app->openWay(u"w-1"_s);
+        QVERIFY(m_page);
         QVERIFY(player());
         QVERIFY(waitUntil([&] { return player()->isPlaying(); }, 10000));
     }

@@ -17,7 +17,8 @@
 #include <QDebug>
 #include <QList>
 #include <QObject>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <memory>
 #include <optional>
 

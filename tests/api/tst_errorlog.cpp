@@ -7,7 +7,8 @@
 #include "api/ExceptionText.h"
 
 #include <QTcpServer>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace TestSupport;
 using ApiFixture::StateLog;

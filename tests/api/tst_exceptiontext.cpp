@@ -3,7 +3,8 @@
 #include "api/ExceptionText.h"
 #include "generated/S.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 class ExceptionTextTest : public QObject {
     Q_OBJECT

@@ -8,7 +8,8 @@
 
 #include <QTcpServer>
 #include <QWidget>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace TestSupport;
 

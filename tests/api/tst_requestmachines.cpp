@@ -13,7 +13,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTcpServer>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace TestSupport;
 using ApiFixture::StateLog;

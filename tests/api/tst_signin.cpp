@@ -10,7 +10,8 @@
 
 #include <QTcpServer>
 #include <QWidget>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <stdexcept>
 
 using namespace TestSupport;

@@ -3,7 +3,8 @@
 #include "simple/SimpleBloc.h"
 
 #include <QDateTime>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 class SimpleBlocTest : public QObject {
     Q_OBJECT

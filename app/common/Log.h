@@ -12,3 +12,4 @@ Q_DECLARE_LOGGING_CATEGORY(lcRecords) // lorvans.records: answers that do not re
 Q_DECLARE_LOGGING_CATEGORY(lcCache)   // lorvans.cache: the poster cache
 Q_DECLARE_LOGGING_CATEGORY(lcFeed)    // lorvans.feed: the home feed
 Q_DECLARE_LOGGING_CATEGORY(lcWay)     // lorvans.way: the way page
+Q_DECLARE_LOGGING_CATEGORY(lcAccount) // lorvans.account: sign-in, profile, channel pages

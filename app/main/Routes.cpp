@@ -3,8 +3,11 @@
 #include "common/Log.h"
 #include "facilities/Facilities.h"
 #include "facilities/SettingsStore.h"
+#include "pages/account/Login.h"
+#include "pages/account/Register.h"
 #include "pages/common/NotBuiltPage.h"
 #include "pages/index/Index.h"
+#include "pages/profile/SelectProfile.h"
 #include "pages/start/RulesWidget.h"
 #include "pages/way/WayPage.h"
 
@@ -34,14 +37,14 @@ QList<Route> appRoutes() {
          }},
         {QStringLiteral("/"), QStringLiteral("/"), [](const Location &) { return new Index; }},
         {QStringLiteral("/index"), QStringLiteral("/index"), [](const Location &) { return new Index; }},
-        {QStringLiteral("/user/login"), {}, [=](const Location &) { return notBuilt("Login", {}); }},
-        {QStringLiteral("/register"), {}, [=](const Location &) { return notBuilt("Register", {}); }},
+        {QStringLiteral("/user/login"), {}, [](const Location &) { return new Login; }},
+        {QStringLiteral("/register"), {}, [](const Location &) { return new Register; }},
         {QStringLiteral("/user/profile"),
          {},
          [=](const Location &l) {
              const QString id = l.param(QStringLiteral("id")).value_or(QStringLiteral("-1"));
              qCInfo(lcMain, "%s", qUtf8Printable(id));
-             return notBuilt("SelectProfile", QStringLiteral("Profile of user %1").arg(id));
+             return new SelectProfile(id);
          }},
         {QStringLiteral("/way/get"), QStringLiteral("GET_WAY"),
          [=](const Location &l) -> QWidget * {
@@ -81,6 +84,14 @@ QString home() {
 
 QString index() {
     return QStringLiteral("/index");
+}
+
+QString login() {
+    return QStringLiteral("/user/login");
+}
+
+QString registration() {
+    return QStringLiteral("/register");
 }
 
 } // namespace Locations

@@ -15,4 +15,6 @@ QString profile(const QString &userId); // /user/profile?id=...
 QString verify();                       // /user/verify
 QString home();                         // /
 QString index();                        // /index
+QString login();                        // /user/login
+QString registration();                 // /register
 } // namespace Locations

@@ -4,10 +4,10 @@
 #include "WayTestSupport.h"
 
 #include "generated/S.h"
+#include "pages/common/NameBigWidget.h"
 #include "pages/common/NotBuiltPage.h"
 #include "pages/way/widgets/AddressWidget.h"
 #include "pages/way/widgets/BlockWidget.h"
-#include "pages/way/widgets/NameBigWidget.h"
 #include "pages/way/widgets/TagActionChip.h"
 #include "pages/way/widgets/TagsListWidget.h"
 #include "pages/way/widgets/TextInfoWidget.h"

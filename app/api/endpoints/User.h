@@ -14,4 +14,20 @@ QJsonObject loginBody(const ApiLoginEvent &event);
 QString registerPath();
 QJsonObject registerBody(const ApiRegisterEvent &event);
 
+// GET /user/my?id=-1: the signed-in user's name for the profile menu.
+ApiGetEvent my();
+// GET /user/profile?id=ID&page=N&type=T: a user's channel ("-1": the signed-in user);
+// type -1 all, 0 preview, 1 on sale. Without a page: the settings screen's sign-in check.
+ApiGetEvent profile(const QString &userId);
+ApiGetEvent channelPage(const QString &userId, int page, int type);
+// GET /user/change: the own profile's editable texts.
+ApiGetEvent changeProfile();
+// POST /user/change {site, phone, about, email}
+ApiPostEvent saveProfile(const QString &site, const QString &phone, const QString &about,
+                         const QString &email);
+// POST /user/logout {}
+ApiPostEvent logout();
+// POST /user/delete {data: true}
+ApiPostEvent deleteAccount();
+
 } // namespace Endpoints::User

@@ -22,3 +22,11 @@ QWidget *centred(QWidget *child, bool wrapsText) {
     layout->addStretch();
     return box;
 }
+
+QLabel *creditLine(QWidget *parent) {
+    QLabel *label = textLabel(QString(), TextStyle::BodySmall, parent);
+    label->setObjectName(QStringLiteral("creditLine"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,150);"));
+    return label;
+}

@@ -12,3 +12,6 @@ class QWidget;
 QLabel *textLabel(const QString &text, TextStyle style, QWidget *parent = nullptr);
 // A widget holding one centred child; a text spans the width so that it can wrap.
 QWidget *centred(QWidget *child, bool wrapsText = false);
+
+// The credit line ("created") the account screens carry at their bottom.
+QLabel *creditLine(QWidget *parent = nullptr);

@@ -13,6 +13,16 @@ NameBigWidget::NameBigWidget(const QString &title, QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+void NameBigWidget::setTitle(const QString &title) {
+    m_title = title;
+    update();
+}
+
+void NameBigWidget::setSubtitle(const QString &subtitle) {
+    m_subtitle = subtitle;
+    update();
+}
+
 void NameBigWidget::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -23,6 +33,14 @@ void NameBigWidget::paintEvent(QPaintEvent *) {
     const ThemeData &t = KestroThemeData::darkThemeData();
     p.setFont(t.font(TextStyle::TitleMedium));
     p.setPen(Qt::white);
-    p.drawText(rect().adjusted(20, 20, -20, -16), Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap,
-               m_title);
+    QRect text = rect().adjusted(20, 20, -20, -16);
+    if (!m_subtitle.isEmpty()) {
+        p.setFont(t.font(TextStyle::BodyLarge));
+        const QRect sub =
+            p.boundingRect(text, Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap, m_subtitle);
+        p.drawText(text, Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap, m_subtitle);
+        text.setBottom(sub.top() - 4);
+        p.setFont(t.font(TextStyle::TitleMedium));
+    }
+    p.drawText(text, Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap, m_title);
 }

@@ -5,6 +5,7 @@
 #include "pages/common/NotBuiltPage.h"
 #include "pages/home/HomeModule.h"
 #include "pages/home/HomeModuleState.h"
+#include "pages/profile/Profile.h"
 #include "theme/KestroThemeData.h"
 
 #include <QPainter>
@@ -46,7 +47,7 @@ Screen *createModule(int index, HomeModuleState *home) {
         return new NotBuiltPage(QStringLiteral("SearchModule"),
                                 QStringLiteral("Search, starting with an empty text."));
     case 4:
-        return new NotBuiltPage(QStringLiteral("Profile"), QStringLiteral("Own profile (user -1)."));
+        return new Profile(QStringLiteral("-1"));
     }
     return nullptr;
 }

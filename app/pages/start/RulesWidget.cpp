@@ -8,7 +8,7 @@
 #include "main/LocaleProvider.h"
 #include "main/Router.h"
 #include "main/Routes.h"
-#include "pages/common/NotBuiltPage.h"
+#include "pages/common/StaticPages.h"
 #include "theme/Icons.h"
 #include "theme/KestroThemeData.h"
 #include "theme/SnackBar.h"
@@ -168,8 +168,7 @@ QString RulesWidget::pageIdFor(Link link, const QString &storedLanguage) {
 QCoro::Task<> RulesWidget::openLink(Link link) {
     const QString language = co_await LocaleProvider::getLocale();
     const QString id = pageIdFor(link, language);
-    co_await pushNotBuilt(QStringLiteral("StaticPage"), QStringLiteral("Static page %1").arg(id),
-                          QStringLiteral("StaticPage?id=") + id);
+    co_await openStaticPage(id);
 }
 
 QCoro::Task<> RulesWidget::accept() {

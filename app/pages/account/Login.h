@@ -1,0 +1,52 @@
+#pragma once
+// The sign-in screen: user name, password and the action button that follows the
+// login machine; links to registration, recovery and the information menu. Also
+// placed whole, in place of a module's content, where a module needs a signed-in user.
+
+#include "main/Screen.h"
+
+class AccountForm;
+class ApiLoginBloc;
+class ApiState;
+class DownloadLinks;
+class LanguageToggle;
+class PassInputFieldContainer;
+class QLabel;
+class SimpleButton;
+class SimpleButtonBorder;
+class SimpleInputFieldContainer;
+
+class Login : public Screen {
+    Q_OBJECT
+public:
+    explicit Login(QWidget *parent = nullptr);
+    void rebuild() override;
+
+    QString login() const { return m_login; }
+    QString pass() const { return m_pass; }
+    ApiLoginBloc *bloc() const { return m_bloc; }
+    // What the action button does in the current state.
+    void submit();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void onState(const ApiState &state);
+    void updateButton();
+
+    QString m_login;
+    QString m_pass;
+    ApiLoginBloc *m_bloc;
+    AccountForm *m_form;
+    QLabel *m_title;
+    SimpleInputFieldContainer *m_loginField;
+    PassInputFieldContainer *m_passField;
+    SimpleButton *m_action;
+    SimpleButtonBorder *m_register;
+    SimpleButtonBorder *m_forgot;
+    LanguageToggle *m_toggle;
+    SimpleButtonBorder *m_info;
+    DownloadLinks *m_links;
+    bool m_focused = false;
+};

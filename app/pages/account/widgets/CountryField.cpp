@@ -1,0 +1,85 @@
+#include "CountryField.h"
+
+#include "generated/S.h"
+#include "theme/Icons.h"
+#include "theme/KestroThemeData.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+const QStringList &CountryField::codes() {
+    static const QStringList list = {QStringLiteral("RU"), QStringLiteral("CH"), QStringLiteral("EU"),
+                                     QStringLiteral("US"), QStringLiteral("OT")};
+    return list;
+}
+
+CountryField::CountryField(std::function<void(const QString &)> onChosen, QWidget *parent)
+    : QFrame(parent)
+    , m_label(new QLabel(this))
+    , m_combo(new QComboBox(this))
+    , m_onChosen(std::move(onChosen)) {
+    const ThemeData &t = KestroThemeData::darkThemeData();
+    setFixedHeight(52);
+    auto *icon = new QLabel(this);
+    icon->setPixmap(Icons::pixmap(QStringLiteral("flag"), t.inversePrimary, 20, devicePixelRatioF()));
+    icon->setFixedWidth(24);
+    m_label->setFont(t.font(TextStyle::BodySmall));
+    m_label->setStyleSheet(QStringLiteral("color: #9e9e9e; background: transparent;"));
+    m_combo->setFont(t.font(TextStyle::BodyMedium));
+    m_combo->setFrame(false);
+    m_combo->installEventFilter(this);
+    for (int i = 0; i < codes().size(); ++i)
+        m_combo->addItem(QString(), codes().at(i));
+
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_label);
+    column->addWidget(m_combo);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 3, 12, 3);
+    row->setSpacing(10);
+    row->addWidget(icon);
+    row->addLayout(column, 1);
+    setFocusProxy(m_combo);
+
+    connect(m_combo, &QComboBox::activated, this, [this] {
+        if (m_onChosen)
+            m_onChosen(code());
+    });
+    rebuild();
+}
+
+QString CountryField::code() const {
+    return m_combo->currentData().toString();
+}
+
+void CountryField::rebuild() {
+    const S &s = S::of(this);
+    const QStringList names = {s.russia(), s.china(), s.uerope(), s.usa(), s.other()};
+    for (int i = 0; i < names.size(); ++i)
+        m_combo->setItemText(i, names.at(i));
+    m_label->setText(s.country());
+    m_combo->setAccessibleName(s.country());
+}
+
+bool CountryField::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_combo && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        update();
+    return QFrame::eventFilter(watched, event);
+}
+
+void CountryField::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 15, 15);
+    p.fillPath(path, QColor(255, 255, 255, 18));
+    p.setPen(QPen(m_combo->hasFocus() ? QColor(Qt::white) : QColor(255, 255, 255, 40), 1));
+    p.drawPath(path);
+}

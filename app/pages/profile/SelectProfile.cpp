@@ -1,0 +1,114 @@
+#include "SelectProfile.h"
+
+#include "ChangeProfilePage.h"
+#include "SelectProfileState.h"
+#include "generated/S.h"
+#include "main/Router.h"
+#include "main/Routes.h"
+#include "pages/common/BackButton.h"
+#include "pages/home/LorvanListModel.h"
+#include "pages/home/PostButton.h"
+#include "pages/home/PostGridView.h"
+#include "theme/AppBar.h"
+#include "theme/Spinner.h"
+#include "widgets/ChannelHeader.h"
+
+#include <QPointer>
+#include <QShortcut>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kMaxWidth = 1200;
+}
+
+SelectProfile::SelectProfile(const QString &id, QWidget *parent)
+    : Screen(parent)
+    , m_state(new SelectProfileState(id, this))
+    , m_bar(new AppBar(this))
+    , m_pencil(AppBar::iconButton(QStringLiteral("edit"), QStringLiteral("editProfile"), QString()))
+    , m_grid(new PostGridView(this))
+    , m_delegate(new PostButton(m_grid))
+    , m_header(new ChannelHeader(m_state))
+    , m_moreSpinner(new Spinner(this, 28)) {
+    setObjectName(QStringLiteral("SelectProfile"));
+    m_bar->setLeading(backButton());
+    if (m_state->isOwn()) {
+        m_bar->addAction(m_pencil);
+    } else {
+        m_pencil->setParent(this);
+        m_pencil->hide();
+    }
+
+    m_grid->setModel(m_state->ways());
+    m_grid->setItemDelegate(m_delegate);
+    m_grid->setHeader(m_header);
+    m_moreSpinner->hide();
+    m_grid->setFooter(m_moreSpinner);
+    m_grid->setMaximumWidth(kMaxWidth);
+
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(10, 0, 10, 0);
+    body->addWidget(m_grid);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_bar);
+    layout->addLayout(body, 1);
+
+    connect(m_pencil, &QToolButton::clicked, this, [this] { edit(); });
+    connect(m_grid, &PostGridView::tileActivated, this,
+            [this](const QModelIndex &index) { openTile(index.row()); });
+    connect(m_grid, &PostGridView::positionChanged, this,
+            [this](qreal position) { m_state->onScroll(position, m_grid->extentAfter()); });
+    connect(m_state, &SelectProfileState::changed, this, &SelectProfile::refresh);
+    connect(m_state, &SelectProfileState::pageArrived, this,
+            [this] { QTimer::singleShot(0, this, &SelectProfile::fillCheck); });
+    installBackKeys(this);
+    auto *f5 = new QShortcut(QKeySequence::Refresh, this);
+    connect(f5, &QShortcut::activated, m_state, &SelectProfileState::reload);
+    setFocusProxy(m_grid);
+    rebuild();
+}
+
+void SelectProfile::showEvent(QShowEvent *event) {
+    Screen::showEvent(event);
+    refresh();
+    QTimer::singleShot(0, this, &SelectProfile::fillCheck);
+}
+
+void SelectProfile::rebuild() {
+    m_bar->setTitle(S::of(this).profile());
+    m_pencil->setToolTip(S::of(this).edit());
+    refresh();
+}
+
+void SelectProfile::refresh() {
+    m_header->refresh();
+    m_moreSpinner->setVisible(m_state->bMore());
+}
+
+void SelectProfile::fillCheck() {
+    // A page too short to scroll gets the next page at once, as scrolling would ask for it.
+    if (m_grid->isVisible() && m_grid->position() == 0 &&
+        m_grid->viewport()->height() > m_grid->maxScrollExtent())
+        m_state->loadNextPage();
+}
+
+QCoro::Task<> SelectProfile::edit() {
+    Router *router = Router::instance();
+    if (!router)
+        co_return;
+    QPointer<SelectProfile> self(this);
+    co_await router->pushScreen(new ChangeProfilePage, QStringLiteral("ChangeProfilePage"));
+    if (self)
+        m_state->reload();
+}
+
+void SelectProfile::openTile(int row) {
+    if (row < 0 || row >= m_state->ways()->rowCount())
+        return;
+    if (Router *router = Router::instance())
+        router->push(Locations::wayPage(m_state->ways()->at(row).uuid()));
+}

@@ -1,0 +1,66 @@
+#pragma once
+// A user's channel page as data: the profile texts of the last answer, the tiles
+// received so far, paging and the type filter, and the one request machine every
+// page goes through. Errors are not shown: the list stays, and scrolling may try
+// again.
+
+#include <QObject>
+#include <QString>
+
+class ApiGetBloc;
+class ApiState;
+class LorvanListModel;
+
+class SelectProfileState : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kLoadAhead = 300;
+    static constexpr int kPullToReload = 100;
+
+    // Requests page 1 of all types at once; id "-1" is the signed-in user.
+    explicit SelectProfileState(const QString &id, QObject *parent = nullptr);
+
+    QString id() const { return m_id; }
+    bool isOwn() const { return m_id == u"-1"; }
+    int page() const { return m_page; }
+    int maxPage() const { return m_maxPage; }
+    bool bMore() const { return m_bMore; }
+    bool bUpdate() const { return m_bUpdate; }
+    int selectData() const { return m_selectData; }
+    QString publicName() const { return m_publicName; }
+    QString about() const { return m_about; }
+    QString email() const { return m_email; }
+    QString site() const { return m_site; }
+    QString forPay() const { return m_forPay; }
+    bool answered() const { return m_answered; }
+    LorvanListModel *ways() const { return m_ways; }
+    ApiGetBloc *bloc() const { return m_bloc; }
+
+    // The scroll listener (see the feed's): position negative while pulled past the top.
+    void onScroll(qreal position, int extentAfter);
+    void loadNextPage();
+    // From page 1 with the list emptied (pulling down, back from editing).
+    void reload();
+    // Type -1 all, 0 preview, 1 on sale.
+    void chooseType(int type);
+
+signals:
+    void changed();
+    void pageArrived();
+
+private:
+    void restart();
+    void request();
+    void onState(const ApiState &state);
+
+    QString m_id;
+    int m_page = 1;
+    int m_maxPage = 1;
+    bool m_bMore = false;
+    bool m_bUpdate = false;
+    int m_selectData = -1;
+    QString m_publicName, m_about, m_email, m_site, m_forPay;
+    bool m_answered = false;
+    LorvanListModel *m_ways;
+    ApiGetBloc *m_bloc;
+};

@@ -1,0 +1,125 @@
+#include "Settings.h"
+
+#include "api/ApiPostBloc.h"
+#include "api/TokenStore.h"
+#include "api/endpoints/User.h"
+#include "classes/Dialogs.h"
+#include "classes/StoreHelpers.h"
+#include "generated/S.h"
+#include "main/Router.h"
+#include "main/Routes.h"
+#include "pages/common/BackButton.h"
+#include "pages/common/NameBigWidget.h"
+#include "pages/start/LanguageToggle.h"
+#include "theme/AppBar.h"
+#include "theme/SnackBar.h"
+#include "widgets/AccountGate.h"
+#include "widgets/MenuColumn.h"
+#include "widgets/ProfileMenuButton.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+SettingMenu::SettingMenu(QWidget *parent)
+    : Screen(parent)
+    , m_logout(new ApiPostBloc(this))
+    , m_delete(new ApiPostBloc(this))
+    , m_heading(new NameBigWidget(QString()))
+    , m_removeButton(new ProfileMenuButton(QString(), [this] { confirmDeletion(); }))
+    , m_toggle(new LanguageToggle)
+    , m_logoutButton(new ProfileMenuButton(QString(), [this] { confirmLogout(); })) {
+    setObjectName(QStringLiteral("SettingMenu"));
+    m_removeButton->setObjectName(QStringLiteral("removeAccount"));
+    m_logoutButton->setObjectName(QStringLiteral("logout"));
+    m_logoutButton->setFixedWidth(200);
+    auto *body = new MenuColumn(1000, this);
+    body->add(m_heading);
+    body->add(m_removeButton);
+    body->add(m_toggle, Qt::AlignHCenter);
+    body->add(m_logoutButton, Qt::AlignHCenter);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(body);
+    setFocusProxy(m_removeButton);
+
+    connect(m_logout, &ApiBloc::stateChanged, this, [this](const ApiState &state) {
+        if (state.is<ApiSuccessfulState>())
+            signedOut(Locations::index(), S::of(this).o_logout());
+        else if (const auto *error = state.get<ApiErrorState>())
+            ShowSnackBar(error->message, 3);
+    });
+    connect(m_delete, &ApiBloc::stateChanged, this, [this](const ApiState &state) {
+        if (state.is<ApiSuccessfulState>())
+            signedOut(Locations::home(), S::of(this).o_remove_account());
+        else if (const auto *error = state.get<ApiErrorState>())
+            ShowSnackBar(error->message, 3);
+    });
+    rebuild();
+}
+
+void SettingMenu::rebuild() {
+    const S &s = S::of(this);
+    m_heading->setTitle(s.settings());
+    m_removeButton->setText(s.remove_account());
+    m_logoutButton->setText(s.logout());
+}
+
+void SettingMenu::confirmLogout() {
+    const S &s = S::of(this);
+    openDialog(
+        this, s.q2_logout(),
+        [bloc = QPointer(m_logout)] {
+            if (bloc)
+                bloc->add(Endpoints::User::logout());
+        },
+        s.q_logout());
+}
+
+void SettingMenu::confirmDeletion() {
+    const S &s = S::of(this);
+    openDialog(
+        this, s.q2_remove_account(),
+        [bloc = QPointer(m_delete)] {
+            if (bloc)
+                bloc->add(Endpoints::User::deleteAccount());
+        },
+        s.q_remove_account());
+}
+
+QCoro::Task<> SettingMenu::signedOut(QString location, QString message) {
+    // The token and the current project leave the store before the main screen is made
+    // again, so nothing it asks for carries the ended session.
+    co_await TokenStore::write(std::nullopt);
+    co_await RemoveDataByKey(QStringLiteral("project_id"));
+    if (Router *r = Router::instance())
+        co_await r->go(location);
+    ShowSnackBar(message, 4);
+}
+
+Settings::Settings(const QString &id, QWidget *parent)
+    : Screen(parent)
+    , m_bar(new AppBar(this))
+    , m_gate(new AccountGate(Endpoints::User::profile(id),
+                             [](const QJsonObject &) -> QWidget * { return new SettingMenu; })) {
+    setObjectName(QStringLiteral("Settings"));
+    m_bar->setLeading(backButton());
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_bar);
+    layout->addWidget(m_gate, 1);
+    installBackKeys(this);
+    setFocusProxy(m_gate);
+    rebuild();
+}
+
+void Settings::rebuild() {
+    m_bar->setTitle(S::of(this).settings());
+    m_gate->rebuild();
+}
+
+void Settings::open() {
+    if (Router *r = Router::instance())
+        r->pushScreen(new Settings, QStringLiteral("Settings"));
+}

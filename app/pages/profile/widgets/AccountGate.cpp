@@ -1,0 +1,66 @@
+#include "AccountGate.h"
+
+#include "api/ApiGetBloc.h"
+#include "pages/account/Login.h"
+#include "pages/common/Labels.h"
+#include "theme/Spinner.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+AccountGate::AccountGate(const ApiGetEvent &request, Content content, QWidget *parent)
+    : Screen(parent)
+    , m_bloc(new ApiGetBloc(this))
+    , m_content(std::move(content)) {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    connect(m_bloc, &ApiBloc::stateChanged, this, &AccountGate::onState);
+    show(centred(new Spinner));
+    m_bloc->add(request);
+}
+
+void AccountGate::show(QWidget *widget) {
+    if (m_current) {
+        m_current->hide();
+        m_current->deleteLater();
+    }
+    m_current = widget;
+    layout()->addWidget(widget);
+    widget->show();
+    setFocusProxy(widget->focusProxy() ? widget->focusProxy() : widget);
+}
+
+void AccountGate::onState(const ApiState &state) {
+    switch (state.kind()) {
+    case ApiState::Kind::Await:
+        if (!qobject_cast<Spinner *>(m_current ? m_current->findChild<Spinner *>() : nullptr))
+            show(centred(new Spinner));
+        return;
+    case ApiState::Kind::Successful:
+        show(m_content(state.get<ApiSuccessfulState>()->json));
+        return;
+    case ApiState::Kind::Error: {
+        const ApiErrorState &error = *state.get<ApiErrorState>();
+        if (error.statusCode == 401) {
+            show(new Login);
+            return;
+        }
+        // Without an answer there is no status to show.
+        const QString status =
+            error.statusCode ? QStringLiteral(" | ") + QString::number(*error.statusCode) : QString();
+        QLabel *text = textLabel(error.message + status, TextStyle::BodyLarge);
+        text->setObjectName(QStringLiteral("gateError"));
+        text->setAlignment(Qt::AlignCenter);
+        text->setWordWrap(true);
+        show(centred(text, true));
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void AccountGate::rebuild() {
+    if (auto *screen = qobject_cast<Screen *>(m_current))
+        screen->rebuild();
+}

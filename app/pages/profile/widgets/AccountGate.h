@@ -1,0 +1,33 @@
+#pragma once
+// Shows what a request for the user's own data allows: a spinner while it runs,
+// the content made from the answer when it succeeds, the sign-in screen in place
+// when the server says nobody is signed in (401), else the message and the status.
+// The request goes out when the gate is made.
+
+#include "api/ApiEvent.h"
+#include "main/Screen.h"
+
+#include <functional>
+
+class ApiGetBloc;
+class ApiState;
+
+class AccountGate : public Screen {
+    Q_OBJECT
+public:
+    using Content = std::function<QWidget *(const QJsonObject &answer)>;
+
+    AccountGate(const ApiGetEvent &request, Content content, QWidget *parent = nullptr);
+    // The widget shown now (spinner, content, sign-in screen or error text).
+    QWidget *current() const { return m_current; }
+    ApiGetBloc *bloc() const { return m_bloc; }
+    void rebuild() override;
+
+private:
+    void onState(const ApiState &state);
+    void show(QWidget *widget);
+
+    ApiGetBloc *m_bloc;
+    Content m_content;
+    QWidget *m_current = nullptr;
+};

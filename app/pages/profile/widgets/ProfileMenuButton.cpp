@@ -1,0 +1,45 @@
+#include "ProfileMenuButton.h"
+
+#include "theme/KestroThemeData.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+ProfileMenuButton::ProfileMenuButton(const QString &text, std::function<void()> action, QWidget *parent)
+    : QAbstractButton(parent) {
+    setText(text);
+    setFixedHeight(50);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    if (action)
+        connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
+}
+
+void ProfileMenuButton::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void ProfileMenuButton::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(box, 10, 10);
+    p.fillPath(path, KestroThemeData::btnGradient(box));
+    if (isDown() || underMouse())
+        p.fillPath(path, QColor(255, 255, 255, isDown() ? 40 : 20));
+    if (hasFocus()) {
+        p.setPen(QPen(Qt::white, 1.5));
+        p.drawPath(path);
+    }
+    p.setFont(KestroThemeData::darkThemeData().font(TextStyle::TitleSmall));
+    p.setPen(Qt::white);
+    p.drawText(rect().adjusted(12, 0, -12, 0), Qt::AlignCenter | Qt::TextSingleLine,
+               p.fontMetrics().elidedText(text(), Qt::ElideRight, width() - 24));
+}

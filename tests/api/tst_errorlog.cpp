@@ -6,8 +6,8 @@
 #include "api/ApiPostBloc.h"
 #include "api/ExceptionText.h"
 
-#include <QTcpServer>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 using namespace TestSupport;

@@ -6,10 +6,10 @@
 #include "api/OpenGet.h"
 #include "theme/SnackBar.h"
 
-#include <QTcpServer>
-#include <QWidget>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
+#include <QWidget>
 
 using namespace TestSupport;
 

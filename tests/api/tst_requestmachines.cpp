@@ -12,8 +12,8 @@
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QTcpServer>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 using namespace TestSupport;

@@ -8,10 +8,10 @@
 #include "api/Notices.h"
 #include "theme/SnackBar.h"
 
-#include <QTcpServer>
-#include <QWidget>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
+#include <QWidget>
 #include <stdexcept>
 
 using namespace TestSupport;

@@ -1,6 +1,7 @@
 // Renders one route of the application to a PNG at a given window size, so the
 // look can be reviewed without a display:
-//   lorvans-screenshot LOCATION OUT.png WIDTH HEIGHT [--lang ru|en] [--rules-read] [--wait MS] [--video]
+//   lorvans-screenshot LOCATION OUT.png WIDTH HEIGHT [--lang ru|en] [--rules-read] [--token T]
+//                      [--module N] [--wait MS] [--video]
 // Settings live in memory for the run: nothing of the user's is read or changed.
 
 #include "engine/embedder.h"
@@ -8,7 +9,9 @@
 #include "facilities/MemorySettingsStore.h"
 #include "main/LocaleProvider.h"
 #include "main/Main.h"
+#include "main/Router.h"
 #include "main/Startup.h"
+#include "pages/index/Index.h"
 #include "plugin_registrant.h"
 #include "plugins/plugins.h"
 
@@ -36,6 +39,8 @@ int main(int argc, char **argv) {
     parser.addOption({QStringLiteral("rules-read"), QStringLiteral("rules already accepted")});
     parser.addOption(
         {QStringLiteral("token"), QStringLiteral("signed in with this token"), QStringLiteral("token")});
+    parser.addOption({QStringLiteral("module"), QStringLiteral("on the main screen, show module N (0-4)"),
+                      QStringLiteral("n")});
     parser.addOption({QStringLiteral("wait"), QStringLiteral("ms to wait after the first screen"),
                       QStringLiteral("ms"), QStringLiteral("600")});
     parser.addOption(
@@ -78,6 +83,10 @@ int main(int argc, char **argv) {
         // Start-up speaks Russian; apply the stored language as the main screen would.
         if (parser.isSet(QStringLiteral("lang")))
             LocaleProvider::shared().loadLocale();
+        if (parser.isSet(QStringLiteral("module"))) {
+            if (auto *index = qobject_cast<Index *>(root.router()->currentScreen()))
+                index->select(parser.value(QStringLiteral("module")).toInt());
+        }
         QTimer::singleShot(wait, &root, [&] {
             rc = root.grab().save(out) ? 0 : 1;
             if (rc)

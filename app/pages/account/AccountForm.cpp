@@ -11,7 +11,7 @@ AccountForm::AccountForm(QWidget *parent)
     : QWidget(parent)
     , m_column(new QVBoxLayout)
     , m_credit(::creditLine()) {
-    auto *columnBox = new QWidget;
+    auto *columnBox = m_columnBox = new QWidget;
     columnBox->setObjectName(QStringLiteral("formColumn"));
     columnBox->setFixedWidth(kColumnWidth);
     columnBox->setLayout(m_column);
@@ -19,7 +19,7 @@ AccountForm::AccountForm(QWidget *parent)
     m_column->setSpacing(14);
 
     auto *page = new QWidget;
-    auto *pageLayout = new QHBoxLayout(page);
+    auto *pageLayout = m_pageLayout = new QHBoxLayout(page);
     pageLayout->setContentsMargins(8, 0, 8, 0);
     pageLayout->addStretch();
     pageLayout->addWidget(columnBox, 0, Qt::AlignVCenter);
@@ -40,6 +40,10 @@ AccountForm::AccountForm(QWidget *parent)
     layout->addWidget(scroll, 1);
     layout->addWidget(m_credit);
     rebuild();
+}
+
+void AccountForm::setAlignment(Qt::Alignment vertical) {
+    m_pageLayout->setAlignment(m_columnBox, vertical);
 }
 
 void AccountForm::rebuild() {

@@ -17,10 +17,14 @@ public:
     // Add the form's rows here, top to bottom.
     QVBoxLayout *column() const { return m_column; }
     QLabel *creditLine() const { return m_credit; }
+    // Where the column stands when the window is taller than the form (centred by default).
+    void setAlignment(Qt::Alignment vertical);
     // Reads the credit text afresh (after a language change).
     void rebuild();
 
 private:
     QVBoxLayout *m_column;
+    QWidget *m_columnBox;
+    class QHBoxLayout *m_pageLayout;
     QLabel *m_credit;
 };

@@ -26,7 +26,7 @@ Login::Login(QWidget *parent)
     : Screen(parent)
     , m_bloc(new ApiLoginBloc(this))
     , m_form(new AccountForm(this))
-    , m_title(textLabel(QString(), TextStyle::HeadlineMedium))
+    , m_title(textLabel(QString(), TextStyle::HeadlineLarge))
     , m_loginField(new SimpleInputFieldContainer([this](const QString &t) { m_login = t; }, QString(),
                                                  QStringLiteral("login")))
     , m_passField(new PassInputFieldContainer([this](const QString &t) { m_pass = t; }, QString()))
@@ -73,7 +73,7 @@ Login::Login(QWidget *parent)
     column->addWidget(m_action, 0, Qt::AlignHCenter);
     column->addLayout(pair);
     column->addWidget(m_toggle, 0, Qt::AlignHCenter);
-    column->addWidget(m_info);
+    column->addWidget(m_info, 0, Qt::AlignHCenter);
     column->addWidget(m_links);
 
     auto *layout = new QVBoxLayout(this);

@@ -10,6 +10,7 @@
 #include "generated/S.h"
 #include "main/Router.h"
 #include "main/Routes.h"
+#include "pages/common/BackButton.h"
 #include "theme/AppBar.h"
 #include "theme/SnackBar.h"
 #include "widgets/CountryField.h"
@@ -51,19 +52,22 @@ Register::Register(QWidget *parent)
     m_action->setObjectName(QStringLiteral("registerButton"));
     m_back->setObjectName(QStringLiteral("backToLogin"));
     m_action->setAction([this] { submit(); });
+    m_form->setAlignment(Qt::AlignTop);
 
     QVBoxLayout *column = m_form->column();
     for (QWidget *w : std::initializer_list<QWidget *>{m_loginField, m_nameField, m_emailField,
                                                        m_countryField, m_passField, m_repeatField})
         column->addWidget(w);
     column->addWidget(m_action, 0, Qt::AlignHCenter);
-    column->addWidget(m_back);
+    column->addWidget(m_back, 0, Qt::AlignHCenter);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_bar);
     layout->addWidget(m_form, 1);
+    m_bar->setLeading(backButton());
+    installBackKeys(this);
 
     for (SimpleInputFieldContainer *field : std::initializer_list<SimpleInputFieldContainer *>{
              m_loginField, m_nameField, m_emailField, m_passField, m_repeatField})

@@ -32,6 +32,8 @@ CountryField::CountryField(std::function<void(const QString &)> onChosen, QWidge
     m_label->setStyleSheet(QStringLiteral("color: #9e9e9e; background: transparent;"));
     m_combo->setFont(t.font(TextStyle::BodyMedium));
     m_combo->setFrame(false);
+    m_combo->setStyleSheet(
+        QStringLiteral("QComboBox { background: transparent; border: none; padding: 0; }"));
     m_combo->installEventFilter(this);
     for (int i = 0; i < codes().size(); ++i)
         m_combo->addItem(QString(), codes().at(i));

@@ -50,6 +50,8 @@ public:
     std::optional<UserRecord> viewer;
     // "none", "valid" or "invalid": what came in the Authorization header.
     QString tokenState = QStringLiteral("none");
+    // The digest of the valid token that came, so that sign-out can revoke just that one.
+    QString tokenDigest;
     QJsonObject body;
 };
 

@@ -174,17 +174,63 @@ bool DemoSeed::isSeeded(Database &db) {
 }
 
 bool DemoSeed::run(QString *error) {
-    if (isSeeded(m_db))
-        return true;
-    if (!makeMedia(error))
-        return false;
     try {
-        insertData();
+        if (!isSeeded(m_db)) {
+            if (!makeMedia(error))
+                return false;
+            insertData();
+        }
+        addRevisions();
     } catch (const SqlError &e) {
         *error = u"seeding failed: "_s + QString::fromUtf8(e.what());
         return false;
     }
     return true;
+}
+
+void DemoSeed::addRevisions() {
+    auto lock = m_db.lock();
+    int revision = 1;
+    {
+        auto row = m_db.prepare("SELECT value FROM meta WHERE key = 'seed_revision'");
+        if (row.next())
+            revision = row.text(0).toInt();
+    }
+    if (revision >= kRevision)
+        return;
+    Database::Transaction transaction(m_db);
+    if (revision < 2) {
+        // Public profiles; ivan keeps none, so the channel page shows its empty form.
+        struct Profile {
+            const char *username;
+            const char *about;
+            const char *site;
+            const char *publicEmail;
+        };
+        const Profile profiles[] = {
+            {"demo",
+             "Снимаю проезды по Москве и Петербургу: камера на крыше, 4K, без остановок. Беру заказы на "
+             "маршруты для клипов и фона в кино.\nFilming drives around Moscow and Saint Petersburg; "
+             "route orders welcome.",
+             "https://example.com/demo-driver", "demo.driver@example.com"},
+            {"anna", "Ночные и зимние проезды, мосты и набережные. Пишите, если нужен определённый маршрут.",
+             "https://example.org/anna-sokolova", "anna.sokolova@example.org"},
+        };
+        for (const Profile &profile : profiles) {
+            const auto user = m_users.byUsername(QString::fromLatin1(profile.username));
+            if (!user)
+                continue;
+            ProfileTexts texts;
+            texts.about = QString::fromUtf8(profile.about);
+            texts.site = QString::fromLatin1(profile.site);
+            texts.publicEmail = QString::fromLatin1(profile.publicEmail);
+            m_users.updateProfile(user->id, texts);
+        }
+    }
+    m_db.prepare("INSERT OR REPLACE INTO meta(key, value) VALUES('seed_revision', ?1)")
+        .with(QString::number(kRevision))
+        .run();
+    transaction.commit();
 }
 
 bool DemoSeed::makeMedia(QString *error) {

@@ -5,6 +5,8 @@ class Router;
 // One function per endpoint file; Emulator calls each in turn. A new subsystem adds its file,
 // its function here and one line in Emulator::registerRoutes().
 void registerAccounts(Router &router);
+void registerRecovery(Router &router);
+void registerProfiles(Router &router);
 void registerLogs(Router &router);
 void registerWays(Router &router);
 void registerProjects(Router &router);

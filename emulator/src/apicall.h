@@ -60,6 +60,10 @@ namespace field {
 std::optional<QString> text(const QJsonObject &body, const QString &key);
 } // namespace field
 
+// A number that must reach the client as a float even when it is whole: JSON writers turn 4.0
+// into 4, which a reader that tells floats from integers refuses. sendReply writes it as 4.0.
+QJsonValue floatNumber(double value);
+
 // Any JSON value as compact text (a bare scalar too).
 QString compactJson(const QJsonValue &value);
 

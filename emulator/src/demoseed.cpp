@@ -10,8 +10,12 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cmath>
 #include <cstring>
+#include <map>
+#include <numbers>
 #include <random>
+#include <tuple>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -226,6 +230,29 @@ void DemoSeed::addRevisions() {
             texts.publicEmail = QString::fromLatin1(profile.publicEmail);
             m_users.updateProfile(user->id, texts);
         }
+    }
+    if (revision < 3) {
+        // Ways recorded at the same place move a few hundred metres apart along a spiral, so
+        // that each has a marker of its own on the map.
+        std::map<std::pair<double, double>, int> seen;
+        std::vector<std::tuple<std::int64_t, double, double>> moves;
+        {
+            auto rows = m_db.prepare("SELECT id, geo_lat, geo_lng FROM ways WHERE geo_lat IS NOT NULL "
+                                     "AND geo_lng IS NOT NULL ORDER BY id");
+            while (rows.next()) {
+                const double lat = rows.real(1);
+                const double lng = rows.real(2);
+                const int k = seen[{lat, lng}]++;
+                if (k == 0)
+                    continue;
+                const double angle = k * 2.399963; // the golden angle
+                const double step = 0.0025 * std::sqrt(double(k));
+                moves.emplace_back(rows.integer(0), lat + step * std::sin(angle),
+                                   lng + step * std::cos(angle) / std::cos(lat * std::numbers::pi / 180));
+            }
+        }
+        for (const auto &[id, lat, lng] : moves)
+            m_db.prepare("UPDATE ways SET geo_lat = ?2, geo_lng = ?3 WHERE id = ?1").with(id, lat, lng).run();
     }
     m_db.prepare("INSERT OR REPLACE INTO meta(key, value) VALUES('seed_revision', ?1)")
         .with(QString::number(kRevision))

@@ -125,9 +125,12 @@ void Emulator::registerRoutes() {
     registerProfiles(router);
     registerLogs(router);
     registerWays(router);
+    registerWaySearch(router);
     registerProjects(router);
     registerShop(router);
     registerMedia(router);
+    registerTiles(router);
+    registerGeocoder(router);
     if (m_options.testControl)
         registerControl(router);
     router.finish();

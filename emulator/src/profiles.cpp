@@ -58,8 +58,10 @@ Reply profile(ApiCall &call) {
     insertIfSet(data, u"public_email"_s, owner->publicEmail);
     insertIfSet(data, u"site"_s, owner->site);
     insertIfSet(data, u"about"_s, owner->about);
-    const WayPage ways =
-        WayListing(call.context.db, call.context.media).page(WayFilter{type, owner->id}, call.viewer, page);
+    WayFilter filter;
+    filter.type = type;
+    filter.authorId = owner->id;
+    const WayPage ways = WayListing(call.context.db, call.context.media).page(filter, call.viewer, page);
     return Reply::ok({{u"log"_s, u""_s},
                       {u"info"_s, u"ok"_s},
                       {u"data"_s, data},

@@ -17,8 +17,9 @@ Reply feed(ApiCall &call) {
     int type = -1;
     if (auto refused = WayListing::readPaging(call, &page, &type))
         return *refused;
-    const WayPage found = WayListing(call.context.db, call.context.media)
-                              .page(WayFilter{type, std::nullopt}, call.viewer, page);
+    WayFilter filter;
+    filter.type = type;
+    const WayPage found = WayListing(call.context.db, call.context.media).page(filter, call.viewer, page);
     QJsonObject answer{
         {u"log"_s, u""_s},
         {u"info"_s, u"ok"_s},

@@ -273,6 +273,17 @@ private slots:
         for (const QString &uuid : demoWays)
             QVERIFY(!after.contains(uuid));
         QCOMPARE(http.get("/api/user/profile?id=" + demoUuid.toStdString()).status, 404);
+        const Answer map = http.post("/api/way/map/", {{u"lat"_s, 55.0},
+                                                       {u"lng"_s, 60.0},
+                                                       {u"zoom"_s, 1.0},
+                                                       {u"user"_s, QJsonValue()},
+                                                       {u"type"_s, -1}});
+        QCOMPARE(map.json.value(u"data"_s)[u"features"_s].toArray().size(), after.size());
+        for (const auto &feature : map.json.value(u"data"_s)[u"features"_s].toArray())
+            QVERIFY(!demoWays.contains(feature.toObject().value(u"id"_s).toString()));
+        const Answer search =
+            http.post("/api/way/search/", {{u"page"_s, 1}, {u"maxPage"_s, 1}, {u"search"_s, u""_s}});
+        QCOMPARE(search.json.value(u"pages"_s).toInt(), int((after.size() + 11) / 12));
         const auto anna = Http::token(signIn(http, u"anna"_s, u"anna123"_s));
         QCOMPARE(http.post("/api/way/get", {{u"lorvan_uuid"_s, demoWays.first()}}, anna).status, 404);
 

@@ -1,10 +1,11 @@
-// Sign-in and registration.
+// Sign-in, registration, sign-out and deleting the account.
+#include "accountfields.h"
 #include "database.h"
 #include "modules.h"
+#include "onetimecodes.h"
 #include "router.h"
 
 #include <QJsonArray>
-#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -12,17 +13,6 @@ namespace {
 
 Reply registrationError(const char *word) {
     return {400, QJsonObject{{u"data"_s, QString::fromLatin1(word)}}};
-}
-
-bool validUsername(const QString &username) {
-    static const QRegularExpression pattern(u"^[\\w.@+-]{1,150}$"_s,
-                                            QRegularExpression::UseUnicodePropertiesOption);
-    return pattern.match(username).hasMatch();
-}
-
-bool validEmail(const QString &email) {
-    static const QRegularExpression pattern(u"^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"_s);
-    return email.size() <= 254 && pattern.match(email).hasMatch();
 }
 
 bool knownCountry(const QString &country) {
@@ -58,8 +48,9 @@ Reply registration(ApiCall &call) {
     const auto country = field::text(call.body, u"country"_s);
     if (!username || !password || !repeated || !email || !name || !country)
         return registrationError("data_not_correct");
-    if (!validUsername(*username) || password->isEmpty() || !validEmail(*email) ||
-        name->trimmed().isEmpty() || name->size() > 150 || !knownCountry(*country))
+    if (!accountfields::validUsername(*username) || password->isEmpty() ||
+        !accountfields::validEmail(*email) || name->trimmed().isEmpty() || name->size() > 150 ||
+        !knownCountry(*country))
         return registrationError("data_not_correct");
     if (*password != *repeated)
         return registrationError("passwords_not_match");
@@ -81,9 +72,34 @@ Reply registration(ApiCall &call) {
     return Reply::ok({{u"data"_s, token}});
 }
 
+// Ends this sign-in only; the account's other tokens keep working.
+Reply logout(ApiCall &call) {
+    call.context.users.revokeToken(call.tokenDigest);
+    return Reply::ok({{u"log"_s, u""_s}, {u"info"_s, u"logout"_s}, {u"data"_s, true}});
+}
+
+Reply deleteAccount(ApiCall &call) {
+    // An explicit true, so that a stray empty request deletes nothing.
+    if (call.body.value(u"data"_s) != QJsonValue(true))
+        return Reply::failure(400, u"data_not_correct"_s, u"data must be true"_s);
+    const std::int64_t userId = call.viewer->id;
+    Database &db = call.context.db;
+    Database::Transaction transaction(db);
+    call.context.users.deleteAccount(userId);
+    // Nobody can buy the account's ways any more; those who bought them keep them.
+    db.prepare("DELETE FROM cart_items WHERE way_id IN (SELECT id FROM ways WHERE user_id = ?1)")
+        .with(userId)
+        .run();
+    transaction.commit();
+    call.context.codes.forgetUser(userId);
+    return Reply::ok({{u"log"_s, u""_s}, {u"info"_s, u"deleted"_s}, {u"data"_s, true}});
+}
+
 } // namespace
 
 void registerAccounts(Router &router) {
     router.api("POST", "/user/login", Access::NoToken, login);
     router.api("POST", "/user/register", Access::NoToken, registration);
+    router.api("POST", "/user/logout", Access::Required, logout);
+    router.api("POST", "/user/delete", Access::Required, deleteAccount);
 }

@@ -1,7 +1,12 @@
 #include "apicall.h"
 
+#include "crypto.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
+
+#include <cmath>
 
 #include <httplib.h>
 
@@ -38,11 +43,47 @@ std::optional<QString> text(const QJsonObject &body, const QString &key) {
 
 } // namespace field
 
+namespace {
+
+// Stands for a float until the reply is written; random, so that no text sent by a client can
+// pass for one.
+const QString &floatMarker() {
+    static const QString marker = QChar(0xE000) + crypto::randomHex(6) + u':';
+    return marker;
+}
+
+// Replaces every "<marker>number" text with the bare number.
+QByteArray writeFloats(QByteArray json) {
+    const QByteArray marker = '"' + floatMarker().toUtf8();
+    qsizetype at = 0;
+    while ((at = json.indexOf(marker, at)) >= 0) {
+        const qsizetype end = json.indexOf('"', at + marker.size());
+        if (end < 0)
+            break;
+        const QByteArray number = json.mid(at + marker.size(), end - at - marker.size());
+        json.replace(at, end + 1 - at, number);
+        at += number.size();
+    }
+    return json;
+}
+
+} // namespace
+
+QJsonValue floatNumber(double value) {
+    if (!std::isfinite(value))
+        return QJsonValue();
+    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (!text.contains(u'.') && !text.contains(u'e'))
+        text += u".0"_s;
+    return QString(floatMarker() + text);
+}
+
 void sendReply(httplib::Response &response, const Reply &reply) {
     const QJsonDocument document =
         reply.body.isArray() ? QJsonDocument(reply.body.toArray()) : QJsonDocument(reply.body.toObject());
     response.status = reply.status;
-    response.set_content(document.toJson(QJsonDocument::Compact).toStdString(), "application/json");
+    response.set_content(writeFloats(document.toJson(QJsonDocument::Compact)).toStdString(),
+                         "application/json");
 }
 
 QString compactJson(const QJsonValue &value) {

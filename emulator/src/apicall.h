@@ -50,6 +50,8 @@ public:
     std::optional<UserRecord> viewer;
     // "none", "valid" or "invalid": what came in the Authorization header.
     QString tokenState = QStringLiteral("none");
+    // The digest of the valid token that came, so that sign-out can revoke just that one.
+    QString tokenDigest;
     QJsonObject body;
 };
 
@@ -57,6 +59,10 @@ public:
 namespace field {
 std::optional<QString> text(const QJsonObject &body, const QString &key);
 } // namespace field
+
+// A number that must reach the client as a float even when it is whole: JSON writers turn 4.0
+// into 4, which a reader that tells floats from integers refuses. sendReply writes it as 4.0.
+QJsonValue floatNumber(double value);
 
 // Any JSON value as compact text (a bare scalar too).
 QString compactJson(const QJsonValue &value);

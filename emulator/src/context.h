@@ -1,8 +1,10 @@
 #pragma once
 
+class Clock;
 class Database;
 class FaultPlan;
 class MediaFiles;
+class OneTimeCodes;
 class RequestJournal;
 class UserStore;
 struct Options;
@@ -15,4 +17,6 @@ struct EmulatorContext {
     RequestJournal &journal;
     FaultPlan &faults;
     const Options &options;
+    Clock &clock;
+    OneTimeCodes &codes;
 };

@@ -1,9 +1,11 @@
 // The test control surface under /__emulator/: what was received, scripted faults, and shortcuts
 // that set up accounts and purchases without going through the client.
+#include "clock.h"
 #include "crypto.h"
 #include "database.h"
 #include "faultplan.h"
 #include "modules.h"
+#include "onetimecodes.h"
 #include "requestjournal.h"
 #include "router.h"
 #include "wayrecords.h"
@@ -69,6 +71,11 @@ void createUser(EmulatorContext &context, const httplib::Request &request, httpl
                                                                                     : u"email_exist"_s));
         return;
     }
+    ProfileTexts texts;
+    texts.about = json->value(u"about"_s).toString();
+    texts.site = json->value(u"site"_s).toString();
+    texts.publicEmail = json->value(u"public_email"_s).toString();
+    context.users.updateProfile(created->id, texts);
     const QString token = context.users.issueToken(created->id);
     transaction.commit();
     sendReply(response, Reply::ok({{u"id"_s, double(created->id)},
@@ -114,6 +121,37 @@ void createProject(EmulatorContext &context, const httplib::Request &request, ht
         .with(uuid, user->id, name, QDateTime::currentDateTimeUtc().toString(Qt::ISODate))
         .run();
     sendReply(response, Reply::ok({{u"uuid"_s, uuid}, {u"name"_s, name}}));
+}
+
+// The codes no mail carries here: all that are still valid, or those of one address or user name.
+void listCodes(EmulatorContext &context, const httplib::Request &request, httplib::Response &response) {
+    const QString email = QString::fromStdString(request.get_param_value("email"));
+    const QString username = QString::fromStdString(request.get_param_value("username"));
+    QJsonArray codes;
+    for (const auto &value : context.codes.live(context.clock.now())) {
+        const QJsonObject code = value.toObject();
+        if (!email.isEmpty() && code.value(u"email"_s).toString().compare(email, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!username.isEmpty() && code.value(u"username"_s).toString() != username)
+            continue;
+        codes.append(code);
+    }
+    sendReply(response, Reply::ok({{u"codes"_s, codes}}));
+}
+
+// Moves the emulator's clock forward, so that codes and recovery tokens expire at once.
+void advanceClock(EmulatorContext &context, const httplib::Request &request, httplib::Response &response) {
+    const auto json = jsonBody(request, response);
+    if (!json)
+        return;
+    const QJsonValue seconds = json->value(u"advance_s"_s);
+    if (!seconds.isDouble() || seconds.toDouble() < 0) {
+        sendReply(response, Reply::detail(400, u"advance_s must be a number of seconds, not negative"_s));
+        return;
+    }
+    context.clock.advance(std::int64_t(seconds.toDouble() * 1000));
+    sendReply(response, Reply::ok({{u"offset_s"_s, double(context.clock.offsetMs()) / 1000},
+                                   {u"now"_s, context.clock.now().toString(Qt::ISODateWithMs)}}));
 }
 
 void listLogs(EmulatorContext &context, httplib::Response &response) {
@@ -170,6 +208,12 @@ void registerControl(Router &router) {
     });
     router.control("POST", "/__emulator/projects", [&context](const auto &request, auto &response) {
         createProject(context, request, response);
+    });
+    router.control("GET", "/__emulator/codes", [&context](const auto &request, auto &response) {
+        listCodes(context, request, response);
+    });
+    router.control("POST", "/__emulator/clock", [&context](const auto &request, auto &response) {
+        advanceClock(context, request, response);
     });
     router.control("GET", "/__emulator/logs",
                    [&context](const auto &, auto &response) { listLogs(context, response); });

@@ -10,8 +10,12 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cmath>
 #include <cstring>
+#include <map>
+#include <numbers>
 #include <random>
+#include <tuple>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -174,17 +178,86 @@ bool DemoSeed::isSeeded(Database &db) {
 }
 
 bool DemoSeed::run(QString *error) {
-    if (isSeeded(m_db))
-        return true;
-    if (!makeMedia(error))
-        return false;
     try {
-        insertData();
+        if (!isSeeded(m_db)) {
+            if (!makeMedia(error))
+                return false;
+            insertData();
+        }
+        addRevisions();
     } catch (const SqlError &e) {
         *error = u"seeding failed: "_s + QString::fromUtf8(e.what());
         return false;
     }
     return true;
+}
+
+void DemoSeed::addRevisions() {
+    auto lock = m_db.lock();
+    int revision = 1;
+    {
+        auto row = m_db.prepare("SELECT value FROM meta WHERE key = 'seed_revision'");
+        if (row.next())
+            revision = row.text(0).toInt();
+    }
+    if (revision >= kRevision)
+        return;
+    Database::Transaction transaction(m_db);
+    if (revision < 2) {
+        // Public profiles; ivan keeps none, so the channel page shows its empty form.
+        struct Profile {
+            const char *username;
+            const char *about;
+            const char *site;
+            const char *publicEmail;
+        };
+        const Profile profiles[] = {
+            {"demo",
+             "Снимаю проезды по Москве и Петербургу: камера на крыше, 4K, без остановок. Беру заказы на "
+             "маршруты для клипов и фона в кино.\nFilming drives around Moscow and Saint Petersburg; "
+             "route orders welcome.",
+             "https://example.com/demo-driver", "demo.driver@example.com"},
+            {"anna", "Ночные и зимние проезды, мосты и набережные. Пишите, если нужен определённый маршрут.",
+             "https://example.org/anna-sokolova", "anna.sokolova@example.org"},
+        };
+        for (const Profile &profile : profiles) {
+            const auto user = m_users.byUsername(QString::fromLatin1(profile.username));
+            if (!user)
+                continue;
+            ProfileTexts texts;
+            texts.about = QString::fromUtf8(profile.about);
+            texts.site = QString::fromLatin1(profile.site);
+            texts.publicEmail = QString::fromLatin1(profile.publicEmail);
+            m_users.updateProfile(user->id, texts);
+        }
+    }
+    if (revision < 3) {
+        // Ways recorded at the same place move a few hundred metres apart along a spiral, so
+        // that each has a marker of its own on the map.
+        std::map<std::pair<double, double>, int> seen;
+        std::vector<std::tuple<std::int64_t, double, double>> moves;
+        {
+            auto rows = m_db.prepare("SELECT id, geo_lat, geo_lng FROM ways WHERE geo_lat IS NOT NULL "
+                                     "AND geo_lng IS NOT NULL ORDER BY id");
+            while (rows.next()) {
+                const double lat = rows.real(1);
+                const double lng = rows.real(2);
+                const int k = seen[{lat, lng}]++;
+                if (k == 0)
+                    continue;
+                const double angle = k * 2.399963; // the golden angle
+                const double step = 0.0025 * std::sqrt(double(k));
+                moves.emplace_back(rows.integer(0), lat + step * std::sin(angle),
+                                   lng + step * std::cos(angle) / std::cos(lat * std::numbers::pi / 180));
+            }
+        }
+        for (const auto &[id, lat, lng] : moves)
+            m_db.prepare("UPDATE ways SET geo_lat = ?2, geo_lng = ?3 WHERE id = ?1").with(id, lat, lng).run();
+    }
+    m_db.prepare("INSERT OR REPLACE INTO meta(key, value) VALUES('seed_revision', ?1)")
+        .with(QString::number(kRevision))
+        .run();
+    transaction.commit();
 }
 
 bool DemoSeed::makeMedia(QString *error) {

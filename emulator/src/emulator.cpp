@@ -1,6 +1,7 @@
 #include "emulator.h"
 
 #include "bodylimits.h"
+#include "clock.h"
 #include "connectionguard.h"
 #include "context.h"
 #include "database.h"
@@ -8,6 +9,7 @@
 #include "faultplan.h"
 #include "mediafiles.h"
 #include "modules.h"
+#include "onetimecodes.h"
 #include "requestjournal.h"
 #include "router.h"
 #include "schema.h"
@@ -27,7 +29,9 @@
 using namespace Qt::StringLiterals;
 
 Emulator::Emulator(Options options)
-    : m_options(std::move(options)) {}
+    : m_options(std::move(options))
+    , m_clock(std::make_unique<Clock>())
+    , m_codes(std::make_unique<OneTimeCodes>()) {}
 
 Emulator::~Emulator() {
     stop();
@@ -56,7 +60,7 @@ bool Emulator::start(QString *error) {
     m_journal = std::make_unique<RequestJournal>();
     m_faults = std::make_unique<FaultPlan>();
     m_context = std::make_unique<EmulatorContext>(
-        EmulatorContext{*m_db, *m_users, *m_media, *m_journal, *m_faults, m_options});
+        EmulatorContext{*m_db, *m_users, *m_media, *m_journal, *m_faults, m_options, *m_clock, *m_codes});
 
     if (m_options.seed == u"demo" && !DemoSeed(*m_db, *m_users, *m_media, m_options.ffmpeg).run(error))
         return false;
@@ -117,11 +121,16 @@ void Emulator::registerRoutes() {
     m_router = std::make_unique<Router>(*m_server, *m_context);
     Router &router = *m_router;
     registerAccounts(router);
+    registerRecovery(router);
+    registerProfiles(router);
     registerLogs(router);
     registerWays(router);
+    registerWaySearch(router);
     registerProjects(router);
     registerShop(router);
     registerMedia(router);
+    registerTiles(router);
+    registerGeocoder(router);
     if (m_options.testControl)
         registerControl(router);
     router.finish();

@@ -7,9 +7,11 @@
 #include <memory>
 #include <thread>
 
+class Clock;
 class Database;
 class FaultPlan;
 class MediaFiles;
+class OneTimeCodes;
 class RequestJournal;
 class Router;
 class UserStore;
@@ -37,6 +39,7 @@ public:
     QString origin() const { return m_origin; }
     const Options &options() const { return m_options; }
     Database &database() { return *m_db; }
+    Clock &clock() { return *m_clock; }
 
 private:
     void registerRoutes();
@@ -47,6 +50,8 @@ private:
     std::unique_ptr<MediaFiles> m_media;
     std::unique_ptr<RequestJournal> m_journal;
     std::unique_ptr<FaultPlan> m_faults;
+    std::unique_ptr<Clock> m_clock;
+    std::unique_ptr<OneTimeCodes> m_codes;
     std::unique_ptr<EmulatorContext> m_context;
     std::unique_ptr<httplib::Server> m_server;
     // Handlers refer to the router, so it lives as long as the server.

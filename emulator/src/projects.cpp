@@ -34,8 +34,9 @@ std::variant<Target, Reply> target(ApiCall &call) {
     found.projectId = project.integer(0);
     found.projectName = project.text(1);
 
-    const auto wayId = WayRecords(call.context.db, call.context.media).idOf(*wayUuid);
-    if (!wayId)
+    WayRecords records(call.context.db, call.context.media);
+    const auto wayId = records.idOf(*wayUuid);
+    if (!wayId || records.authorDeleted(*wayId))
         return Reply::failure(404, u"not_found"_s, u"no way with this id"_s);
     found.wayId = *wayId;
     return found;

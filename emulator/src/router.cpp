@@ -128,6 +128,7 @@ std::optional<Reply> authenticate(const httplib::Request &request, ApiCall &call
     if (!call.viewer)
         return Reply::detail(400, u"Invalid token."_s);
     call.tokenState = u"valid"_s;
+    call.tokenDigest = UserStore::tokenDigest(words[1]);
     return std::nullopt;
 }
 

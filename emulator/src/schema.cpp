@@ -123,6 +123,15 @@ CREATE TABLE error_logs(
   platform TEXT,
   json TEXT);
 )sql",
+    // 2: the public profile, and deletion that keeps what others bought. A deleted account's
+    // user name and e-mail are replaced, so both may be registered again.
+    R"sql(
+ALTER TABLE users ADD COLUMN about TEXT;
+ALTER TABLE users ADD COLUMN site TEXT;
+ALTER TABLE users ADD COLUMN public_email TEXT;
+ALTER TABLE users ADD COLUMN deleted_at TEXT;
+CREATE INDEX ways_author ON ways(user_id, published_at DESC, id DESC);
+)sql",
 };
 
 } // namespace

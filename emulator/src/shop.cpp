@@ -29,9 +29,12 @@ std::optional<std::int64_t> wayOf(ApiCall &call, Reply *refused) {
         *refused = Reply::failure(400, u"data_not_correct"_s, u"lorvan_id must be a text"_s);
         return std::nullopt;
     }
-    const auto wayId = WayRecords(call.context.db, call.context.media).idOf(*uuid);
-    if (!wayId)
+    WayRecords records(call.context.db, call.context.media);
+    const auto wayId = records.idOf(*uuid);
+    if (!wayId || records.authorDeleted(*wayId)) {
         *refused = Reply::failure(404, u"not_found"_s, u"no way with this id"_s);
+        return std::nullopt;
+    }
     return wayId;
 }
 

@@ -7,6 +7,9 @@
 
 namespace {
 
+constexpr const char *kColumns = "u.id, u.uuid, u.username, u.email, u.name, u.country, u.verify_email, "
+                                 "u.about, u.site, u.public_email, u.phone, u.birthday";
+
 UserRecord readUser(const SqlStatement &row) {
     UserRecord user;
     user.id = row.integer(0);
@@ -16,11 +19,20 @@ UserRecord readUser(const SqlStatement &row) {
     user.name = row.text(4);
     user.country = row.text(5);
     user.verifyEmail = row.integer(6) != 0;
+    user.about = row.text(7);
+    user.site = row.text(8);
+    user.publicEmail = row.text(9);
+    user.phone = row.text(10);
+    user.birthday = row.optionalText(11);
     return user;
 }
 
 QString now() {
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+}
+
+std::optional<QString> nonEmpty(const QString &text) {
+    return text.isEmpty() ? std::nullopt : std::optional(text);
 }
 
 } // namespace
@@ -45,11 +57,22 @@ std::optional<UserRecord> UserStore::create(const NewUser &user, CreateError *er
     return byId(m_db.lastInsertId());
 }
 
+template <class Value>
+std::optional<UserRecord> UserStore::findOne(const char *condition, const Value &value) {
+    const QByteArray sql =
+        QByteArray("SELECT ") + kColumns + " FROM users u WHERE u.deleted_at IS NULL AND " + condition;
+    auto row = m_db.prepare(sql.constData());
+    row.with(value);
+    if (!row.next())
+        return std::nullopt;
+    return readUser(row);
+}
+
 std::optional<UserRecord> UserStore::checkPassword(const QString &username, const QString &password) {
     std::int64_t id = 0;
     QString encoded;
     {
-        auto row = m_db.prepare("SELECT id, password FROM users WHERE username = ?1");
+        auto row = m_db.prepare("SELECT id, password FROM users WHERE username = ?1 AND deleted_at IS NULL");
         row.with(username);
         if (!row.next())
             return std::nullopt;
@@ -62,21 +85,20 @@ std::optional<UserRecord> UserStore::checkPassword(const QString &username, cons
 }
 
 std::optional<UserRecord> UserStore::byUsername(const QString &username) {
-    auto row = m_db.prepare("SELECT id, uuid, username, email, name, country, verify_email "
-                            "FROM users WHERE username = ?1");
-    row.with(username);
-    if (!row.next())
-        return std::nullopt;
-    return readUser(row);
+    return findOne("u.username = ?1", username);
 }
 
 std::optional<UserRecord> UserStore::byId(std::int64_t id) {
-    auto row = m_db.prepare("SELECT id, uuid, username, email, name, country, verify_email "
-                            "FROM users WHERE id = ?1");
-    row.with(id);
-    if (!row.next())
-        return std::nullopt;
-    return readUser(row);
+    return findOne("u.id = ?1", id);
+}
+
+std::optional<UserRecord> UserStore::byUuid(const QString &uuid) {
+    return findOne("u.uuid = ?1", uuid);
+}
+
+std::optional<UserRecord> UserStore::byEmail(const QString &email) {
+    // The column compares without case.
+    return findOne("u.email = ?1", email);
 }
 
 bool UserStore::usernameTaken(const QString &username) {
@@ -91,19 +113,58 @@ bool UserStore::emailTaken(const QString &email) {
     return row.next();
 }
 
+void UserStore::markEmailVerified(std::int64_t userId) {
+    m_db.prepare("UPDATE users SET verify_email = 1 WHERE id = ?1").with(userId).run();
+}
+
+void UserStore::changePassword(std::int64_t userId, const QString &password) {
+    m_db.prepare("UPDATE users SET password = ?2 WHERE id = ?1")
+        .with(userId, crypto::hashPassword(password))
+        .run();
+    m_db.prepare("DELETE FROM tokens WHERE user_id = ?1").with(userId).run();
+}
+
+void UserStore::updateProfile(std::int64_t userId, const ProfileTexts &texts) {
+    m_db.prepare("UPDATE users SET about = ?2, site = ?3, public_email = ?4, phone = ?5 WHERE id = ?1")
+        .with(userId, nonEmpty(texts.about), nonEmpty(texts.site), nonEmpty(texts.publicEmail),
+              nonEmpty(texts.phone))
+        .run();
+}
+
+void UserStore::deleteAccount(std::int64_t userId) {
+    // The stand-in names cannot be chosen at registration: user names have no blanks there, and
+    // ".invalid" is a domain that never receives mail.
+    m_db.prepare("UPDATE users SET username = 'deleted ' || uuid, email = uuid || '@deleted.invalid', "
+                 "name = '', password = '!', verify_email = 0, phone = NULL, birthday = NULL, about = NULL, "
+                 "site = NULL, public_email = NULL, deleted_at = ?2 WHERE id = ?1")
+        .with(userId, now())
+        .run();
+    m_db.prepare("DELETE FROM tokens WHERE user_id = ?1").with(userId).run();
+}
+
+QString UserStore::tokenDigest(const QString &token) {
+    return crypto::sha256Hex(token.toUtf8());
+}
+
 QString UserStore::issueToken(std::int64_t userId) {
     const QString token = crypto::randomHex(20);
     m_db.prepare("INSERT INTO tokens(digest, user_id, created_at) VALUES(?1, ?2, ?3)")
-        .with(crypto::sha256Hex(token.toLatin1()), userId, now())
+        .with(tokenDigest(token), userId, now())
         .run();
     return token;
 }
 
 std::optional<UserRecord> UserStore::byToken(const QString &token) {
-    auto row = m_db.prepare("SELECT u.id, u.uuid, u.username, u.email, u.name, u.country, u.verify_email "
-                            "FROM tokens t JOIN users u ON u.id = t.user_id WHERE t.digest = ?1");
-    row.with(crypto::sha256Hex(token.toUtf8()));
+    const QByteArray sql = QByteArray("SELECT ") + kColumns +
+                           " FROM tokens t JOIN users u ON u.id = t.user_id "
+                           "WHERE t.digest = ?1 AND u.deleted_at IS NULL";
+    auto row = m_db.prepare(sql.constData());
+    row.with(tokenDigest(token));
     if (!row.next())
         return std::nullopt;
     return readUser(row);
+}
+
+void UserStore::revokeToken(const QString &digest) {
+    m_db.prepare("DELETE FROM tokens WHERE digest = ?1").with(digest).run();
 }

@@ -65,6 +65,13 @@ std::optional<std::int64_t> WayRecords::authorOf(std::int64_t wayId) {
     return row.integer(0);
 }
 
+bool WayRecords::authorDeleted(std::int64_t wayId) {
+    auto row = m_db.prepare(
+        "SELECT 1 FROM ways w JOIN users u ON u.id = w.user_id WHERE w.id = ?1 AND u.deleted_at IS NOT NULL");
+    row.with(wayId);
+    return row.next();
+}
+
 bool WayRecords::purchased(std::int64_t wayId, const std::optional<UserRecord> &viewer) {
     if (!viewer)
         return false;

@@ -26,6 +26,7 @@ public:
     // The way as the way page shows it; raw files and the private comment only for its author.
     std::optional<QJsonObject> full(std::int64_t wayId, const std::optional<UserRecord> &viewer);
     std::optional<std::int64_t> authorOf(std::int64_t wayId);
+    bool authorDeleted(std::int64_t wayId);
     bool purchased(std::int64_t wayId, const std::optional<UserRecord> &viewer);
 
 private:

@@ -3,6 +3,7 @@
 #include "mediafiles.h"
 #include "modules.h"
 #include "router.h"
+#include "waylisting.h"
 #include "wayrecords.h"
 
 #include <QJsonArray>
@@ -11,48 +12,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kPageSize = 12;
-
-std::optional<int> integerQuery(const ApiCall &call, const char *key, int fallback) {
-    if (!call.hasQuery(key))
-        return fallback;
-    bool ok = false;
-    const int value = call.query(key).toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
-}
-
-// type -1: everything; 0: preview-only ways (not for sale); 1: ways on sale.
 Reply feed(ApiCall &call) {
-    const auto page = integerQuery(call, "page", 1);
-    const auto type = integerQuery(call, "type", -1);
-    if (!page || *page < 1)
-        return Reply::failure(400, u"data_not_correct"_s, u"page must be a positive integer"_s);
-    if (!type || *type < -1 || *type > 1)
-        return Reply::failure(400, u"data_not_correct"_s, u"type must be -1, 0 or 1"_s);
-
-    Database &db = call.context.db;
-    const char *filter = " FROM ways WHERE (?1 = -1 OR (?1 = 1 AND payment_status = 1) "
-                         "OR (?1 = 0 AND payment_status <> 1))";
-    auto count = db.prepare((std::string("SELECT COUNT(*)") + filter).c_str());
-    count.with(*type);
-    count.next();
-    const std::int64_t total = count.integer(0);
-    const std::int64_t pages = std::max<std::int64_t>(1, (total + kPageSize - 1) / kPageSize);
-
-    auto ids = db.prepare(
-        (std::string("SELECT id") + filter + " ORDER BY published_at DESC, id DESC LIMIT ?2 OFFSET ?3")
-            .c_str());
-    ids.with(*type, kPageSize, std::int64_t(*page - 1) * kPageSize);
-    WayRecords records(db, call.context.media);
-    QJsonArray tiles;
-    while (ids.next())
-        tiles.append(records.tile(ids.integer(0), call.viewer));
-
+    int page = 1;
+    int type = -1;
+    if (auto refused = WayListing::readPaging(call, &page, &type))
+        return *refused;
+    WayFilter filter;
+    filter.type = type;
+    const WayPage found = WayListing(call.context.db, call.context.media).page(filter, call.viewer, page);
     QJsonObject answer{
         {u"log"_s, u""_s},
         {u"info"_s, u"ok"_s},
-        {u"data"_s, tiles},
-        {u"pages"_s, double(pages)},
+        {u"data"_s, found.tiles},
+        {u"pages"_s, double(found.pages)},
     };
     if (call.viewer)
         answer.insert(u"verify_email"_s, call.viewer->verifyEmail);
@@ -62,10 +34,11 @@ Reply feed(ApiCall &call) {
 Reply wayPage(ApiCall &call, const QString &uuid, const std::optional<QString> &projectUuid) {
     Database &db = call.context.db;
     WayRecords records(db, call.context.media);
-    const auto wayId = records.idOf(uuid);
-    if (!wayId)
-        return Reply::failure(404, u"not_found"_s, u"no way with this id"_s);
     const auto viewer = call.viewer;
+    const auto wayId = records.idOf(uuid);
+    // A deleted account's ways stay open only to those who bought them.
+    if (!wayId || (records.authorDeleted(*wayId) && !records.purchased(*wayId, viewer)))
+        return Reply::failure(404, u"not_found"_s, u"no way with this id"_s);
 
     QJsonObject answer{
         {u"log"_s, u""_s},

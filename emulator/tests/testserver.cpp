@@ -2,8 +2,12 @@
 
 #include "demoseed.h"
 
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
+#include <QUrl>
 
 #include <utility>
 #include <vector>
@@ -92,6 +96,35 @@ QString TestServer::createUser(const QString &username, bool verified, const QSt
     if (answer.status != 200)
         QTest::qFail(qPrintable(u"cannot create user "_s + username), __FILE__, __LINE__);
     return answer.json.value(u"token"_s).toString();
+}
+
+QString TestServer::codeFor(const QString &purpose, const QString &usernameOrEmail) {
+    const std::string key = usernameOrEmail.contains(u'@') ? "email" : "username";
+    const Answer answer =
+        http().get("/__emulator/codes?" + key + "=" + QUrl::toPercentEncoding(usernameOrEmail).toStdString());
+    for (const auto &value : answer.json.value(u"codes"_s).toArray()) {
+        if (value.toObject().value(u"purpose"_s).toString() == purpose)
+            return value.toObject().value(u"code"_s).toString();
+    }
+    return QString();
+}
+
+void TestServer::advanceClock(int seconds) {
+    const Answer answer = http().post("/__emulator/clock", {{u"advance_s"_s, seconds}});
+    if (answer.status != 200)
+        QTest::qFail("cannot move the clock", __FILE__, __LINE__);
+}
+
+bool copySeededDataDir(const QString &target) {
+    const QString source = seededDataDir();
+    QDirIterator files(source, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        const QString copy = target + file.mid(source.size());
+        if (!QDir().mkpath(QFileInfo(copy).absolutePath()) || !QFile::copy(file, copy))
+            return false;
+    }
+    return true;
 }
 
 QString seededDataDir() {

@@ -60,6 +60,10 @@ public:
     // A signed-up user with a valid token, made through the control surface.
     QString createUser(const QString &username, bool verified = true,
                        const QString &country = QStringLiteral("RU"));
+    // The code last sent to the account or address (from the control surface), or an empty text.
+    QString codeFor(const QString &purpose, const QString &usernameOrEmail);
+    // Moves the emulator's clock forward.
+    void advanceClock(int seconds);
 
 private:
     std::unique_ptr<QTemporaryDir> m_temporary;
@@ -70,6 +74,8 @@ private:
 // A folder seeded with the demo set once per test run and shared by the test classes that
 // only read it or work with users of their own.
 QString seededDataDir();
+// A copy of that folder in target, for tests that change or remove demo data.
+bool copySeededDataDir(const QString &target);
 
 // Test classes register themselves; main() runs them in turn.
 struct TestRegistration {

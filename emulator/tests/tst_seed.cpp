@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -102,6 +103,38 @@ private slots:
         QVERIFY(fresh.start());
         QVERIFY(!DemoSeed::isSeeded(fresh.emulator().database()));
         QCOMPARE(count(fresh.emulator().database(), "SELECT COUNT(*) FROM ways"), std::int64_t(0));
+    }
+
+    // A folder seeded before the public profiles existed gets them on its next start, without
+    // being seeded again.
+    void olderSetGetsLaterAdditions() {
+        QTemporaryDir folder;
+        QVERIFY(copySeededDataDir(folder.path()));
+        {
+            TestServer older(folder.path());
+            QVERIFY(older.start());
+            Database &db = older.emulator().database();
+            auto lock = db.lock();
+            db.exec("DELETE FROM meta WHERE key = 'seed_revision'; "
+                    "UPDATE users SET about = NULL, site = NULL, public_email = NULL");
+        }
+        Options options;
+        options.dataDir = folder.path();
+        options.seed = u"demo"_s;
+        options.ffmpeg = u"/nonexistent/ffmpeg"_s;
+        Emulator emulator(options);
+        QString error;
+        QVERIFY2(emulator.start(&error), qPrintable(error));
+        Database &db = emulator.database();
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM users WHERE site IS NOT NULL AND public_email IS NOT NULL "
+                           "AND about IS NOT NULL"),
+                 std::int64_t(2));
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM users WHERE username = 'ivan' AND about IS NULL"),
+                 std::int64_t(1));
+        QCOMPARE(count(db, "SELECT CAST(value AS INTEGER) FROM meta WHERE key = 'seed_revision'"),
+                 std::int64_t(DemoSeed::kRevision));
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM ways"), std::int64_t(DemoSeed::kWays));
+        emulator.stop();
     }
 
     void previewsArePlayableVp9() {

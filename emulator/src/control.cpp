@@ -104,7 +104,7 @@ void addPurchase(EmulatorContext &context, const httplib::Request &request, http
     sendReply(response, Reply::ok({{u"purchased"_s, true}}));
 }
 
-// Projects have no endpoint of their own yet; tests make them here.
+// A project for any user, without signing in as them.
 void createProject(EmulatorContext &context, const httplib::Request &request, httplib::Response &response) {
     const auto json = jsonBody(request, response);
     if (!json)
@@ -152,6 +152,26 @@ void advanceClock(EmulatorContext &context, const httplib::Request &request, htt
     context.clock.advance(std::int64_t(seconds.toDouble() * 1000));
     sendReply(response, Reply::ok({{u"offset_s"_s, double(context.clock.offsetMs()) / 1000},
                                    {u"now"_s, context.clock.now().toString(Qt::ISODateWithMs)}}));
+}
+
+void listComplaints(EmulatorContext &context, httplib::Response &response) {
+    auto lock = context.db.lock();
+    auto rows = context.db.prepare(
+        "SELECT c.id, u.username, w.uuid, c.reason, c.text, c.created_at "
+        "FROM complaints c JOIN users u ON u.id = c.user_id JOIN ways w ON w.id = c.way_id "
+        "ORDER BY c.id");
+    QJsonArray complaints;
+    while (rows.next()) {
+        complaints.append(QJsonObject{
+            {u"id"_s, double(rows.integer(0))},
+            {u"username"_s, rows.text(1)},
+            {u"way"_s, rows.text(2)},
+            {u"reason"_s, double(rows.integer(3))},
+            {u"text"_s, rows.text(4)},
+            {u"created_at"_s, rows.text(5)},
+        });
+    }
+    sendReply(response, Reply::ok({{u"complaints"_s, complaints}}));
 }
 
 void listLogs(EmulatorContext &context, httplib::Response &response) {
@@ -215,6 +235,8 @@ void registerControl(Router &router) {
     router.control("POST", "/__emulator/clock", [&context](const auto &request, auto &response) {
         advanceClock(context, request, response);
     });
+    router.control("GET", "/__emulator/complaints",
+                   [&context](const auto &, auto &response) { listComplaints(context, response); });
     router.control("GET", "/__emulator/logs",
                    [&context](const auto &, auto &response) { listLogs(context, response); });
     // Reserved: completes a payment once the payment endpoints exist.

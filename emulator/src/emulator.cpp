@@ -128,6 +128,8 @@ void Emulator::registerRoutes() {
     registerWaySearch(router);
     registerProjects(router);
     registerShop(router);
+    registerModeration(router);
+    registerStaticPages(router);
     registerMedia(router);
     registerTiles(router);
     registerGeocoder(router);

@@ -12,6 +12,8 @@ void registerWays(Router &router);
 void registerWaySearch(Router &router);
 void registerProjects(Router &router);
 void registerShop(Router &router);
+void registerModeration(Router &router);
+void registerStaticPages(Router &router);
 void registerMedia(Router &router);
 // Outside /api: the map tile server and the place search service, for clients pointed here.
 void registerTiles(Router &router);

@@ -59,6 +59,8 @@ Reply profile(ApiCall &call) {
     insertIfSet(data, u"site"_s, owner->site);
     insertIfSet(data, u"about"_s, owner->about);
     WayFilter filter;
+    if (call.viewer)
+        filter.viewerId = call.viewer->id;
     filter.type = type;
     filter.authorId = owner->id;
     const WayPage ways = WayListing(call.context.db, call.context.media).page(filter, call.viewer, page);

@@ -132,6 +132,30 @@ ALTER TABLE users ADD COLUMN public_email TEXT;
 ALTER TABLE users ADD COLUMN deleted_at TEXT;
 CREATE INDEX ways_author ON ways(user_id, published_at DESC, id DESC);
 )sql",
+    // 3: complaints and what each viewer chose not to see.
+    R"sql(
+CREATE TABLE complaints(
+  id INTEGER PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  way_id INTEGER NOT NULL REFERENCES ways(id) ON DELETE CASCADE,
+  reason INTEGER NOT NULL,
+  text TEXT NOT NULL,
+  created_at TEXT NOT NULL);
+
+CREATE TABLE hidden_ways(
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  way_id INTEGER NOT NULL REFERENCES ways(id) ON DELETE CASCADE,
+  hidden_at TEXT NOT NULL,
+  PRIMARY KEY(user_id, way_id));
+
+CREATE TABLE hidden_authors(
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  author_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  hidden_at TEXT NOT NULL,
+  PRIMARY KEY(user_id, author_id));
+
+CREATE INDEX projects_owner ON projects(user_id, created_at DESC, id DESC);
+)sql",
 };
 
 } // namespace

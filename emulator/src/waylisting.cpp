@@ -14,11 +14,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Fixed SQL; every value is bound: ?1 type, ?2 author or NULL.
+// Fixed SQL; every value is bound: ?1 type, ?2 author or NULL, ?3 viewer or NULL.
 constexpr const char *kFilter =
     " FROM ways w JOIN users u ON u.id = w.user_id WHERE u.deleted_at IS NULL"
     " AND (?1 = -1 OR (?1 = 1 AND w.payment_status = 1) OR (?1 = 0 AND w.payment_status <> 1))"
-    " AND (?2 IS NULL OR w.user_id = ?2)";
+    " AND (?2 IS NULL OR w.user_id = ?2)"
+    " AND (?3 IS NULL OR w.user_id = ?3 OR (NOT EXISTS (SELECT 1 FROM hidden_ways h"
+    " WHERE h.user_id = ?3 AND h.way_id = w.id) AND NOT EXISTS (SELECT 1 FROM hidden_authors a"
+    " WHERE a.user_id = ?3 AND a.author_id = w.user_id)))";
 constexpr const char *kOrder = " ORDER BY w.published_at DESC, w.id DESC";
 
 std::optional<int> integerQuery(const ApiCall &call, const char *key, int fallback) {
@@ -106,7 +109,7 @@ std::vector<std::int64_t> WayListing::matching(const WayFilter &filter) {
     const QStringList words = searchable(filter.text).split(u' ', Qt::SkipEmptyParts);
     const QByteArray sql = QByteArray("SELECT w.id, w.street, w.task, w.extra") + kFilter + kOrder;
     auto rows = m_db.prepare(sql.constData());
-    rows.with(filter.type, filter.authorId);
+    rows.with(filter.type, filter.authorId, filter.viewerId);
     std::vector<std::int64_t> ids;
     while (rows.next()) {
         const std::int64_t id = rows.integer(0);

@@ -20,6 +20,8 @@ struct WayFilter {
     // Words that must all occur, without regard to case, in the street, the task, the remarks or a
     // tag (a tag of the fixed vocabularies also in the other interface language).
     QString text;
+    // Leaves out what this viewer hid (single ways and whole authors), never the viewer's own ways.
+    std::optional<std::int64_t> viewerId;
 };
 
 struct WayPage {

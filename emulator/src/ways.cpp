@@ -18,6 +18,8 @@ Reply feed(ApiCall &call) {
     if (auto refused = WayListing::readPaging(call, &page, &type))
         return *refused;
     WayFilter filter;
+    if (call.viewer)
+        filter.viewerId = call.viewer->id;
     filter.type = type;
     const WayPage found = WayListing(call.context.db, call.context.media).page(filter, call.viewer, page);
     QJsonObject answer{

@@ -49,6 +49,8 @@ Reply markers(ApiCall &call) {
         return Reply::failure(400, u"data_not_correct"_s, u"type must be -1, 0 or 1"_s);
 
     WayFilter filter;
+    if (call.viewer)
+        filter.viewerId = call.viewer->id;
     filter.type = *type;
     const QJsonValue user = call.body.value(u"user"_s);
     if (user.isString()) {
@@ -88,6 +90,8 @@ Reply search(ApiCall &call) {
         return Reply::failure(400, u"data_not_correct"_s,
                               u"search must be a text of at most %1 characters"_s.arg(kSearchMax));
     WayFilter filter;
+    if (call.viewer)
+        filter.viewerId = call.viewer->id;
     filter.text = text.toString();
     const WayPage found = WayListing(call.context.db, call.context.media).page(filter, call.viewer, *page);
     QJsonObject answer{

@@ -256,6 +256,16 @@ private slots:
         const QStringList before = allUuids(http, "/api/way/all?type=-1", u"data"_s);
         QCOMPARE(before.size(), 36);
 
+        // anna keeps one of demo's ways in a project.
+        const auto annaBefore = Http::token(signIn(http, u"anna"_s, u"anna123"_s));
+        const QString project = http.post("/api/project/add", {{u"name"_s, u"demo's"_s}}, annaBefore)
+                                    .json.value(u"data"_s)[u"uuid"_s]
+                                    .toString();
+        QCOMPARE(http.post("/api/project/way/append",
+                           {{u"uuid_project"_s, project}, {u"uuid_lorvan"_s, demoWays.first()}}, annaBefore)
+                     .status,
+                 200);
+
         // Anything but an explicit true is refused and deletes nothing.
         QCOMPARE(info(http.post("/api/user/delete", {{u"data"_s, u"true"_s}}, demo)), u"data_not_correct"_s);
         QCOMPARE(http.post("/api/user/delete", QJsonObject(), demo).status, 400);
@@ -286,6 +296,11 @@ private slots:
         QCOMPARE(search.json.value(u"pages"_s).toInt(), int((after.size() + 11) / 12));
         const auto anna = Http::token(signIn(http, u"anna"_s, u"anna123"_s));
         QCOMPARE(http.post("/api/way/get", {{u"lorvan_uuid"_s, demoWays.first()}}, anna).status, 404);
+        QCOMPARE(http.get("/api/project/get?project_id=" + project.toStdString())
+                     .json.value(u"data"_s)
+                     .toArray()
+                     .size(),
+                 0);
 
         // The name and the address are free again.
         const Answer again = http.post("/api/user/register", {{u"username"_s, u"demo"_s},

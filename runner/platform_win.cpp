@@ -28,8 +28,8 @@ bool hasUsableHandle(DWORD which) {
     return handle && handle != INVALID_HANDLE_VALUE && ::GetFileType(handle) != FILE_TYPE_UNKNOWN;
 }
 
-// Points a standard stream at the console; when that fails, the stream's
-// descriptor is copied onto `fallbackFd` so the descriptor at least works.
+// Points a standard stream at the console; when that fails, standard output's
+// descriptor is copied onto `fallbackFd` so that descriptor at least works.
 void reopenOnConsole(FILE *stream, int fallbackFd) {
     FILE *reopened = nullptr;
     // Some C runtimes report success without a stream: look at the stream itself.

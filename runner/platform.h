@@ -1,19 +1,20 @@
 #pragma once
 // The few operating-system calls the host makes, behind one small interface:
 // platform_win.cpp has the real Windows calls, platform_posix.cpp what each
-// means on a POSIX desktop.
+// means on a POSIX desktop. The core below needs only the standard library, so
+// the Windows side builds and is checked without Qt (runner/win/); the Qt forms
+// at the end are thin conversions for the window code.
 
-#include <QPoint>
-#include <QRect>
-#include <QSize>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class QWidget;
-
 namespace platform {
+
+// A top-level window as the system knows it (HWND on Windows); the Qt side
+// hands it over. Null means no window: the calls taking one then do nothing.
+using NativeWindow = void *;
 
 // Attach to the parent's console; under a debugger without one, open a new
 // console and point standard output and error at it.
@@ -27,21 +28,41 @@ void uninitializeCom();
 std::vector<std::string> entryArguments(int argc, char **argv);
 
 // DPI of the monitor nearest to a point (96 = 100 %).
-int monitorDpi(QPoint point);
+int monitorDpi(int x, int y);
 // The user's app mode: true for light, false for dark, nothing when unreadable.
 std::optional<bool> appsUseLightTheme();
 // Dark title bar when the app mode is dark (desktop window manager attribute 20).
-void applyTitleBarTheme(QWidget *window);
+void applyTitleBarTheme(NativeWindow window);
 // Scales the non-client area with the DPI where the system offers it.
-void enableNonClientDpiScaling(QWidget *window);
+void enableNonClientDpiScaling(NativeWindow window);
 
 // Portable helpers the platform files share (and tests check).
 // UTF-8 validity: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isValidUtf8(std::string_view bytes);
 // UTF-16 to UTF-8; "" when the input holds an unpaired surrogate.
 std::string utf16ToUtf8Strict(std::u16string_view text);
-// Window rectangle in pixels for a logical origin and size at a DPI: each
-// product of logical value and DPI/96 truncated towards zero.
-QRect scaledWindowRect(QPoint origin, QSize size, int dpi);
+// A logical length in pixels at a DPI: the product with DPI/96, truncated
+// towards zero (12.5 becomes 12).
+int scaledByDpi(int logical, int dpi);
 
 } // namespace platform
+
+#ifdef QT_CORE_LIB
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+namespace platform {
+
+inline int monitorDpi(QPoint point) {
+    return monitorDpi(point.x(), point.y());
+}
+
+// Window rectangle in pixels for a logical origin and size at a DPI.
+inline QRect scaledWindowRect(QPoint origin, QSize size, int dpi) {
+    return QRect(scaledByDpi(origin.x(), dpi), scaledByDpi(origin.y(), dpi), scaledByDpi(size.width(), dpi),
+                 scaledByDpi(size.height(), dpi));
+}
+
+} // namespace platform
+#endif

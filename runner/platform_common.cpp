@@ -74,10 +74,8 @@ std::string utf16ToUtf8Strict(std::u16string_view text) {
     return out;
 }
 
-QRect scaledWindowRect(QPoint origin, QSize size, int dpi) {
-    const double factor = dpi / 96.0;
-    auto scale = [factor](int v) { return static_cast<int>(std::trunc(v * factor)); };
-    return QRect(scale(origin.x()), scale(origin.y()), scale(size.width()), scale(size.height()));
+int scaledByDpi(int logical, int dpi) {
+    return static_cast<int>(std::trunc(logical * (dpi / 96.0)));
 }
 
 } // namespace platform

@@ -24,8 +24,8 @@ std::vector<std::string> entryArguments(int argc, char **argv) {
     return args;
 }
 
-int monitorDpi(QPoint point) {
-    QScreen *screen = QGuiApplication::screenAt(point);
+int monitorDpi(int x, int y) {
+    QScreen *screen = QGuiApplication::screenAt(QPoint(x, y));
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     // Qt already scales by the device pixel ratio; report it as DPI.
@@ -35,7 +35,7 @@ int monitorDpi(QPoint point) {
 std::optional<bool> appsUseLightTheme() {
     return std::nullopt;
 }
-void applyTitleBarTheme(QWidget *) {}
-void enableNonClientDpiScaling(QWidget *) {}
+void applyTitleBarTheme(NativeWindow) {}
+void enableNonClientDpiScaling(NativeWindow) {}
 
 } // namespace platform

@@ -14,6 +14,17 @@ int g_liveWindows = 0;
 struct WindowClassRegistrar {
     bool registered = false;
 } g_windowClass;
+
+// The handle the platform calls take. Only Windows draws a frame of its own to
+// set up; elsewhere asking Qt for the handle would only create the window early.
+platform::NativeWindow nativeHandle(QWidget *window) {
+#ifdef Q_OS_WIN
+    return window ? reinterpret_cast<platform::NativeWindow>(window->winId()) : nullptr;
+#else
+    Q_UNUSED(window);
+    return nullptr;
+#endif
+}
 } // namespace
 
 // The native window: hands every event to its Win32Window first.
@@ -67,7 +78,7 @@ bool Win32Window::create(const QString &title, Point origin, Size size) {
                         int(pixels.height() / ratio));
     window->setMinimumSize(320, 400);
     m_window = window;
-    platform::enableNonClientDpiScaling(window);
+    platform::enableNonClientDpiScaling(nativeHandle(window));
     updateTheme();
     return onCreated();
 }
@@ -106,7 +117,7 @@ QRect Win32Window::getClientArea() const {
 }
 
 void Win32Window::updateTheme() {
-    platform::applyTitleBarTheme(m_window);
+    platform::applyTitleBarTheme(nativeHandle(m_window));
 }
 
 bool Win32Window::handleMessage(QEvent *event) {

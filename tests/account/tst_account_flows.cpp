@@ -12,6 +12,7 @@
 #include "controls/SimpleInputFieldContainer.h"
 #include "controls/TextFieldWidget.h"
 #include "generated/S.h"
+#include "main/LocaleProvider.h"
 #include "main/Main.h"
 #include "main/Router.h"
 #include "pages/account/Login.h"
@@ -56,6 +57,7 @@ class AccountFlowsTest : public QObject {
         m_root->resize(1280, 720);
         m_root->show();
         m_root->start(location);
+        LocaleProvider::shared().loadLocale(); // as start-up does
         QVERIFY(waitUntil([&] { return m_root->started(); }));
     }
     template <typename T> T *current() const { return qobject_cast<T *>(m_root->router()->currentScreen()); }

@@ -56,6 +56,8 @@ class SignInScreensTest : public QObject {
         m_root->resize(1280, 720);
         m_root->show();
         m_root->start(location);
+        // As start-up does: the shared holder follows the stored language.
+        LocaleProvider::shared().loadLocale();
         T *screen = nullptr;
         waitUntil([&] {
             screen = qobject_cast<T *>(m_root->router()->currentScreen());
@@ -197,8 +199,6 @@ private slots:
         useScripted();
         auto *login = openScreen<Login>(u"/user/login"_s, {{u"language_code"_s, u"ru"_s}});
         QVERIFY(login);
-        // As start-up does: the shared holder follows the stored language.
-        LocaleProvider::shared().loadLocale();
         QVERIFY(waitUntil([&] { return LocaleProvider::shared().locale() == u"ru"_s; }));
         auto *toggle = login->findChild<LanguageToggle *>();
         QVERIFY(waitUntil([&] { return toggle->selectLang() == 0; }));

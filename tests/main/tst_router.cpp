@@ -7,6 +7,8 @@
 #include "main/Routes.h"
 #include "pages/common/ErrorPage.h"
 #include "pages/common/NotBuiltPage.h"
+#include "pages/profile/SelectProfile.h"
+#include "pages/profile/SelectProfileState.h"
 #include "pages/start/RulesWidget.h"
 
 #include <QCoro/QCoroTask>
@@ -101,10 +103,9 @@ private slots:
             sawEmail |= l->text().contains(u"Email"_s);
         QVERIFY(sawEmail);
         QVERIFY(finish(router.go(u"/user/profile"_s)));
-        bool sawMinusOne = false;
-        for (QLabel *l : router.currentScreen()->findChildren<QLabel *>())
-            sawMinusOne |= l->text().contains(u"-1"_s);
-        QVERIFY(sawMinusOne);
+        auto *channel = qobject_cast<SelectProfile *>(router.currentScreen());
+        QVERIFY(channel);
+        QCOMPARE(channel->state()->id(), u"-1"_s);
     }
 
     void pushReturnsWhatPopHandsBack() {

@@ -14,6 +14,7 @@
 #include "facilities/ShareSheet.h"
 #include "facilities/UrlLauncher.h"
 #include "generated/S.h"
+#include "main/LocaleProvider.h"
 #include "main/Main.h"
 #include "main/Router.h"
 #include "pages/account/Login.h"
@@ -112,6 +113,7 @@ class ProfileScreensTest : public QObject {
         m_root->resize(1280, 720);
         m_root->show();
         m_root->start(location);
+        LocaleProvider::shared().loadLocale(); // as start-up does
         QVERIFY(waitUntil([&] { return m_root->started(); }));
     }
     template <typename T> T *current() const { return qobject_cast<T *>(m_root->router()->currentScreen()); }

@@ -97,7 +97,7 @@ QString ApiBloc::bodyMessage(const HttpAnswer &answer) {
         return ExceptionText::standardExceptionTextError(QStringLiteral("other"));
     if (!answer.json)
         return ExceptionText::kuvExceptionTextError(TransportErrorKind::badResponse);
-    return jsonDisplay(answer.body);
+    return answer.redacted(jsonDisplay(answer.body));
 }
 
 QJsonObject ApiBloc::wrapList(const QString &info, const QJsonArray &data) {

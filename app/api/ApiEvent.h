@@ -3,26 +3,41 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 // A request to a path under Urls::URL() (or a full URL) with its data.
 struct ApiEvent {
     QString path;
     QJsonObject data;
+    // Keys of data whose values are secrets (a code, a password, a one-time token): the
+    // machine masks them in every console line, error-log report and message it makes
+    // from the answer, should the server echo them.
+    QStringList secretKeys;
+
+    // The texts under secretKeys.
+    QStringList secretValues() const {
+        QStringList values;
+        for (const QString &key : secretKeys) {
+            if (const QJsonValue v = data.value(key); v.isString() && !v.toString().isEmpty())
+                values << v.toString();
+        }
+        return values;
+    }
 
     bool operator==(const ApiEvent &) const = default;
 };
 
 // POST of data as the JSON body (ApiPostBloc).
 struct ApiPostEvent : ApiEvent {
-    explicit ApiPostEvent(QString path, QJsonObject data = {})
-        : ApiEvent{std::move(path), std::move(data)} {}
+    explicit ApiPostEvent(QString path, QJsonObject data = {}, QStringList secretKeys = {})
+        : ApiEvent{std::move(path), std::move(data), std::move(secretKeys)} {}
     bool operator==(const ApiPostEvent &) const = default;
 };
 
 // GET with data as the query parameters (ApiGetBloc).
 struct ApiGetEvent : ApiEvent {
-    explicit ApiGetEvent(QString path, QJsonObject data = {})
-        : ApiEvent{std::move(path), std::move(data)} {}
+    explicit ApiGetEvent(QString path, QJsonObject data = {}, QStringList secretKeys = {})
+        : ApiEvent{std::move(path), std::move(data), std::move(secretKeys)} {}
     bool operator==(const ApiGetEvent &) const = default;
 };
 

@@ -23,8 +23,12 @@ QCoro::Task<> ApiGetBloc::handle(ApiGetEvent event) {
     if (!self)
         co_return;
 
-    const std::optional<HttpAnswer> result = co_await exchange(
-        call(QByteArrayLiteral("GET"), ApiTransport::resolve(event.path, event.data), Headers::Json, token));
+    const std::optional<HttpAnswer> result = co_await exchange([&] {
+        ApiCall request = call(QByteArrayLiteral("GET"), ApiTransport::resolve(event.path, event.data),
+                               Headers::Json, token);
+        request.secrets = event.secretValues();
+        return request;
+    }());
     if (!result)
         co_return;
     const HttpAnswer &answer = *result;
@@ -52,7 +56,7 @@ QCoro::Task<> ApiGetBloc::handle(ApiGetEvent event) {
     default: {
         qCInfo(lcApi, "%s", qUtf8Printable(answer.excerpt()));
         if (const auto record = ErrorResponseModel::fromJson(answer.body))
-            publishError(record->info, status);
+            publishError(answer.redacted(record->info), status);
         else
             publishBodyError(answer);
         break;

@@ -26,6 +26,7 @@ QCoro::Task<> ApiLoginBloc::handle(ApiLoginEvent event) {
     ApiCall request =
         call(QByteArrayLiteral("POST"), ApiTransport::resolve(Endpoints::User::loginPath()), Headers::None);
     request.jsonBody = Endpoints::User::loginBody(event);
+    request.secrets = {event.password};
     const std::optional<HttpAnswer> result = co_await exchange(std::move(request), "_login error other  =");
     if (!result)
         co_return;

@@ -26,6 +26,7 @@ QCoro::Task<> ApiPostBloc::handle(ApiPostEvent event) {
     ApiCall request = call(QByteArrayLiteral("POST"), ApiTransport::resolve(event.path),
                            token ? Headers::Json : Headers::AcceptOnly, token);
     request.jsonBody = event.data;
+    request.secrets = event.secretValues();
     const std::optional<HttpAnswer> result = co_await exchange(std::move(request), "error other  =");
     if (!result)
         co_return;

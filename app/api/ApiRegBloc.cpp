@@ -36,6 +36,7 @@ QCoro::Task<> ApiRegBloc::handle(ApiRegisterEvent event) {
     ApiCall request = call(QByteArrayLiteral("POST"), ApiTransport::resolve(Endpoints::User::registerPath()),
                            Headers::None);
     request.jsonBody = Endpoints::User::registerBody(event);
+    request.secrets = {event.password, event.password1};
     const std::optional<HttpAnswer> result = co_await exchange(std::move(request));
     if (!result)
         co_return;
@@ -65,7 +66,7 @@ QCoro::Task<> ApiRegBloc::handle(ApiRegisterEvent event) {
         break;
     case 500:
         if (const auto exception = ApiExceptionModel::fromJson(answer.body))
-            Notices::show(exception->detail, 3);
+            Notices::show(answer.redacted(exception->detail), 3);
         publishError(otherMessage(), status);
         break;
     default:

@@ -11,6 +11,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <algorithm>
@@ -156,7 +157,32 @@ QString ApiTransport::excerpt(const QString &text) {
 }
 
 QString HttpAnswer::excerpt() const {
-    return ApiTransport::excerpt(json ? jsonDisplay(body) : body.toString());
+    // Masked before the cut, so that no secret survives in halves.
+    return ApiTransport::excerpt(redacted(json ? jsonDisplay(body) : body.toString()));
+}
+
+QString HttpAnswer::redacted(const QString &text) const {
+    return ApiTransport::redact(text, secrets);
+}
+
+QString ApiTransport::redact(QString text, QStringList secrets) {
+    // Longest first: a secret inside another one must not leave the rest of the longer one.
+    std::sort(secrets.begin(), secrets.end(),
+              [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    const QString mask = QStringLiteral("***");
+    for (const QString &secret : std::as_const(secrets)) {
+        if (secret.isEmpty())
+            continue;
+        if (secret.size() >= kMinSecretLength) {
+            text.replace(secret, mask);
+        } else {
+            const QRegularExpression alone(QStringLiteral("(?<![\\p{L}\\p{N}_])") +
+                                           QRegularExpression::escape(secret) +
+                                           QStringLiteral("(?![\\p{L}\\p{N}_])"));
+            text.replace(alone, mask);
+        }
+    }
+    return text;
 }
 
 bool ApiTransport::isEmptyBody(const QJsonValue &body) {
@@ -230,19 +256,24 @@ QCoro::Task<HttpResult> ApiTransport::send(ApiCall call, QObject *context) {
     reply->deleteLater();
 
     const QNetworkReply::NetworkError error = reply->error();
+    const auto failure = [&call](TransportErrorKind kind, const QString &description) {
+        return Unexpected(TransportError{kind, redact(description, call.secrets)});
+    };
     if (timedOut)
-        co_return Unexpected(TransportError{*timedOut, reply->errorString()});
+        co_return failure(*timedOut, reply->errorString());
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // Qt flags a success status only when it refused the content itself (a compressed body
     // past its decompression safety check): what is left of the body is no answer.
     if (status.isValid() && statusClass(status.toInt()) == 200 && error != QNetworkReply::NoError &&
         !brokeOff(error))
-        co_return Unexpected(
-            TransportError{TransportErrorKind::badResponse, QStringLiteral("answer refused (%1): %2")
-                                                                .arg(status.toInt())
-                                                                .arg(reply->errorString().left(200))});
-    if (status.isValid() && !brokeOff(error))
-        co_return answer(status.toInt(), reply->readAll());
+        co_return failure(TransportErrorKind::badResponse, QStringLiteral("answer refused (%1): %2")
+                                                               .arg(status.toInt())
+                                                               .arg(reply->errorString().left(200)));
+    if (status.isValid() && !brokeOff(error)) {
+        HttpAnswer received = answer(status.toInt(), reply->readAll());
+        received.secrets = call.secrets;
+        co_return received;
+    }
     const TransportErrorKind kind = kindOfNetworkError(error).value_or(TransportErrorKind::unknown);
-    co_return Unexpected(TransportError{kind, reply->errorString()});
+    co_return failure(kind, reply->errorString());
 }

@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QStringList>
 #include <QUrl>
 #include <chrono>
 #include <optional>
@@ -26,10 +27,15 @@ struct HttpAnswer {
     // False when the body did not read as JSON (an HTML error page from a proxy, say):
     // body then holds the raw text, which is for the console and the error log only.
     bool json = true;
+    // Values the request carried that no text made from this answer may show (a code, a
+    // password, a one-time token), in case the server echoes them.
+    QStringList secrets;
 
     // The start of a raw body for a console line or the error log: never more than a few
-    // kilobytes, whatever the server sent.
+    // kilobytes, whatever the server sent, with the secrets masked.
     QString excerpt() const;
+    // The text with the secrets masked.
+    QString redacted(const QString &text) const;
 };
 
 struct ApiCall {
@@ -38,6 +44,8 @@ struct ApiCall {
     QList<std::pair<QByteArray, QByteArray>> headers;
     // Sent as JSON with Content-Type application/json (the server picks its parser by that type).
     std::optional<QJsonObject> jsonBody;
+    // Values in the body that are secrets: masked in every text made from the answer.
+    QStringList secrets;
 };
 
 using HttpResult = Result<HttpAnswer, TransportError>;
@@ -65,6 +73,10 @@ public:
     // How much of a raw body reaches a console line or the error log.
     static constexpr int kExcerptLength = 4096;
     static QString excerpt(const QString &text);
+    // Masks every secret in the text. A secret shorter than four characters is masked only
+    // where it stands as a word of its own, so that a message is not cut to pieces.
+    static QString redact(QString text, QStringList secrets);
+    static constexpr int kMinSecretLength = 4;
     // True for an empty or blank body.
     static bool isEmptyBody(const QJsonValue &body);
 

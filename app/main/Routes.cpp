@@ -5,6 +5,7 @@
 #include "facilities/SettingsStore.h"
 #include "pages/account/Login.h"
 #include "pages/account/Register.h"
+#include "pages/account/VerifyPage.h"
 #include "pages/common/NotBuiltPage.h"
 #include "pages/index/Index.h"
 #include "pages/profile/SelectProfile.h"
@@ -32,8 +33,7 @@ QList<Route> appRoutes() {
          [](const Location &) { return new RulesWidget; }},
         {QStringLiteral("/user/verify"), QStringLiteral("/user/verify"),
          [=](const Location &l) {
-             const QString type = l.param(QStringLiteral("type")).value_or(QStringLiteral("Email"));
-             return notBuilt("VerifyPage", QStringLiteral("Verification of: %1").arg(type));
+             return new VerifyPage(l.param(QStringLiteral("type")).value_or(QStringLiteral("Email")));
          }},
         {QStringLiteral("/"), QStringLiteral("/"), [](const Location &) { return new Index; }},
         {QStringLiteral("/index"), QStringLiteral("/index"), [](const Location &) { return new Index; }},

@@ -82,6 +82,7 @@ SnackBarHost::~SnackBarHost() = default;
 
 void SnackBarHost::enqueue(const QString &text, int seconds) {
     m_queue.enqueue({text, seconds});
+    emit queued(text, seconds);
     if (!m_showing)
         showNext();
 }

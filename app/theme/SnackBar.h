@@ -29,6 +29,10 @@ public:
     QString currentText() const;
     int pendingCount() const { return m_queue.size(); }
 
+signals:
+    // Every message as it reaches the host, before it waits its turn.
+    void queued(const QString &text, int seconds);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

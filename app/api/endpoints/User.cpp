@@ -57,4 +57,38 @@ ApiPostEvent deleteAccount() {
     return ApiPostEvent(QStringLiteral("/user/delete"), {{QStringLiteral("data"), true}});
 }
 
+// ---- verification by code and password recovery ----
+
+ApiGetEvent sendVerifyCode(const QString &type, const QString &lang) {
+    return ApiGetEvent(QStringLiteral("/user/verify"),
+                       {{QStringLiteral("type"), type}, {QStringLiteral("lang"), lang}});
+}
+
+ApiPostEvent checkVerifyCode(const QString &code) {
+    // The check names the e-mail whatever contact the page verifies: the server knows no other.
+    return ApiPostEvent(QStringLiteral("/user/verify"),
+                        {{QStringLiteral("code"), code}, {QStringLiteral("type"), QStringLiteral("Email")}},
+                        {QStringLiteral("code")});
+}
+
+ApiPostEvent sendForgotCode(const QString &mail, const QString &lang) {
+    return ApiPostEvent(QStringLiteral("/user/forgot_email"),
+                        {{QStringLiteral("mail"), mail}, {QStringLiteral("lang"), lang}});
+}
+
+ApiPostEvent checkForgotCode(const QString &code, const QString &mail) {
+    return ApiPostEvent(QStringLiteral("/user/forgot_verify"),
+                        {{QStringLiteral("code"), code},
+                         {QStringLiteral("type"), QStringLiteral("Forgot")},
+                         {QStringLiteral("mail"), mail}},
+                        {QStringLiteral("code")});
+}
+
+ApiPostEvent changeForgottenPassword(const QString &token, const QString &pass, const QString &rep) {
+    return ApiPostEvent(
+        QStringLiteral("/user/forgot_change"),
+        {{QStringLiteral("token"), token}, {QStringLiteral("pass"), pass}, {QStringLiteral("rep"), rep}},
+        {QStringLiteral("token"), QStringLiteral("pass"), QStringLiteral("rep")});
+}
+
 } // namespace Endpoints::User

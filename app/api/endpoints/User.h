@@ -30,4 +30,18 @@ ApiPostEvent logout();
 // POST /user/delete {data: true}
 ApiPostEvent deleteAccount();
 
+// ---- verification by code and password recovery ----
+// The code, the password and the one-time token are marked secret in these events.
+
+// GET /user/verify?type=...&lang=...: the server sends a code to the contact; answers {email}.
+ApiGetEvent sendVerifyCode(const QString &type, const QString &lang);
+// POST /user/verify {code, type: "Email"}: the server checks the code.
+ApiPostEvent checkVerifyCode(const QString &code);
+// POST /user/forgot_email {mail, lang}: the server sends a recovery code; answers {email}.
+ApiPostEvent sendForgotCode(const QString &mail, const QString &lang);
+// POST /user/forgot_verify {code, type: "Forgot", mail}: answers {data: the one-time token}.
+ApiPostEvent checkForgotCode(const QString &code, const QString &mail);
+// POST /user/forgot_change {token, pass, rep}: answers {data: true} when the password changed.
+ApiPostEvent changeForgottenPassword(const QString &token, const QString &pass, const QString &rep);
+
 } // namespace Endpoints::User

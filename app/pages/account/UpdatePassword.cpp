@@ -1,0 +1,133 @@
+#include "UpdatePassword.h"
+
+#include "RecoveryFrame.h"
+#include "api/ApiPostBloc.h"
+#include "api/ApiTransport.h"
+#include "api/JsonDisplay.h"
+#include "api/endpoints/User.h"
+#include "controls/PassInputFieldContainer.h"
+#include "controls/SimpleButton.h"
+#include "controls/TextEditingController.h"
+#include "generated/S.h"
+#include "main/Router.h"
+#include "pages/common/Labels.h"
+#include "theme/SnackBar.h"
+#include "theme/Spinner.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+UpdatePassword::UpdatePassword(const QString &token, QWidget *parent)
+    : Screen(parent)
+    , m_token(token)
+    , m_bloc(new ApiPostBloc(this))
+    , m_frame(new RecoveryFrame(this))
+    , m_title(textLabel(QString(), TextStyle::HeadlineLarge))
+    , m_pass(new PassInputFieldContainer(nullptr, QString()))
+    , m_repeat(new PassInputFieldContainer(nullptr, QString()))
+    , m_action(new QStackedWidget)
+    , m_button(new SimpleButton(QString(), nullptr, 200, 45, 20))
+    , m_credit(RecoveryFrame::creditLine()) {
+    setObjectName(QStringLiteral("updatePassword"));
+    m_title->setObjectName(QStringLiteral("updateTitle"));
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setWordWrap(true);
+    m_pass->setObjectName(QStringLiteral("passField"));
+    m_repeat->setObjectName(QStringLiteral("repeatField"));
+    m_button->setObjectName(QStringLiteral("restoreButton"));
+    m_button->setAction([this] { restoreAccess(); });
+
+    auto *spinner = new Spinner(nullptr, 32);
+    spinner->setObjectName(QStringLiteral("changeSpinner"));
+    m_action->addWidget(m_button);
+    m_action->addWidget(spinner);
+    m_action->setFixedHeight(m_button->height());
+
+    QVBoxLayout *column = nullptr;
+    m_frame->body()->addWidget(RecoveryFrame::columnArea(&column), 1);
+    m_frame->body()->addWidget(m_credit);
+    column->addWidget(m_title);
+    column->addSpacing(8);
+    column->addWidget(m_pass);
+    column->addWidget(m_repeat);
+    column->addSpacing(8);
+    column->addWidget(m_action);
+
+    for (PassInputFieldContainer *field : {m_pass, m_repeat})
+        connect(field->lineEdit(), &QLineEdit::returnPressed, this, &UpdatePassword::restoreAccess);
+    setTabOrder(m_pass->lineEdit(), m_repeat->lineEdit());
+    setTabOrder(m_repeat->lineEdit(), m_button);
+    setFocusProxy(m_pass->lineEdit());
+    connect(m_bloc, &ApiBloc::stateChanged, this, &UpdatePassword::onState);
+    rebuild();
+}
+
+QString UpdatePassword::pass() const {
+    return m_pass->controller()->text();
+}
+
+QString UpdatePassword::repeat() const {
+    return m_repeat->controller()->text();
+}
+
+void UpdatePassword::rebuild() {
+    const S &s = S::of(this);
+    m_title->setText(s.forgot_pass());
+    m_pass->setLabel(s.pass());
+    m_repeat->setLabel(s.pass_repeat());
+    m_button->setText(s.restore_access());
+    m_button->update();
+    m_credit->setText(s.created());
+}
+
+void UpdatePassword::showEvent(QShowEvent *event) {
+    Screen::showEvent(event);
+    m_frame->updateBack();
+}
+
+void UpdatePassword::restoreAccess() {
+    // Enter in a field while the request runs sends nothing more: the button is gone then.
+    if (m_bloc->state().is<ApiAwaitState>())
+        return;
+    if (pass() != repeat()) {
+        ShowSnackBar(S::of(this).passwords_not_match(), 4);
+        return;
+    }
+    m_bloc->add(Endpoints::User::changeForgottenPassword(m_token, pass(), repeat()));
+}
+
+void UpdatePassword::showAction() {
+    const bool waiting = m_bloc->state().is<ApiAwaitState>();
+    if (waiting)
+        m_buttonHadFocus = m_button->hasFocus();
+    m_action->setCurrentIndex(waiting ? 1 : 0);
+    // The button pressed from the keyboard has the focus again once it is back.
+    if (!waiting && m_buttonHadFocus) {
+        m_buttonHadFocus = false;
+        m_button->setFocus();
+    }
+}
+
+void UpdatePassword::onState(const ApiState &state) {
+    showAction();
+    if (const auto *ok = state.get<ApiSuccessfulState>()) {
+        // The answer is the user's only word on what happened; an echo of what was sent
+        // stays masked.
+        const QString text = ApiTransport::redact(jsonDisplay(ok->json), {m_token, pass(), repeat()});
+        ShowSnackBar(text, 4);
+        if (ok->json.value(QStringLiteral("data")) == QJsonValue(true)) {
+            // After the current frame, like every navigation that follows a state change.
+            QTimer::singleShot(0, this, [this] {
+                Router *router = Router::instance();
+                if (router && router->currentScreen() == this)
+                    router->pop(true);
+            });
+        }
+    } else if (const auto *error = state.get<ApiErrorState>()) {
+        ShowSnackBar(error->message, 4);
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Step 3 of password recovery: the new password, twice, set with the one-time token
+// of the code check. Different texts are refused here; a change the server confirms
+// closes the whole recovery.
+
+#include "main/Screen.h"
+
+class ApiPostBloc;
+class ApiState;
+class PassInputFieldContainer;
+class QLabel;
+class QStackedWidget;
+class RecoveryFrame;
+class SimpleButton;
+
+class UpdatePassword : public Screen {
+    Q_OBJECT
+public:
+    explicit UpdatePassword(const QString &token, QWidget *parent = nullptr);
+
+    ApiPostBloc *bloc() const { return m_bloc; }
+    PassInputFieldContainer *passField() const { return m_pass; }
+    PassInputFieldContainer *repeatField() const { return m_repeat; }
+    QString pass() const;
+    QString repeat() const;
+    // Checks the two texts and, when they match, asks the server to set the password.
+    void restoreAccess();
+
+    void rebuild() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void onState(const ApiState &state);
+    void showAction();
+
+    QString m_token;
+    ApiPostBloc *m_bloc;
+    RecoveryFrame *m_frame;
+    QLabel *m_title;
+    PassInputFieldContainer *m_pass;
+    PassInputFieldContainer *m_repeat;
+    QStackedWidget *m_action;
+    SimpleButton *m_button;
+    QLabel *m_credit;
+    bool m_buttonHadFocus = false;
+};

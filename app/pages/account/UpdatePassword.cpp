@@ -45,7 +45,7 @@ UpdatePassword::UpdatePassword(const QString &token, QWidget *parent)
     spinner->setObjectName(QStringLiteral("changeSpinner"));
     m_action->addWidget(m_button);
     m_action->addWidget(spinner);
-    m_action->setFixedHeight(m_button->height());
+    m_action->setFixedSize(m_button->size());
 
     QVBoxLayout *column = nullptr;
     m_frame->body()->addWidget(RecoveryFrame::columnArea(&column), 1);
@@ -55,7 +55,7 @@ UpdatePassword::UpdatePassword(const QString &token, QWidget *parent)
     column->addWidget(m_pass);
     column->addWidget(m_repeat);
     column->addSpacing(8);
-    column->addWidget(m_action);
+    column->addWidget(m_action, 0, Qt::AlignHCenter);
 
     for (PassInputFieldContainer *field : {m_pass, m_repeat})
         connect(field->lineEdit(), &QLineEdit::returnPressed, this, &UpdatePassword::restoreAccess);

@@ -97,7 +97,6 @@ void CodeInput::moveTo(int index) {
     // Whatever leads the router or a window to focus this control lands on this cell.
     setFocusProxy(m_cells[index]);
     m_cells[index]->setFocus(Qt::OtherFocusReason);
-    m_cells[index]->selectAll();
 }
 
 void CodeInput::tellChanged() {
@@ -222,7 +221,6 @@ bool CodeInput::eventFilter(QObject *watched, QEvent *event) {
     }
     case QEvent::FocusIn:
         setFocusProxy(m_cells[index]);
-        m_cells[index]->selectAll();
         break;
     default:
         break;

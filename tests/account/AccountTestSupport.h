@@ -37,8 +37,10 @@ private:
 };
 
 struct App {
-    explicit App(const QString &language = QStringLiteral("en"), bool shown = true) {
-        store = TestSupport::installRecordingStore({{QStringLiteral("read_rules"), QStringLiteral("true")}});
+    explicit App(const QString &language = QStringLiteral("en"), bool shown = true,
+                 QHash<QString, QString> settings = {}) {
+        settings.insert(QStringLiteral("read_rules"), QStringLiteral("true"));
+        store = TestSupport::installRecordingStore(settings);
         QCoro::waitFor(LocaleProvider::shared().setLocale(language));
         root = std::make_unique<Main>();
         QObject::connect(root->snackBarHost(), &SnackBarHost::queued, root.get(),

@@ -8,9 +8,11 @@
 #include "api/ApiPostBloc.h"
 #include "controls/PassInputFieldContainer.h"
 #include "controls/SimpleButton.h"
+#include "controls/SimpleButtonBorder.h"
 #include "controls/SimpleInputFieldContainer.h"
 #include "pages/account/ForgotPassword.h"
 #include "pages/account/ForgotVerifyPage.h"
+#include "pages/account/Login.h"
 #include "pages/account/UpdatePassword.h"
 #include "theme/Spinner.h"
 
@@ -177,6 +179,28 @@ private slots:
         QCOMPARE(m_app->current(), m_opener.data());
         QCOMPARE(m_server.requests(forgotChange).size(), 1);
         QVERIFY(m_app->waitForSnack(u"{data: true, info: changed}"_s, 4));
+    }
+
+    void theSignInScreenOpensTheRecoveryAndGetsTheUserBack() {
+        m_app = std::make_unique<AccountTest::App>(u"en"_s);
+        m_app->router()->go(u"/user/login"_s);
+        auto *login = waitForTop<Login>();
+        QVERIFY(login);
+        login->findChild<SimpleButtonBorder *>(u"forgotButton"_s)->click();
+        QVERIFY(waitForTop<ForgotPassword>());
+        m_server.enqueue(forgotEmail, ScriptedAnswer::json(200, QJsonObject{{u"email"_s, u"d***"_s}}));
+        m_server.enqueue(forgotVerify, ScriptedAnswer::json(200, QJsonObject{{u"data"_s, token}}));
+        m_server.enqueue(forgotChange, ScriptedAnswer::json(200, QJsonObject{{u"data"_s, true}}));
+        typeKeys(mail);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(AccountTest::waitForForm(waitForTop<ForgotVerifyPage>()));
+        typeKeys(u"975310"_s);
+        UpdatePassword *update = waitForTop<UpdatePassword>();
+        QVERIFY(update);
+        typePasswords(update, u"p4ss-word"_s, u"p4ss-word"_s);
+        QTest::keyClick(update->repeatField()->lineEdit(), Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return m_app->router()->depth() == 1; }));
+        QCOMPARE(m_app->current(), login);
     }
 
     void answerWithoutTrueKeepsStepThree_data() {

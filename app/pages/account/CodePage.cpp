@@ -1,5 +1,6 @@
 #include "CodePage.h"
 
+#include "AccountForm.h"
 #include "RecoveryFrame.h"
 #include "api/ApiBloc.h"
 #include "generated/S.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -68,10 +68,11 @@ CodePage::CodePage(CodePageState::Flow flow, const QString &contact, QWidget *pa
                        " padding: 4px 8px; }"
                        "QPushButton:focus { color: white; }"));
 
-    QVBoxLayout *column = nullptr;
-    QScrollArea *formArea = RecoveryFrame::columnArea(&column);
-    m_form = formArea;
+    AccountForm *form = RecoveryFrame::form();
+    form->creditLine()->hide();
+    m_form = form;
     m_form->setObjectName(QStringLiteral("codeForm"));
+    QVBoxLayout *column = form->column();
     column->addWidget(m_title);
     column->addWidget(m_description);
     column->addSpacing(8);

@@ -1,5 +1,6 @@
 #include "ForgotPassword.h"
 
+#include "AccountForm.h"
 #include "ForgotVerifyPage.h"
 #include "RecoveryFrame.h"
 #include "controls/SimpleButton.h"
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 ForgotPassword::ForgotPassword(QWidget *parent)
@@ -21,7 +21,7 @@ ForgotPassword::ForgotPassword(QWidget *parent)
     , m_title(textLabel(QString(), TextStyle::HeadlineLarge))
     , m_mail(new SimpleInputFieldContainer(nullptr, QString(), QStringLiteral("email")))
     , m_button(new SimpleButton(QString(), nullptr, 200, 45, 20))
-    , m_credit(RecoveryFrame::creditLine()) {
+    , m_form(RecoveryFrame::form()) {
     setObjectName(QStringLiteral("forgotPassword"));
     m_title->setObjectName(QStringLiteral("forgotTitle"));
     m_title->setAlignment(Qt::AlignCenter);
@@ -31,9 +31,8 @@ ForgotPassword::ForgotPassword(QWidget *parent)
     m_button->setObjectName(QStringLiteral("restoreButton"));
     m_button->setAction([this] { restoreAccess(); });
 
-    QVBoxLayout *column = nullptr;
-    m_frame->body()->addWidget(RecoveryFrame::columnArea(&column), 1);
-    m_frame->body()->addWidget(m_credit);
+    m_frame->body()->addWidget(m_form, 1);
+    QVBoxLayout *column = m_form->column();
     column->addWidget(m_title);
     column->addSpacing(8);
     column->addWidget(m_mail);
@@ -56,7 +55,7 @@ void ForgotPassword::rebuild() {
     m_mail->setLabel(s.email());
     m_button->setText(s.restore_access());
     m_button->update();
-    m_credit->setText(s.created());
+    m_form->rebuild();
 }
 
 void ForgotPassword::showEvent(QShowEvent *event) {

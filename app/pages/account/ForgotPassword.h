@@ -10,6 +10,7 @@
 
 #include <QCoro/QCoroTask>
 
+class AccountForm;
 class QLabel;
 class RecoveryFrame;
 class SimpleButton;
@@ -35,5 +36,5 @@ private:
     QLabel *m_title;
     SimpleInputFieldContainer *m_mail;
     SimpleButton *m_button;
-    QLabel *m_credit;
+    AccountForm *m_form;
 };

@@ -1,6 +1,7 @@
 #include "Login.h"
 
 #include "AccountForm.h"
+#include "ForgotPassword.h"
 #include "api/ApiLoginBloc.h"
 #include "controls/PassInputFieldContainer.h"
 #include "controls/SimpleButton.h"
@@ -11,7 +12,6 @@
 #include "main/Routes.h"
 #include "pages/common/DownloadLinks.h"
 #include "pages/common/Labels.h"
-#include "pages/common/NotBuiltPage.h"
 #include "pages/profile/InfoPage.h"
 #include "pages/start/LanguageToggle.h"
 #include "theme/SnackBar.h"
@@ -41,8 +41,9 @@ Login::Login(QWidget *parent)
     , m_forgot(new SimpleButtonBorder(
           QString(),
           [] {
-              pushNotBuilt(QStringLiteral("ForgotPassword"), QStringLiteral("Password recovery"),
-                           QStringLiteral("ForgotPassword"));
+              // The recovery closes itself; a changed password brings the user back here.
+              if (Router *r = Router::instance())
+                  r->pushScreen(new ForgotPassword, QStringLiteral("ForgotPassword"));
           },
           30))
     , m_toggle(new LanguageToggle)

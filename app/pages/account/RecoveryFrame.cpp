@@ -1,13 +1,12 @@
 #include "RecoveryFrame.h"
 
+#include "AccountForm.h"
 #include "main/Router.h"
 #include "main/Screen.h"
-#include "pages/common/Labels.h"
+#include "pages/common/BackButton.h"
 #include "theme/AppBar.h"
 
 #include <QKeySequence>
-#include <QLabel>
-#include <QScrollArea>
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -34,43 +33,15 @@ RecoveryFrame::RecoveryFrame(Screen *screen)
     layout->addLayout(m_body, 1);
 
     connect(m_back, &QToolButton::clicked, this, &RecoveryFrame::goBack);
+    // Not installBackKeys: without a screen below, Escape would leave for the main screen.
     for (const QKeySequence &keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
         auto *shortcut = new QShortcut(keys, screen);
         connect(shortcut, &QShortcut::activated, this, &RecoveryFrame::goBack);
     }
 }
 
-QScrollArea *RecoveryFrame::columnArea(QVBoxLayout **column) {
-    auto *area = new QScrollArea;
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *viewport = new QWidget;
-    viewport->setObjectName(QStringLiteral("columnViewport"));
-    auto *centre = new QVBoxLayout(viewport);
-    centre->setContentsMargins(16, 24, 16, 24);
-    auto *columnWidget = new QWidget;
-    columnWidget->setObjectName(QStringLiteral("formColumn"));
-    columnWidget->setFixedWidth(kColumnWidth);
-    auto *columnLayout = new QVBoxLayout(columnWidget);
-    columnLayout->setContentsMargins(0, 0, 0, 0);
-    columnLayout->setSpacing(16);
-    centre->addStretch(1);
-    centre->addWidget(columnWidget, 0, Qt::AlignHCenter);
-    centre->addStretch(1);
-    area->setWidget(viewport);
-    area->viewport()->setAutoFillBackground(false);
-    viewport->setAutoFillBackground(false);
-    *column = columnLayout;
-    return area;
-}
-
-QLabel *RecoveryFrame::creditLine() {
-    auto *credit = textLabel(QString(), TextStyle::BodySmall);
-    credit->setObjectName(QStringLiteral("creditLine"));
-    credit->setAlignment(Qt::AlignCenter);
-    credit->setContentsMargins(0, 8, 0, 12);
-    return credit;
+AccountForm *RecoveryFrame::form() {
+    return new AccountForm;
 }
 
 void RecoveryFrame::updateBack() {

@@ -1,13 +1,12 @@
 #pragma once
 // What the code pages and the recovery forms share: a title bar whose back arrow
-// (and Escape, Alt+Left) closes the screen while there is one to go back to, and a
-// column 330 wide centred in the rest, scrolling when the window is too low.
+// (and Escape, Alt+Left) closes the screen while there is one below it, and below
+// the bar the account form's centred column.
 
 #include <QWidget>
 
+class AccountForm;
 class AppBar;
-class QLabel;
-class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 class Screen;
@@ -15,21 +14,18 @@ class Screen;
 class RecoveryFrame : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kColumnWidth = 330;
-
     // Lays itself out as the whole content of screen.
     explicit RecoveryFrame(Screen *screen);
 
     AppBar *bar() const { return m_bar; }
     QToolButton *backButton() const { return m_back; }
-    // The layout below the title bar; the screen adds its body (or the column area).
+    // The layout below the title bar; the screen adds its body (an AccountForm, say).
     QVBoxLayout *body() const { return m_body; }
-    // A scroll area with the centred column; the column's layout is handed back.
-    static QScrollArea *columnArea(QVBoxLayout **column);
-    // The credit line at the bottom of the forms.
-    static QLabel *creditLine();
+    // A new account form, for the body or a part of it.
+    static AccountForm *form();
 
-    // The arrow shows only while the screen is on top of another one.
+    // The arrow shows only while the screen is on top of another one: the verify page
+    // replaces the stack and has nowhere to go back to.
     void updateBack();
     // Closes the screen when it is the one on top and something lies below.
     void goBack();

@@ -1,5 +1,6 @@
 #include "UpdatePassword.h"
 
+#include "AccountForm.h"
 #include "RecoveryFrame.h"
 #include "api/ApiPostBloc.h"
 #include "api/ApiTransport.h"
@@ -16,7 +17,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -31,7 +31,7 @@ UpdatePassword::UpdatePassword(const QString &token, QWidget *parent)
     , m_repeat(new PassInputFieldContainer(nullptr, QString()))
     , m_action(new QStackedWidget)
     , m_button(new SimpleButton(QString(), nullptr, 200, 45, 20))
-    , m_credit(RecoveryFrame::creditLine()) {
+    , m_form(RecoveryFrame::form()) {
     setObjectName(QStringLiteral("updatePassword"));
     m_title->setObjectName(QStringLiteral("updateTitle"));
     m_title->setAlignment(Qt::AlignCenter);
@@ -47,9 +47,8 @@ UpdatePassword::UpdatePassword(const QString &token, QWidget *parent)
     m_action->addWidget(spinner);
     m_action->setFixedSize(m_button->size());
 
-    QVBoxLayout *column = nullptr;
-    m_frame->body()->addWidget(RecoveryFrame::columnArea(&column), 1);
-    m_frame->body()->addWidget(m_credit);
+    m_frame->body()->addWidget(m_form, 1);
+    QVBoxLayout *column = m_form->column();
     column->addWidget(m_title);
     column->addSpacing(8);
     column->addWidget(m_pass);
@@ -81,7 +80,7 @@ void UpdatePassword::rebuild() {
     m_repeat->setLabel(s.pass_repeat());
     m_button->setText(s.restore_access());
     m_button->update();
-    m_credit->setText(s.created());
+    m_form->rebuild();
 }
 
 void UpdatePassword::showEvent(QShowEvent *event) {

@@ -8,6 +8,7 @@
 class ApiPostBloc;
 class ApiState;
 class PassInputFieldContainer;
+class AccountForm;
 class QLabel;
 class QStackedWidget;
 class RecoveryFrame;
@@ -43,6 +44,6 @@ private:
     PassInputFieldContainer *m_repeat;
     QStackedWidget *m_action;
     SimpleButton *m_button;
-    QLabel *m_credit;
+    AccountForm *m_form;
     bool m_buttonHadFocus = false;
 };

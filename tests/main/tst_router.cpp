@@ -5,6 +5,7 @@
 #include "main/Main.h"
 #include "main/Router.h"
 #include "main/Routes.h"
+#include "pages/account/VerifyPage.h"
 #include "pages/common/ErrorPage.h"
 #include "pages/common/NotBuiltPage.h"
 #include "pages/profile/SelectProfile.h"
@@ -96,12 +97,13 @@ private slots:
         QStackedWidget stack;
         Router router(&stack, appRoutes(), rulesRedirect);
         QVERIFY(finish(router.go(u"/user/verify"_s)));
-        auto *verify = router.currentScreen();
-        QVERIFY(verify->findChildren<QLabel *>().size() > 0);
-        bool sawEmail = false;
-        for (QLabel *l : verify->findChildren<QLabel *>())
-            sawEmail |= l->text().contains(u"Email"_s);
-        QVERIFY(sawEmail);
+        auto *verify = qobject_cast<VerifyPage *>(router.currentScreen());
+        QVERIFY(verify);
+        QCOMPARE(verify->state()->type(), u"Email"_s);
+        QVERIFY(finish(router.go(u"/user/verify?type=Phone"_s)));
+        verify = qobject_cast<VerifyPage *>(router.currentScreen());
+        QVERIFY(verify);
+        QCOMPARE(verify->state()->type(), u"Phone"_s);
         QVERIFY(finish(router.go(u"/user/profile"_s)));
         auto *channel = qobject_cast<SelectProfile *>(router.currentScreen());
         QVERIFY(channel);

@@ -141,6 +141,8 @@ private slots:
         QVERIFY(waitUntil([&] { return button->text() == u"Ожидание..."_s; }));
         QTest::mouseClick(button, Qt::LeftButton);
         login->submit();
+        // The first request reaches the server; the presses while it runs add none.
+        QVERIFY(waitUntil([&] { return m_scripted.requests(u"/api/user/login"_s).size() >= 1; }));
         QTest::qWait(100);
         QCOMPARE(m_scripted.requests(u"/api/user/login"_s).size(), 1);
         m_scripted.releaseHeld();

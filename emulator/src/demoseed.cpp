@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cmath>
@@ -177,7 +178,7 @@ bool DemoSeed::isSeeded(Database &db) {
     return row.next() && row.text(0) == u"demo";
 }
 
-bool DemoSeed::run(QString *error) {
+bool DemoSeed::run(QString *error, int extraWays) {
     try {
         if (!isSeeded(m_db)) {
             if (!makeMedia(error))
@@ -185,6 +186,8 @@ bool DemoSeed::run(QString *error) {
             insertData();
         }
         addRevisions();
+        if (extraWays > 0 && !addExtraWays(extraWays, error))
+            return false;
     } catch (const SqlError &e) {
         *error = u"seeding failed: "_s + QString::fromUtf8(e.what());
         return false;
@@ -258,6 +261,73 @@ void DemoSeed::addRevisions() {
         .with(QString::number(kRevision))
         .run();
     transaction.commit();
+}
+
+bool DemoSeed::addExtraWays(int wanted, QString *error) {
+    auto lock = m_db.lock();
+    int present = 0;
+    {
+        auto row = m_db.prepare("SELECT value FROM meta WHERE key = 'extra_ways'");
+        if (row.next())
+            present = row.text(0).toInt();
+    }
+    if (present >= wanted)
+        return true;
+    std::vector<std::int64_t> sources;
+    {
+        // The demo set's own ways, in the order they were seeded.
+        auto rows = m_db.prepare("SELECT id FROM ways ORDER BY id LIMIT ?1");
+        rows.with(kWays);
+        while (rows.next())
+            sources.push_back(rows.integer(0));
+    }
+    if (sources.empty())
+        return true;
+    // Poster copies come first, so a failure leaves the database as it was.
+    auto posterOf = [](int k, const char *size) {
+        return u"posters/extra-%1-%2.webp"_s.arg(k + 1, 5, 10, QChar(u'0')).arg(QString::fromLatin1(size));
+    };
+    for (int k = present; k < wanted; ++k) {
+        for (const char *size : {"500", "250", "32"}) {
+            const QString from = m_media.path(posterFile(k % kPosters, size));
+            const QString to = m_media.path(posterOf(k, size));
+            if (!QFile::exists(to) && !QFile::copy(from, to)) {
+                *error = u"cannot copy "_s + from + u" to "_s + to;
+                return false;
+            }
+        }
+    }
+    Sequence random(20240601 + unsigned(present));
+    const QDateTime oldestDemo(QDate(2024, 6, 1).addDays(-kWays), QTime(12, 0), Qt::UTC);
+    Database::Transaction transaction(m_db);
+    for (int k = present; k < wanted; ++k) {
+        const std::int64_t source = sources[std::size_t(k) % sources.size()];
+        m_db.prepare(
+                "INSERT INTO ways(uuid, user_id, date_record, geo_lng, geo_lat, street, duration, task, "
+                "extra, comment, price_rub, price_usd, payment_status, poster_500, poster_250, poster_32, "
+                "published_at) "
+                "SELECT ?2, user_id, date_record, geo_lng, geo_lat + ?3, street, duration, task, extra, "
+                "comment, price_rub, price_usd, payment_status, ?4, ?5, ?6, ?7 FROM ways WHERE id = ?1")
+            .with(source, random.uuid(), 0.0004 * (k / int(sources.size()) + 1), posterOf(k, "500"),
+                  posterOf(k, "250"), posterOf(k, "32"),
+                  oldestDemo.addSecs(-std::int64_t(k + 1) * 3600).toString(Qt::ISODate))
+            .run();
+        const std::int64_t wayId = m_db.lastInsertId();
+        m_db.prepare("INSERT INTO way_tags(way_id, position, kind, name) "
+                     "SELECT ?2, position, kind, name FROM way_tags WHERE way_id = ?1")
+            .with(source, wayId)
+            .run();
+        m_db.prepare(
+                "INSERT INTO previews(uuid, way_id, user_id, file, size, format, dt, local_link) "
+                "SELECT ?3, ?2, user_id, file, size, format, dt, local_link FROM previews WHERE way_id = ?1")
+            .with(source, wayId, random.uuid())
+            .run();
+    }
+    m_db.prepare("INSERT OR REPLACE INTO meta(key, value) VALUES('extra_ways', ?1)")
+        .with(QString::number(wanted))
+        .run();
+    transaction.commit();
+    return true;
 }
 
 bool DemoSeed::makeMedia(QString *error) {

@@ -26,13 +26,17 @@ public:
         , m_ffmpeg(ffmpeg) {}
 
     static bool isSeeded(Database &db);
-    bool run(QString *error);
+    // extraWays: copies of the demo ways added after the set (older than all of it), each with
+    // poster files of its own so that a long feed downloads as many posters as it shows. Only
+    // the copies missing so far are added; a smaller number than before removes none.
+    bool run(QString *error, int extraWays = 0);
 
 private:
     bool makeMedia(QString *error);
     void insertData();
     // Additions made after the first set, applied to folders seeded before them as well.
     void addRevisions();
+    bool addExtraWays(int wanted, QString *error);
 
     Database &m_db;
     UserStore &m_users;

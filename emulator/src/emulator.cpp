@@ -62,7 +62,8 @@ bool Emulator::start(QString *error) {
     m_context = std::make_unique<EmulatorContext>(
         EmulatorContext{*m_db, *m_users, *m_media, *m_journal, *m_faults, m_options, *m_clock, *m_codes});
 
-    if (m_options.seed == u"demo" && !DemoSeed(*m_db, *m_users, *m_media, m_options.ffmpeg).run(error))
+    if (m_options.seed == u"demo" &&
+        !DemoSeed(*m_db, *m_users, *m_media, m_options.ffmpeg).run(error, m_options.extraWays))
         return false;
 
     if (m_options.https) {

@@ -13,6 +13,7 @@ struct Options {
     bool https = false;
     bool testControl = false;
     QString seed;         // "" or "demo"
+    int extraWays = 0;    // clones of demo ways added after the set, for lists at scale
     QString publicOrigin; // origin put into media addresses; default: the address listened on
     QString ffmpeg = QStringLiteral("ffmpeg");
 };

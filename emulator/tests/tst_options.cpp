@@ -31,7 +31,7 @@ private slots:
         QTest::addColumn<QString>("summary");
 
         QTest::newRow("data only") << QStringList{u"--data"_s, u"/tmp/x"_s} << QString()
-                                   << u"127.0.0.1:0 /tmp/x http control=0 seed= origin="_s;
+                                   << u"127.0.0.1:0 /tmp/x http control=0 seed= origin= extra=0"_s;
         QTest::newRow("everything")
             << QStringList{u"--port"_s,
                            u"8443"_s,
@@ -45,7 +45,8 @@ private slots:
                            u"0.0.0.0"_s,
                            u"--public-origin"_s,
                            u"https://demo.example:8443/"_s}
-            << QString() << u"0.0.0.0:8443 d https control=1 seed=demo origin=https://demo.example:8443"_s;
+            << QString()
+            << u"0.0.0.0:8443 d https control=1 seed=demo origin=https://demo.example:8443 extra=0"_s;
         QTest::newRow("no data folder")
             << QStringList{u"--port"_s, u"1"_s} << u"--data DIR is required"_s << QString();
         QTest::newRow("port not a number")
@@ -55,6 +56,16 @@ private slots:
         QTest::newRow("value missing") << QStringList{u"--data"_s} << u"--data needs a value"_s << QString();
         QTest::newRow("unknown seed")
             << QStringList{u"--data"_s, u"d"_s, u"--seed"_s, u"big"_s} << u"--seed knows only"_s << QString();
+        QTest::newRow("extra ways") << QStringList{u"--data"_s,       u"d"_s, u"--seed"_s, u"demo"_s,
+                                                   u"--extra-ways"_s, u"64"_s}
+                                    << QString()
+                                    << u"127.0.0.1:0 d http control=0 seed=demo origin= extra=64"_s;
+        QTest::newRow("extra ways without the demo set")
+            << QStringList{u"--data"_s, u"d"_s, u"--extra-ways"_s, u"64"_s}
+            << u"--extra-ways needs --seed demo"_s << QString();
+        QTest::newRow("extra ways out of range")
+            << QStringList{u"--data"_s, u"d"_s, u"--seed"_s, u"demo"_s, u"--extra-ways"_s, u"10001"_s}
+            << u"--extra-ways must be"_s << QString();
         QTest::newRow("origin with a path")
             << QStringList{u"--data"_s, u"d"_s, u"--public-origin"_s, u"http://h/api"_s}
             << u"--public-origin must be"_s << QString();
@@ -71,11 +82,12 @@ private slots:
         if (error.isEmpty()) {
             QVERIFY2(result.options, qPrintable(result.error));
             const Options &o = *result.options;
-            QCOMPARE(u"%1:%2 %3 %4 control=%5 seed=%6 origin=%7"_s.arg(o.host)
+            QCOMPARE(u"%1:%2 %3 %4 control=%5 seed=%6 origin=%7 extra=%8"_s.arg(o.host)
                          .arg(o.port)
                          .arg(o.dataDir, o.https ? u"https"_s : u"http"_s)
                          .arg(int(o.testControl))
-                         .arg(o.seed, o.publicOrigin),
+                         .arg(o.seed, o.publicOrigin)
+                         .arg(o.extraWays),
                      summary);
         } else {
             QVERIFY(!result.options);

@@ -137,6 +137,62 @@ private slots:
         emulator.stop();
     }
 
+    // Copies of the demo ways for lists at scale: added once, older than the set, each with
+    // poster files of its own and the tags and preview of the way it copies; no ffmpeg needed.
+    void extraWaysAreAddedOnce() {
+        QTemporaryDir folder;
+        QVERIFY(copySeededDataDir(folder.path()));
+        const auto startWith = [&](int extraWays, auto &&check) {
+            Options options;
+            options.dataDir = folder.path();
+            options.seed = u"demo"_s;
+            options.extraWays = extraWays;
+            options.ffmpeg = u"/nonexistent/ffmpeg"_s;
+            Emulator emulator(options);
+            QString error;
+            QVERIFY2(emulator.start(&error), qPrintable(error));
+            check(emulator.database());
+            emulator.stop();
+        };
+        const QDir posters(folder.path() + u"/media/posters"_s);
+        startWith(40, [&](Database &db) {
+            QCOMPARE(count(db, "SELECT COUNT(*) FROM ways"), std::int64_t(DemoSeed::kWays + 40));
+            QCOMPARE(count(db, "SELECT COUNT(DISTINCT poster_500) FROM ways"),
+                     std::int64_t(DemoSeed::kPosters + 40));
+            QCOMPARE(count(db, "SELECT COUNT(DISTINCT poster_32) FROM ways"),
+                     std::int64_t(DemoSeed::kPosters + 40));
+            // The demo set stays the first pages of the feed.
+            QCOMPARE(count(db,
+                           "SELECT COUNT(*) FROM (SELECT id FROM ways ORDER BY published_at DESC, id DESC "
+                           "LIMIT 36) WHERE id > 36"),
+                     std::int64_t(0));
+            QCOMPARE(count(db,
+                           "SELECT COUNT(*) FROM ways w WHERE (SELECT COUNT(DISTINCT kind) FROM way_tags t "
+                           "WHERE t.way_id = w.id AND kind IN (0, 1, 2, 3, 4, 5, 7, 8)) = 8"),
+                     std::int64_t(DemoSeed::kWays + 40));
+            // A copy has a preview exactly when the way it copies has one.
+            QCOMPARE(count(db, "SELECT COUNT(*) FROM ways c JOIN ways s ON s.id = (c.id - 37) % 36 + 1 "
+                               "WHERE c.id > 36 AND (c.id IN (SELECT way_id FROM previews)) <> "
+                               "(s.id IN (SELECT way_id FROM previews))"),
+                     std::int64_t(0));
+            QCOMPARE(count(db, "SELECT COUNT(*) FROM ways WHERE id > 36 AND poster_500 NOT LIKE "
+                               "'posters/extra-%-500.webp'"),
+                     std::int64_t(0));
+        });
+        for (const char *size : {"500", "250", "32"})
+            QCOMPARE(
+                posters.entryList({u"extra-*-"_s + QLatin1String(size) + u".webp"_s}, QDir::Files).size(),
+                40);
+        // The same number again adds nothing; a larger one adds only the difference.
+        startWith(40, [](Database &db) {
+            QCOMPARE(count(db, "SELECT COUNT(*) FROM ways"), std::int64_t(DemoSeed::kWays + 40));
+        });
+        startWith(50, [](Database &db) {
+            QCOMPARE(count(db, "SELECT COUNT(*) FROM ways"), std::int64_t(DemoSeed::kWays + 50));
+            QCOMPARE(count(db, "SELECT COUNT(DISTINCT uuid) FROM ways"), std::int64_t(DemoSeed::kWays + 50));
+        });
+    }
+
     void previewsArePlayableVp9() {
         const QDir previews(seededDataDir() + u"/media/previews"_s);
         const QStringList files = previews.entryList({u"*.webm"_s}, QDir::Files);

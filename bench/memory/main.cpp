@@ -1,0 +1,328 @@
+// Resident memory of the client along one user's path, against the goals.
+//
+//   bench_memory              all of it, on the platform QT_QPA_PLATFORM names
+//
+// Rules screen: the real program (bin/lorvans, leaving after its first frame) against the
+// minimal Qt window, fresh processes, alternating, medians of their peak resident memory.
+//
+// Then in this process, against the emulator seeded with the demo set and 100 more ways
+// (each with posters of its own): the application root on the rules screen; the home
+// feed after 108 tiles (nine pages) were loaded and scrolled through; a way page playing
+// its preview (the host's QtMultimedia player, loaded on the first player as the program
+// does); that page closed; 20 more way pages opened, played and closed. Each checkpoint
+// prints VmRSS (current) and VmHWM (peak so far) from /proc/self/status and the heap in use.
+// This process links the test support as well, so its own rules-screen figure stands a
+// little above the program's.
+
+#include "TestSupport.h"
+#include "way/WayTestSupport.h"
+
+#include "api/Urls.h"
+#include "classes/ImageCache.h"
+#include "main/Main.h"
+#include "main/Router.h"
+#include "main/Routes.h"
+#include "pages/home/HomeModule.h"
+#include "pages/home/HomeModuleState.h"
+#include "pages/home/LorvanListModel.h"
+#include "pages/home/PostGridView.h"
+#include "pages/index/Index.h"
+#include "pages/way/WayPage.h"
+#include "pages/way/WayPageState.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char **environ;
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kExtraWays = 100;
+constexpr int kFeedTiles = 100;
+constexpr int kWayPages = 20;
+
+double mib(double kib) {
+    return kib / 1024.0;
+}
+
+struct Memory {
+    double rss = 0;  // MiB
+    double peak = 0; // MiB
+    double heap = 0; // MiB
+};
+
+Memory memoryNow() {
+    Memory m;
+    QFile status(u"/proc/self/status"_s);
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            const QList<QByteArray> parts = line.simplified().split(' ');
+            if (parts.size() >= 2 && parts[0] == "VmRSS:")
+                m.rss = mib(parts[1].toDouble());
+            else if (parts.size() >= 2 && parts[0] == "VmHWM:")
+                m.peak = mib(parts[1].toDouble());
+        }
+    }
+    const struct mallinfo2 info = mallinfo2();
+    m.heap = double(info.uordblks + info.hblkhd) / 1048576.0;
+    return m;
+}
+
+void settle(int ms) {
+    TestSupport::waitUntil([] { return false; }, ms);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+Memory checkpoint(const char *name) {
+    const Memory m = memoryNow();
+    std::printf("%-40s current %6.1f MB  peak %6.1f MB  heap %6.1f MB  widgets %d\n", name, m.rss, m.peak,
+                m.heap, int(QApplication::allWidgets().size()));
+    std::fflush(stdout);
+    return m;
+}
+
+const char *verdict(bool met) {
+    return met ? "met" : "MISSED";
+}
+
+// Peak resident memory of one run of a program that leaves after its first frame, in MiB.
+double peakOfRun(const QString &program, const QString &tmp) {
+    QByteArray path = program.toLocal8Bit();
+    char *argv[] = {path.data(), nullptr};
+    QList<QByteArray> env;
+    for (char **e = environ; *e; ++e) {
+        const QByteArray entry(*e);
+        if (!entry.startsWith("LORVANS_SETTINGS_FILE=") && !entry.startsWith("XDG_RUNTIME_DIR="))
+            env.append(entry);
+    }
+    env.append("LORVANS_EXIT_AFTER_FIRST_FRAME=1");
+    env.append("LORVANS_SETTINGS_FILE=" + (tmp + u"/settings.json"_s).toLocal8Bit());
+    env.append("XDG_RUNTIME_DIR=" + tmp.toLocal8Bit());
+    std::vector<char *> envp;
+    for (QByteArray &entry : env)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &quiet, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    struct rusage usage {};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return mib(double(usage.ru_maxrss));
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void rulesScreenOfTheProgram() {
+    const QString bin = QStringLiteral(LORVANS_BINARY_DIR);
+    QTemporaryDir tmp;
+    std::vector<double> app, minimal;
+    for (int i = 0; i < 7; ++i) {
+        app.push_back(peakOfRun(bin + u"/bin/lorvans"_s, tmp.path()));
+        minimal.push_back(peakOfRun(bin + u"/bench/bench_minimal_window"_s, tmp.path()));
+    }
+    if (std::count(app.begin(), app.end(), -1.0) || std::count(minimal.begin(), minimal.end(), -1.0)) {
+        std::printf("rules screen: a run of the program or the minimal window failed\n");
+        return;
+    }
+    const double a = median(app), m = median(minimal);
+    std::printf("rules screen, bin/lorvans (peak, 7 runs):    %6.1f MB; minimal window %6.1f MB; "
+                "difference %5.1f MB (goal <= 15: %s)\n",
+                a, m, a - m, verdict(a - m <= 15));
+}
+
+// The emulator with the demo set and kExtraWays more, seeded once into the build tree.
+struct EmulatorProcess {
+    QProcess process;
+    QString origin;
+
+    bool start() {
+        const QString bin = QStringLiteral(LORVANS_BINARY_DIR);
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+        process.start(bin + u"/bin/emulator"_s,
+                      {u"--port"_s, u"0"_s, u"--data"_s, bin + u"/bench/emulator-extra-ways"_s, u"--seed"_s,
+                       u"demo"_s, u"--extra-ways"_s, QString::number(kExtraWays)});
+        QByteArray line;
+        QElapsedTimer clock;
+        clock.start();
+        while (!line.contains('\n') && clock.elapsed() < 180000) {
+            if (!process.waitForReadyRead(1000) && process.state() == QProcess::NotRunning)
+                break;
+            line += process.readAllStandardOutput();
+        }
+        const QByteArray prefix = "listening on ";
+        const qsizetype at = line.indexOf(prefix);
+        if (at < 0) {
+            std::printf("emulator did not start: %s\n", process.readAllStandardError().constData());
+            return false;
+        }
+        origin = QString::fromUtf8(line.mid(at + prefix.size()).split('\n').first().trimmed());
+        return true;
+    }
+    ~EmulatorProcess() {
+        process.terminate();
+        if (!process.waitForFinished(5000))
+            process.kill();
+        process.waitForFinished(2000);
+    }
+};
+
+void scrollThrough(PostGridView *grid) {
+    for (int v = 0; v <= grid->maxScrollExtent(); v += grid->viewport()->height() / 2) {
+        grid->verticalScrollBar()->setValue(v);
+        // Let the visible posters arrive before moving on, as a reader would.
+        settle(150);
+    }
+    grid->verticalScrollBar()->setValue(grid->maxScrollExtent());
+    settle(500);
+}
+
+// Opens a way page, waits until its preview has played for a while; null when it does not.
+WayPage *openPlaying(Router *router, const QString &wayId) {
+    router->push(Locations::wayPage(wayId));
+    WayPage *page = nullptr;
+    const bool playing = TestSupport::waitUntil(
+        [&] {
+            page = qobject_cast<WayPage *>(router->currentScreen());
+            VideoPlayer *player = page ? page->state()->player() : nullptr;
+            return player && page->findChild<QWidget *>(u"wayContent"_s) && player->isPlaying() &&
+                   player->position() > 500;
+        },
+        20000);
+    return playing ? page : nullptr;
+}
+
+bool closeWayPage(Router *router) {
+    router->pop();
+    const bool back = TestSupport::waitUntil([&] { return qobject_cast<Index *>(router->currentScreen()); });
+    settle(300);
+    return back;
+}
+
+int runClientPath() {
+    EmulatorProcess emulator;
+    if (!emulator.start())
+        return 1;
+    Urls::overrideServerOrigin(emulator.origin);
+    TestSupport::RecordingSettingsStore *store =
+        TestSupport::installRecordingStore({{u"language_code"_s, u"en"_s}});
+    WayTest::installHostVideo();
+
+    Main root;
+    root.resize(1280, 720);
+    root.show();
+    root.start(u"/"_s);
+    if (!TestSupport::waitUntil([&] { return root.started(); }, 10000))
+        return 1;
+    settle(300);
+    const Memory rules = checkpoint("rules screen (this process)");
+
+    store->values.insert(u"read_rules"_s, u"true"_s);
+    root.router()->go(u"/index"_s);
+    HomeModule *feed = nullptr;
+    TestSupport::waitUntil(
+        [&] {
+            auto *index = qobject_cast<Index *>(root.router()->currentScreen());
+            feed = index ? qobject_cast<HomeModule *>(index->currentModule()) : nullptr;
+            return feed && feed->state()->drivers()->rowCount() > 0;
+        },
+        10000);
+    if (!feed) {
+        std::printf("the feed did not show\n");
+        return 1;
+    }
+    while (feed->state()->drivers()->rowCount() < kFeedTiles &&
+           feed->state()->page() < feed->state()->maxPage()) {
+        feed->state()->loadNextPage();
+        TestSupport::waitUntil([&] { return !feed->state()->bMore(); }, 10000);
+        settle(50);
+    }
+    const int tiles = int(feed->state()->drivers()->rowCount());
+    scrollThrough(feed->grid());
+    const Memory feedMemory = checkpoint(qPrintable(u"feed, %1 tiles loaded and scrolled"_s.arg(tiles)));
+    std::printf("  poster cache: %.1f MB decoded in memory (bound %.0f MB)\n",
+                ImageCache::shared().memoryUsage() / 1048576.0,
+                ImageCache::shared().memoryLimit() / 1048576.0);
+
+    QStringList videoWays;
+    for (const ShortLorvanModel &way : feed->state()->drivers()->items())
+        if (way.typeContent() && way.typeContent()->name().contains(u"Video"_s))
+            videoWays.append(way.uuid());
+    if (videoWays.size() < 2) {
+        std::printf("no ways with a preview in the feed\n");
+        return 1;
+    }
+    if (!openPlaying(root.router(), videoWays[0])) {
+        std::printf("the way page did not play its preview\n");
+        return 1;
+    }
+    settle(1000);
+    const Memory playing = checkpoint("way page playing its preview");
+    if (!closeWayPage(root.router()))
+        return 1;
+    const Memory closed = checkpoint("way page closed (back on the feed)");
+    for (int i = 0; i < kWayPages; ++i) {
+        if (!openPlaying(root.router(), videoWays[(i + 1) % videoWays.size()])) {
+            std::printf("way page %d did not play its preview\n", i + 1);
+            return 1;
+        }
+        if (!closeWayPage(root.router()))
+            return 1;
+    }
+    settle(1000);
+    const Memory after = checkpoint(qPrintable(u"%1 more way pages opened and closed"_s.arg(kWayPages)));
+
+    std::printf("goals (current resident memory):\n");
+    std::printf("  feed with %d tiles:      %6.1f MB (goal <= 80: %s)\n", tiles, feedMemory.rss,
+                verdict(feedMemory.rss <= 80));
+    std::printf("  way page playing:        %6.1f MB (goal <= 130: %s)\n", playing.rss,
+                verdict(playing.rss <= 130));
+    std::printf("  %d way pages grow it by: %6.1f MB (goal <= 10: %s; %+.1f MB heap)\n", kWayPages,
+                after.rss - closed.rss, verdict(after.rss - closed.rss <= 10), after.heap - closed.heap);
+    std::printf("  rules screen here:       %6.1f MB (the program's figure against the minimal window is "
+                "above)\n",
+                rules.rss);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    // A fresh disk cache: every poster is downloaded and decoded as on a first run.
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
+    if (!qEnvironmentVariableIsSet("LORVANS_MEDIA_MODULE"))
+        qputenv("LORVANS_MEDIA_MODULE", LORVANS_BINARY_DIR "/bin/data/lorvans_media.so");
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::printf("== resident memory (%s)\n", qgetenv("QT_QPA_PLATFORM").constData());
+    rulesScreenOfTheProgram();
+    QApplication app(argc, argv);
+    return runClientPath();
+}

@@ -22,7 +22,10 @@
 
 namespace {
 constexpr int kTransferTimeoutMs = 30000;
-constexpr qint64 kSharedMemoryBytes = 64LL * 1024 * 1024;
+// About 26 decoded 640x360 posters: three full viewports of the feed. Posters scrolled
+// further away come back from the disk cache on a worker thread; a larger bound held
+// 64 MB for a feed of 100 tiles.
+constexpr qint64 kSharedMemoryBytes = 24LL * 1024 * 1024;
 
 // Runs on a worker thread: touches nothing but its arguments.
 QImage decode(const QByteArray &bytes) {

@@ -6,6 +6,11 @@ function(lorvans_add_test name)
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+  # Test code needs no speed, only line numbers in a backtrace: -Og -g1 compiles it about a
+  # quarter faster than -O2 -g. The code under test keeps the build's own flags.
+  if(CMAKE_BUILD_TYPE MATCHES "RelWithDebInfo|Release")
+    target_compile_options(${name} PRIVATE -Og -g1)
+  endif()
   set(platform offscreen)
   if(T_XVFB)
     set(platform xcb)

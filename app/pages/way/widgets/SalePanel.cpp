@@ -16,7 +16,7 @@
 
 namespace {
 constexpr int contentMaxWidth = 1000;
-constexpr int sideGap = 20;
+constexpr int saleSideGap = 20;
 } // namespace
 
 SalePanel::SalePanel(const Content &content, QWidget *parent)
@@ -34,9 +34,9 @@ SalePanel::SalePanel(const Content &content, QWidget *parent)
     setGraphicsEffect(shadow);
 
     auto *centring = new QHBoxLayout(this);
-    centring->setContentsMargins(sideGap, 16, sideGap, 16);
+    centring->setContentsMargins(saleSideGap, 16, saleSideGap, 16);
     auto *inner = new QWidget;
-    inner->setMaximumWidth(contentMaxWidth - 2 * sideGap);
+    inner->setMaximumWidth(contentMaxWidth - 2 * saleSideGap);
     centring->addWidget(inner, 1);
 
     if (content.purchased) {

@@ -124,19 +124,26 @@ private slots:
     }
     void columnIsCentredAndAtMostItsWidth() {
         QFETCH(QSize, window);
-        StaticPage *page = openWith(pageAnswer(u"<p>%1</p>"_s.arg(u"word "_s.repeated(2000))));
+        StaticPage *page = openWith(
+            pageAnswer(u"<p>%1</p><table border=1 width=100%><tr><td>%2</td><td>cell</td></tr></table>"_s.arg(
+                u"word "_s.repeated(2000), u"long cell text "_s.repeated(40))));
         QVERIFY(page);
         m_app->root->resize(window);
         QVERIFY(waitUntil([&] { return page->width() == window.width(); }));
         PageBrowser *browser = page->browser();
-        const QRect column = browser->viewport()->geometry();
-        QVERIFY(column.width() <= PageBrowser::kMaxWidth);
-        const int right = browser->width() - column.right() - 1 - browser->verticalScrollBar()->width();
-        QVERIFY2(std::abs(column.left() - right) <= browser->verticalScrollBar()->width() + 1,
-                 qPrintable(u"%1 / %2"_s.arg(column.left()).arg(right)));
+        QTextDocument *doc = browser->document();
+        const int view = browser->viewport()->width();
+        // Every block and the table lie within the column, and the column is centred.
+        const QRectF text = doc->documentLayout()->blockBoundingRect(doc->firstBlock());
+        QVERIFY2(text.width() <= PageBrowser::kMaxWidth, qPrintable(QString::number(text.width())));
+        QVERIFY2(std::abs(text.left() - (view - text.right())) <= 2,
+                 qPrintable(u"%1..%2 of %3"_s.arg(text.left()).arg(text.right()).arg(view)));
+        if (window.width() > PageBrowser::kMaxWidth + 100)
+            QVERIFY(text.width() > PageBrowser::kMaxWidth - 2 * PageBrowser::kTextMargin - 2);
+        QVERIFY(doc->documentLayout()->documentSize().width() <= view);
+        QCOMPARE(browser->horizontalScrollBar()->maximum(), 0);
         // The long text wraps in the column and scrolls.
         QVERIFY(browser->verticalScrollBar()->maximum() > 0);
-        QCOMPARE(browser->horizontalScrollBar()->maximum(), 0);
     }
 
     void dateLine_data() {

@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 
 namespace {
 
@@ -49,7 +50,7 @@ PageBrowser::PageBrowser(QWidget *parent)
     setPalette(p);
     QFont f = t.font(TextStyle::BodyLarge);
     document()->setDefaultFont(f);
-    document()->setDocumentMargin(16);
+    document()->setDocumentMargin(kTextMargin);
     // Tables drawn with the page's border attribute get a visible rule on the dark ground.
     document()->setDefaultStyleSheet(
         QStringLiteral("th { text-align: left; } a { text-decoration: underline; }"));
@@ -85,6 +86,7 @@ void PageBrowser::showPage(const QString &html, const QString &dateLine, const Q
     if (m_cut && !cutNote.isEmpty())
         appendLine(cutNote, t.secondary);
     appendLine(dateLine, t.hint);
+    centreColumn();
     verticalScrollBar()->setValue(0);
 }
 
@@ -115,6 +117,14 @@ void PageBrowser::resizeEvent(QResizeEvent *event) {
 }
 
 void PageBrowser::centreColumn() {
-    const int side = std::max(0, (width() - kMaxWidth) / 2);
-    setViewportMargins(side, 0, side, 0);
+    // Margins of the document's root frame rather than of the viewport: the view then
+    // lays the text out again at every width on its own, and the wheel scrolls anywhere.
+    const int side = std::max(0, (viewport()->width() - kMaxWidth) / 2) + kTextMargin;
+    QTextFrame *root = document()->rootFrame();
+    QTextFrameFormat format = root->frameFormat();
+    if (format.leftMargin() == side && format.rightMargin() == side)
+        return;
+    format.setLeftMargin(side);
+    format.setRightMargin(side);
+    root->setFrameFormat(format);
 }

@@ -3,7 +3,7 @@
 // tables, links; selectable), followed by the page's date line. The page is text and
 // nothing more: it fetches no image, style sheet or anything else (not from the
 // network, not from local files), runs nothing, and its links are only reported
-// (PageLinks decides what happens to them). The text column is at most kMaxWidth
+// (the screen decides what happens to them). The text column is at most kMaxWidth
 // wide, centred, and the whole width scrolls.
 
 #include <QTextBrowser>
@@ -12,6 +12,7 @@ class PageBrowser : public QTextBrowser {
     Q_OBJECT
 public:
     static constexpr int kMaxWidth = 1000;
+    static constexpr int kTextMargin = 16; // around the text, inside the column
     // Past this many characters of HTML the page is cut (at a tag) so that laying it
     // out never holds the window for seconds: setHtml of 5 MB took 2.3-3.2 s on the
     // (busy) build machine, 1 MB 0.6 s. Real pages are a few kilobytes.

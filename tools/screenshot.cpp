@@ -11,6 +11,7 @@
 #include "main/Main.h"
 #include "main/Router.h"
 #include "main/Startup.h"
+#include "pages/common/StaticPages.h"
 #include "pages/index/Index.h"
 #include "plugin_registrant.h"
 #include "plugins/plugins.h"
@@ -43,6 +44,8 @@ int main(int argc, char **argv) {
                       QStringLiteral("n")});
     parser.addOption({QStringLiteral("wait"), QStringLiteral("ms to wait after the first screen"),
                       QStringLiteral("ms"), QStringLiteral("600")});
+    parser.addOption({QStringLiteral("static-page"), QStringLiteral("then open the static page with this id"),
+                      QStringLiteral("id")});
     parser.addOption(
         {QStringLiteral("video"), QStringLiteral("register the host's video output (QtMultimedia)")});
     parser.addHelpOption();
@@ -87,6 +90,8 @@ int main(int argc, char **argv) {
             if (auto *index = qobject_cast<Index *>(root.router()->currentScreen()))
                 index->select(parser.value(QStringLiteral("module")).toInt());
         }
+        if (parser.isSet(QStringLiteral("static-page")))
+            openStaticPage(parser.value(QStringLiteral("static-page")));
         QTimer::singleShot(wait, &root, [&] {
             rc = root.grab().save(out) ? 0 : 1;
             if (rc)

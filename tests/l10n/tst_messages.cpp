@@ -118,6 +118,7 @@ const QStringList kAllKeys = {
     u"ios_massage"_s,
     u"library"_s,
     u"license_agreement"_s,
+    u"link_not_opened"_s,
     u"login"_s,
     u"login_required_for_cart"_s,
     u"logout"_s,
@@ -163,6 +164,7 @@ const QStringList kAllKeys = {
     u"order_number_copied"_s,
     u"order_payment"_s,
     u"other"_s,
+    u"page_cut"_s,
     u"pass"_s,
     u"pass_repeat"_s,
     u"passwords_not_match"_s,
@@ -319,11 +321,11 @@ class MessagesTest : public QObject {
     Q_OBJECT
 private slots:
     void tablesHoldExactlyTheKeys() {
-        QCOMPARE(kAllKeys.size(), 276);
+        QCOMPARE(kAllKeys.size(), 278);
         QCOMPARE(keysInFileOrder(u"messages_en.json"_s), kAllKeys);
         QStringList ru = kAllKeys;
         ru.removeAll(u"uerope"_s);
-        QCOMPARE(ru.size(), 275);
+        QCOMPARE(ru.size(), 277);
         QCOMPARE(keysInFileOrder(u"messages_ru.json"_s), ru);
         QCOMPARE(S::keys(), kAllKeys);
     }

@@ -33,6 +33,7 @@
 #include "pages/profile/widgets/AccountGate.h"
 #include "pages/profile/widgets/ChannelHeader.h"
 #include "pages/profile/widgets/ProfileMenuButton.h"
+#include "pages/static/StaticPage.h"
 #include "theme/SnackBar.h"
 
 #include <QDialog>
@@ -498,6 +499,11 @@ private slots:
             info->findChild<ProfileMenuButton *>(u"info%1"_s.arg(int(InfoMenu::Entry::TermsOfService))),
             Qt::LeftButton);
         QVERIFY(waitUntil([&] { return m_root->router()->currentLocation() == u"StaticPage?id=11"_s; }));
+        auto *page = current<StaticPage>();
+        QVERIFY(page);
+        QCOMPARE(page->pageId(), u"11"_s);
+        QVERIFY(waitUntil([&] { return !m_server.requests(u"/api/stpage/get"_s).isEmpty(); }));
+        QCOMPARE(query(m_server.requests(u"/api/stpage/get"_s).first()).queryItemValue(u"id"_s), u"11"_s);
     }
 };
 

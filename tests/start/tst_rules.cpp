@@ -9,6 +9,7 @@
 #include "pages/index/Index.h"
 #include "pages/start/LanguageToggle.h"
 #include "pages/start/RulesWidget.h"
+#include "pages/static/StaticPage.h"
 #include "theme/SnackBar.h"
 
 #include <QCheckBox>
@@ -109,10 +110,12 @@ private slots:
         rules->findChild<QLabel *>(u"eulaLink"_s)->linkActivated(u"#"_s);
         QVERIFY(waitUntil([&] { return m_root->router()->depth() == 2; }));
         QCOMPARE(m_root->router()->currentLocation(), u"StaticPage?id="_s + licencePage);
+        QCOMPARE(qobject_cast<StaticPage *>(m_root->router()->currentScreen())->pageId(), licencePage);
         m_root->router()->pop();
         rules->findChild<QLabel *>(u"policyLink"_s)->linkActivated(u"#"_s);
         QVERIFY(waitUntil([&] { return m_root->router()->depth() == 2; }));
         QCOMPARE(m_root->router()->currentLocation(), u"StaticPage?id="_s + policyPage);
+        QCOMPARE(qobject_cast<StaticPage *>(m_root->router()->currentScreen())->pageId(), policyPage);
     }
 
     void toggleStartsAtTheStoredLanguage_data() {

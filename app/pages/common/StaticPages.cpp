@@ -1,8 +1,11 @@
 #include "StaticPages.h"
 
-#include "NotBuiltPage.h"
+#include "main/Router.h"
+#include "pages/static/StaticPage.h"
 
 QCoro::Task<> openStaticPage(QString pageId) {
-    co_await pushNotBuilt(QStringLiteral("StaticPage"), QStringLiteral("Static page %1").arg(pageId),
-                          QStringLiteral("StaticPage?id=") + pageId);
+    Router *router = Router::instance();
+    if (!router)
+        co_return;
+    co_await router->pushScreen(new StaticPage(pageId), QStringLiteral("StaticPage?id=") + pageId);
 }

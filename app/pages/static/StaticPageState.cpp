@@ -1,0 +1,47 @@
+#include "StaticPageState.h"
+
+#include "api/ApiGetBloc.h"
+#include "api/endpoints/Pages.h"
+#include "common/Log.h"
+
+StaticPageState::StaticPageState(QString pageId, QObject *parent)
+    : QObject(parent)
+    , m_pageId(std::move(pageId))
+    , m_bloc(new ApiGetBloc(this)) {
+    connect(m_bloc, &ApiBloc::stateChanged, this, &StaticPageState::onState);
+}
+
+void StaticPageState::load() {
+    if (m_requested)
+        return;
+    m_requested = true;
+    m_bloc->add(Endpoints::Pages::staticPage(m_pageId));
+}
+
+void StaticPageState::onState(const ApiState &state) {
+    switch (state.kind()) {
+    case ApiState::Kind::Await:
+        m_phase = Phase::Loading;
+        break;
+    case ApiState::Kind::Error:
+        m_phase = Phase::Failed;
+        m_errorMessage = state.get<ApiErrorState>()->message;
+        break;
+    case ApiState::Kind::Successful: {
+        const auto answer = GetStaticPageResponse::fromJson(state.get<ApiSuccessfulState>()->json);
+        if (!answer) {
+            qCWarning(lcPages, "static page %s not read: %s", qUtf8Printable(m_pageId),
+                      qUtf8Printable(answer.error().message()));
+            m_phase = Phase::Failed;
+            m_errorMessage.clear();
+            break;
+        }
+        m_page = answer->data();
+        m_phase = Phase::Shown;
+        break;
+    }
+    default:
+        return;
+    }
+    emit changed();
+}

@@ -1,0 +1,130 @@
+#include "PageBrowser.h"
+
+#include "common/Log.h"
+#include "theme/KestroThemeData.h"
+
+#include <QRegularExpression>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+
+namespace {
+
+// The document asks its resource provider and then loadResource; the default
+// loadResource reads local files and data: addresses whatever the view answers, so
+// the refusal has to sit in the document itself.
+class PageDocument : public QTextDocument {
+public:
+    explicit PageDocument(QObject *parent)
+        : QTextDocument(parent) {
+        setResourceProvider([](const QUrl &) { return QVariant(); });
+    }
+    int refused = 0;
+
+protected:
+    QVariant loadResource(int type, const QUrl &name) override {
+        ++refused;
+        qCDebug(lcPages, "resource refused (type %d): %s", type, qUtf8Printable(name.toString().left(200)));
+        return {};
+    }
+};
+
+} // namespace
+
+PageBrowser::PageBrowser(QWidget *parent)
+    : QTextBrowser(parent) {
+    setObjectName(QStringLiteral("pageText"));
+    setDocument(new PageDocument(this));
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setFrameShape(QFrame::NoFrame);
+    setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    const ThemeData &t = KestroThemeData::darkThemeData();
+    QPalette p = palette();
+    p.setColor(QPalette::Link, t.secondary.lighter(140));
+    p.setColor(QPalette::LinkVisited, t.secondary.lighter(120));
+    setPalette(p);
+    QFont f = t.font(TextStyle::BodyLarge);
+    document()->setDefaultFont(f);
+    document()->setDocumentMargin(kTextMargin);
+    // Tables drawn with the page's border attribute get a visible rule on the dark ground.
+    document()->setDefaultStyleSheet(
+        QStringLiteral("th { text-align: left; } a { text-decoration: underline; }"));
+    connect(this, &QTextBrowser::anchorClicked, this, &PageBrowser::linkActivated);
+    // Where a link goes is shown before it is clicked.
+    connect(this, qOverload<const QUrl &>(&QTextBrowser::highlighted), this,
+            [this](const QUrl &url) { viewport()->setToolTip(url.isEmpty() ? QString() : url.toString()); });
+}
+
+QString PageBrowser::cutHtml(const QString &html, qsizetype limit, bool *cut) {
+    if (cut)
+        *cut = html.size() > limit;
+    if (html.size() <= limit)
+        return html;
+    const qsizetype tag = html.lastIndexOf(u'<', limit);
+    return html.left(tag > 0 ? tag : limit);
+}
+
+QString PageBrowser::withoutLinkTags(QString html) {
+    static const QRegularExpression linkTag(QStringLiteral("<link\\b[^>]*>"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return html.remove(linkTag);
+}
+
+void PageBrowser::showPage(const QString &html, const QString &dateLine, const QString &cutNote) {
+    m_dateLine = dateLine;
+    const QString shown = cutHtml(html, kMaxHtmlLength, &m_cut);
+    if (m_cut)
+        qCInfo(lcPages, "page of %lld characters cut to %lld", qlonglong(html.size()),
+               qlonglong(shown.size()));
+    setHtml(withoutLinkTags(shown));
+    const ThemeData &t = KestroThemeData::darkThemeData();
+    if (m_cut && !cutNote.isEmpty())
+        appendLine(cutNote, t.secondary);
+    appendLine(dateLine, t.hint);
+    centreColumn();
+    verticalScrollBar()->setValue(0);
+}
+
+void PageBrowser::appendLine(const QString &text, const QColor &color) {
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    QTextBlockFormat block;
+    block.setTopMargin(16);
+    QTextCharFormat chars;
+    chars.setFont(KestroThemeData::darkThemeData().font(TextStyle::BodyMedium));
+    chars.setForeground(color);
+    cursor.insertBlock(block, chars);
+    cursor.insertText(text, chars); // plain text, never read as markup
+}
+
+int PageBrowser::refusedResources() const {
+    const auto *doc = dynamic_cast<const PageDocument *>(document());
+    return doc ? doc->refused : 0;
+}
+
+QVariant PageBrowser::loadResource(int, const QUrl &) {
+    return {};
+}
+
+void PageBrowser::resizeEvent(QResizeEvent *event) {
+    QTextBrowser::resizeEvent(event);
+    centreColumn();
+}
+
+void PageBrowser::centreColumn() {
+    // Margins of the document's root frame rather than of the viewport: the view then
+    // lays the text out again at every width on its own, and the wheel scrolls anywhere.
+    const int side = std::max(0, (viewport()->width() - kMaxWidth) / 2) + kTextMargin;
+    QTextFrame *root = document()->rootFrame();
+    QTextFrameFormat format = root->frameFormat();
+    if (format.leftMargin() == side && format.rightMargin() == side)
+        return;
+    format.setLeftMargin(side);
+    format.setRightMargin(side);
+    root->setFrameFormat(format);
+}

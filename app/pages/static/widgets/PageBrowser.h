@@ -1,0 +1,53 @@
+#pragma once
+// A static page's text: the server's HTML rendered as a document (headings, lists,
+// tables, links; selectable), followed by the page's date line. The page is text and
+// nothing more: it fetches no image, style sheet or anything else (not from the
+// network, not from local files), runs nothing, and its links are only reported
+// (the screen decides what happens to them). The text column is at most kMaxWidth
+// wide, centred, and the whole width scrolls.
+
+#include <QTextBrowser>
+
+class PageBrowser : public QTextBrowser {
+    Q_OBJECT
+public:
+    static constexpr int kMaxWidth = 1000;
+    static constexpr int kTextMargin = 16; // around the text, inside the column
+    // Past this many characters of HTML the page is cut (at a tag) so that laying it
+    // out never holds the window for seconds: setHtml of 5 MB took 2.3-3.2 s on the
+    // (busy) build machine, 1 MB 0.6 s. Real pages are a few kilobytes.
+    static constexpr qsizetype kMaxHtmlLength = 1'000'000;
+
+    explicit PageBrowser(QWidget *parent = nullptr);
+
+    // Replaces the document. The date line and the note (when the page is cut, if not
+    // empty) are added as plain text.
+    void showPage(const QString &html, const QString &dateLine, const QString &cutNote);
+    bool wasCut() const { return m_cut; }
+    QString dateLine() const { return m_dateLine; }
+    // Resources the page asked for and did not get, for tests and the console.
+    int refusedResources() const;
+
+    // The HTML that is laid out: all of it, or its beginning up to the last tag that
+    // starts within the limit.
+    static QString cutHtml(const QString &html, qsizetype limit, bool *cut = nullptr);
+    // Drops <link> tags: nothing they point to is loaded, and Qt's reader takes an
+    // unclosed one (the usual HTML form) as a hidden element that swallows the rest of
+    // the page.
+    static QString withoutLinkTags(QString html);
+
+signals:
+    // A link was clicked or activated with the keyboard (never followed here).
+    void linkActivated(const QUrl &url);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    QVariant loadResource(int type, const QUrl &name) override;
+
+private:
+    void appendLine(const QString &text, const QColor &color);
+    void centreColumn();
+
+    QString m_dateLine;
+    bool m_cut = false;
+};

@@ -1,0 +1,118 @@
+// Static pages from the emulator: the pages the application links to, in both
+// languages, with their dates; their links reach the launcher; an unknown id shows
+// the error text.
+
+#include "Emulator.h"
+#include "StaticTestSupport.h"
+
+#include "api/HttpClient.h"
+#include "generated/S.h"
+#include "theme/AppBar.h"
+
+#include <QLabel>
+
+using namespace Qt::StringLiterals;
+using StaticTest::App;
+using TestSupport::waitUntil;
+
+class StaticEmulatorTest : public QObject {
+    Q_OBJECT
+
+    TestSupport::Emulator m_emulator;
+    QList<QUrl> m_launched;
+    std::unique_ptr<App> m_app;
+
+    StaticPage *open(const QString &id, const QString &language) {
+        m_app = std::make_unique<App>(language, &m_launched);
+        S::load(language);
+        StaticPage *page = m_app->open(id);
+        if (!page || !m_app->waitShown(page))
+            return nullptr;
+        return page;
+    }
+
+private slots:
+    void initTestCase() {
+        HttpClient::install();
+        QString error;
+        QVERIFY2(m_emulator.start(&error), qPrintable(error));
+    }
+    void init() {
+        m_launched.clear();
+        m_emulator.clearRequests();
+    }
+    void cleanup() {
+        m_app.reset();
+        QCoro::waitFor(LocaleProvider::shared().setLocale(u"ru"_s));
+    }
+
+    void pages_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("policy en") << u"2"_s << u"en"_s << u"Privacy Policy"_s << u"1. Who we are"_s
+                                   << u"2024-04-15 09:00:00.000Z"_s;
+        QTest::newRow("policy ru") << u"6"_s << u"ru"_s << u"Политика конфиденциальности"_s << u"1. Кто мы"_s
+                                   << u"2024-04-15 09:00:00.000Z"_s;
+        QTest::newRow("offer en") << u"8"_s << u"en"_s << u"Public Offer and License Agreement"_s
+                                  << u"Part A. Public offer"_s << u"2024-04-20 12:00:00.000Z"_s;
+        QTest::newRow("terms ru") << u"10"_s << u"ru"_s << u"Пользовательское соглашение"_s << u"1. Термины"_s
+                                  << u"2024-04-15 09:00:00.000Z"_s;
+        QTest::newRow("about, both") << u"1"_s << u"en"_s << u"О приложении / About"_s << u"Lorvans"_s
+                                     << u"2024-05-01 08:30:00.000Z"_s;
+    }
+    void pages() {
+        QFETCH(QString, id);
+        QFETCH(QString, language);
+        QFETCH(QString, title);
+        QFETCH(QString, heading);
+        QFETCH(QString, date);
+        StaticPage *page = open(id, language);
+        QVERIFY(page);
+        QVERIFY2(page->browser(), qPrintable(page->errorText()));
+        QCOMPARE(page->findChild<AppBar *>()->titleLabel()->text(), title);
+        const QString text = StaticTest::pageText(page->browser());
+        QVERIFY2(text.startsWith(heading), qPrintable(text.left(80)));
+        QCOMPARE(StaticTest::lastLine(page->browser()), date);
+        const auto requests = m_emulator.requests(u"/api/stpage/get"_s);
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.first().target, u"/api/stpage/get?id="_s + id);
+    }
+
+    void linksReachTheLauncher_data() {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QUrl>("url");
+        QTest::newRow("mail") << u"privacy@lorvans.example"_s << QUrl(u"mailto:privacy@lorvans.example"_s);
+        QTest::newRow("web") << u"lorvans.example"_s << QUrl(u"https://lorvans.example"_s);
+    }
+    void linksReachTheLauncher() {
+        QFETCH(QString, link);
+        QFETCH(QUrl, url);
+        StaticPage *page = open(u"2"_s, u"en"_s);
+        QVERIFY(page && page->browser());
+        QVERIFY(StaticTest::clickLink(page->browser(), link));
+        QVERIFY(waitUntil([&] { return !m_launched.isEmpty(); }));
+        QCOMPARE(m_launched, QList<QUrl>{url});
+        QVERIFY(m_app->snack().isEmpty());
+    }
+
+    void unknownIdShowsTheErrorText_data() {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("no such page") << u"999"_s;
+        QTest::newRow("not a number") << u"abc"_s;
+    }
+    void unknownIdShowsTheErrorText() {
+        QFETCH(QString, id);
+        StaticPage *page = open(id, u"en"_s);
+        QVERIFY(page);
+        QCOMPARE(page->state()->phase(), StaticPageState::Phase::Failed);
+        QVERIFY(!page->errorText().isEmpty());
+        QVERIFY(page->findChild<QLabel *>(u"pageError"_s)->isVisible());
+        QVERIFY(!page->browser());
+    }
+};
+
+QTEST_MAIN(StaticEmulatorTest)
+#include "tst_static_emulator.moc"

@@ -27,7 +27,7 @@ class GradientName : public QWidget {
 public:
     explicit GradientName(QWidget *parent = nullptr)
         : QWidget(parent) {
-        setFont(KestroThemeData::darkThemeData().font(TextStyle::DisplaySmall));
+        setFont(KestroThemeData::darkThemeData().font(TextStyle::TitleLarge));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
     void setText(const QString &text) {

@@ -19,7 +19,7 @@ using namespace connectionLimits;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 void endpoint(int (*query)(int, sockaddr *, socklen_t *), int fd, std::string &ip, int &port) {
     sockaddr_storage address{};
@@ -73,7 +73,7 @@ public:
     bool handshake() {
         if (!m_ssl)
             return m_fd >= 0;
-        const auto deadline = Clock::now() + kGrace;
+        const auto deadline = SteadyClock::now() + kGrace;
         for (;;) {
             ERR_clear_error();
             const int result = SSL_accept(m_ssl);
@@ -92,11 +92,11 @@ public:
             return false;
         if (m_begin < m_end || (m_ssl && SSL_pending(m_ssl) > 0))
             return true;
-        return wait(POLLIN, Clock::now() + std::chrono::seconds(seconds));
+        return wait(POLLIN, SteadyClock::now() + std::chrono::seconds(seconds));
     }
 
     void beginRequest() {
-        m_requestStart = Clock::now();
+        m_requestStart = SteadyClock::now();
         m_requestRead = 0;
         m_inHead = true;
         m_headRead = 0;
@@ -114,10 +114,10 @@ public:
 
     bool is_readable() const override {
         return m_begin < m_end || (m_ssl && SSL_pending(m_ssl) > 0) ||
-               wait(POLLIN, Clock::now() + kIoTimeout);
+               wait(POLLIN, SteadyClock::now() + kIoTimeout);
     }
 
-    bool is_writable() const override { return wait(POLLOUT, Clock::now() + kIoTimeout); }
+    bool is_writable() const override { return wait(POLLOUT, SteadyClock::now() + kIoTimeout); }
 
     ssize_t read(char *ptr, size_t size) override {
         if (m_failed)
@@ -151,7 +151,7 @@ public:
     ssize_t write(const char *ptr, size_t size) override {
         size_t done = 0;
         while (done < size) {
-            const auto deadline = Clock::now() + kIoTimeout;
+            const auto deadline = SteadyClock::now() + kIoTimeout;
             if (m_ssl) {
                 ERR_clear_error();
                 const int sent = SSL_write(m_ssl, ptr + done, int(std::min<size_t>(size - done, INT_MAX)));
@@ -201,7 +201,7 @@ private:
     }
 
     // The latest a request may still be read: kGrace after it began, plus its size at the minimum rate.
-    Clock::time_point requestDeadline() const {
+    SteadyClock::time_point requestDeadline() const {
         return m_requestStart + kGrace + std::chrono::milliseconds(m_requestRead * 1000 / kMinBytesPerSecond);
     }
 
@@ -209,7 +209,7 @@ private:
     ssize_t fill() {
         m_begin = m_end = 0;
         for (;;) {
-            const auto deadline = std::min(Clock::now() + kIoTimeout, requestDeadline());
+            const auto deadline = std::min(SteadyClock::now() + kIoTimeout, requestDeadline());
             if (m_ssl) {
                 ERR_clear_error();
                 const int received = SSL_read(m_ssl, m_buffer, int(sizeof(m_buffer)));
@@ -237,7 +237,7 @@ private:
     }
 
     // Waits as OpenSSL asks; false for any other error.
-    bool waitFor(int sslError, Clock::time_point deadline) const {
+    bool waitFor(int sslError, SteadyClock::time_point deadline) const {
         if (sslError == SSL_ERROR_WANT_READ)
             return wait(POLLIN, deadline);
         if (sslError == SSL_ERROR_WANT_WRITE)
@@ -246,12 +246,13 @@ private:
     }
 
     // Polls in short slices so that a stopping server does not wait out a client.
-    bool wait(short events, Clock::time_point deadline) const {
+    bool wait(short events, SteadyClock::time_point deadline) const {
         for (;;) {
-            const auto now = Clock::now();
+            const auto now = SteadyClock::now();
             if (now >= deadline || m_listener == INVALID_SOCKET)
                 return false;
-            const auto slice = std::min<Clock::duration>(deadline - now, std::chrono::milliseconds(100));
+            const auto slice =
+                std::min<SteadyClock::duration>(deadline - now, std::chrono::milliseconds(100));
             pollfd entry{m_fd, events, 0};
             const int ready =
                 ::poll(&entry, 1, int(std::chrono::ceil<std::chrono::milliseconds>(slice).count()));
@@ -263,7 +264,7 @@ private:
     }
 
     void drain() {
-        const auto deadline = Clock::now() + kLinger;
+        const auto deadline = SteadyClock::now() + kLinger;
         char scratch[16 * 1024];
         while (wait(POLLIN, deadline)) {
             const ssize_t received = ::recv(m_fd, scratch, sizeof(scratch), 0);
@@ -284,7 +285,7 @@ private:
     size_t m_begin = 0;
     size_t m_end = 0;
 
-    Clock::time_point m_requestStart;
+    SteadyClock::time_point m_requestStart;
     std::uint64_t m_requestRead = 0;
     bool m_inHead = true;
     std::uint64_t m_headRead = 0;

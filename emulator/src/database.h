@@ -2,6 +2,7 @@
 
 #include "sqlstatement.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <memory>
@@ -41,3 +42,8 @@ private:
     struct sqlite3 *m_db;
     std::recursive_mutex m_mutex;
 };
+
+// The time rows are stamped with: UTC, ISO 8601.
+inline QString utcTimestamp() {
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+}

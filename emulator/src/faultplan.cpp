@@ -8,10 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString fromUtf8(const std::string &text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 std::string toUtf8(const QString &text) {
     return text.toUtf8().toStdString();
 }
@@ -21,14 +17,14 @@ std::string toUtf8(const QString &text) {
 QJsonObject Fault::toJson() const {
     return QJsonObject{
         {u"id"_s, id},
-        {u"path_prefix"_s, fromUtf8(pathPrefix)},
-        {u"method"_s, fromUtf8(method)},
+        {u"path_prefix"_s, QString::fromStdString(pathPrefix)},
+        {u"method"_s, QString::fromStdString(method)},
         {u"count"_s, remaining},
         {u"delay_ms"_s, delayMs},
         {u"drop"_s, drop},
         {u"status"_s, status == 0 ? QJsonValue() : QJsonValue(status)},
-        {u"body"_s, fromUtf8(body)},
-        {u"content_type"_s, fromUtf8(contentType)},
+        {u"body"_s, QString::fromStdString(body)},
+        {u"content_type"_s, QString::fromStdString(contentType)},
     };
 }
 
@@ -73,7 +69,7 @@ std::optional<Fault> FaultPlan::fromJson(const QJsonObject &json, QString *error
             return fail(key + u" must be a text"_s);
         *target = toUtf8(value.toString());
     }
-    fault.method = toUtf8(fromUtf8(fault.method).toUpper());
+    fault.method = toUtf8(QString::fromStdString(fault.method).toUpper());
 
     // A text body is sent as it is; any other JSON value is sent as JSON.
     const QJsonValue body = json.value(u"body"_s);

@@ -15,10 +15,6 @@ namespace {
 constexpr int kReasons = 9; // dislike, bullying, ..., other
 constexpr int kTextMax = 2000;
 
-QString now() {
-    return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
-}
-
 // The way named by way_id, unless it is gone.
 std::optional<std::int64_t> wayOf(ApiCall &call, Reply *refused) {
     const auto uuid = field::text(call.body, u"way_id"_s);
@@ -54,7 +50,7 @@ Reply addComplaint(ApiCall &call) {
     call.context.db
         .prepare(
             "INSERT INTO complaints(user_id, way_id, reason, text, created_at) VALUES(?1, ?2, ?3, ?4, ?5)")
-        .with(call.viewer->id, *wayId, int(value), text.toString(), now())
+        .with(call.viewer->id, *wayId, int(value), text.toString(), utcTimestamp())
         .run();
     return Reply::ok({{u"log"_s, u""_s}, {u"info"_s, u"complaint_added"_s}, {u"data"_s, true}});
 }
@@ -78,12 +74,12 @@ Reply hide(ApiCall &call) {
 
     if (user.toBool()) {
         db.prepare("INSERT OR IGNORE INTO hidden_authors(user_id, author_id, hidden_at) VALUES(?1, ?2, ?3)")
-            .with(call.viewer->id, author, now())
+            .with(call.viewer->id, author, utcTimestamp())
             .run();
         return Reply::ok({{u"log"_s, u""_s}, {u"info"_s, u"bUser"_s}, {u"data"_s, true}});
     }
     db.prepare("INSERT OR IGNORE INTO hidden_ways(user_id, way_id, hidden_at) VALUES(?1, ?2, ?3)")
-        .with(call.viewer->id, *wayId, now())
+        .with(call.viewer->id, *wayId, utcTimestamp())
         .run();
     return Reply::ok({{u"log"_s, u""_s}, {u"info"_s, u"bWay"_s}, {u"data"_s, true}});
 }

@@ -10,10 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString fromUtf8(const std::string &text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 // Several values for one key become an array; one value stays a text.
 void addValue(QJsonObject &object, const QString &key, const QString &value) {
     const auto existing = object.value(key);
@@ -32,9 +28,9 @@ void addValue(QJsonObject &object, const QString &key, const QString &value) {
 
 std::int64_t RequestJournal::record(const httplib::Request &request) {
     QJsonObject entry;
-    entry.insert(u"method"_s, fromUtf8(request.method));
-    entry.insert(u"path"_s, fromUtf8(request.path));
-    entry.insert(u"target"_s, fromUtf8(request.target));
+    entry.insert(u"method"_s, QString::fromStdString(request.method));
+    entry.insert(u"path"_s, QString::fromStdString(request.path));
+    entry.insert(u"target"_s, QString::fromStdString(request.target));
     entry.insert(u"time_ms"_s, double(QDateTime::currentMSecsSinceEpoch()));
 
     // The query is taken from the target: for form posts httplib mixes body fields into params.
@@ -44,17 +40,17 @@ std::int64_t RequestJournal::record(const httplib::Request &request) {
         httplib::Params params;
         httplib::detail::parse_query_text(request.target.substr(mark + 1), params);
         for (const auto &[key, value] : params)
-            addValue(query, fromUtf8(key), fromUtf8(value));
+            addValue(query, QString::fromStdString(key), QString::fromStdString(value));
     }
     entry.insert(u"query"_s, query);
 
     // Header names are case-insensitive; lower case makes lookups in tests unambiguous.
     QJsonObject headers;
     for (const auto &[name, value] : request.headers) {
-        const QString key = fromUtf8(name).toLower();
+        const QString key = QString::fromStdString(name).toLower();
         if (key == u"remote_addr" || key == u"remote_port" || key == u"local_addr" || key == u"local_port")
             continue;
-        addValue(headers, key, fromUtf8(value));
+        addValue(headers, key, QString::fromStdString(value));
     }
     entry.insert(u"headers"_s, headers);
 
@@ -96,7 +92,7 @@ void RequestJournal::markFault(std::int64_t sequence, int faultId) {
 }
 
 QJsonArray RequestJournal::entries(const std::string &pathPrefix, std::int64_t after) const {
-    const QString prefix = fromUtf8(pathPrefix);
+    const QString prefix = QString::fromStdString(pathPrefix);
     std::lock_guard guard(m_mutex);
     QJsonArray result;
     for (const auto &entry : m_entries) {

@@ -18,10 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString fromUtf8(const std::string &text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 std::string escapeRegex(const std::string &literal) {
     static const std::string special = R"(\^$.|?*+()[]{})";
     std::string out;
@@ -94,7 +90,7 @@ std::optional<Reply> decodeBody(const httplib::Request &request, QJsonObject *bo
         return std::nullopt;
     }
     if (contentType == "application/x-www-form-urlencoded") {
-        QString text = fromUtf8(request.body);
+        QString text = QString::fromStdString(request.body);
         text.replace(u'+', u' ');
         for (const auto &[key, value] : QUrlQuery(text).queryItems(QUrl::FullyDecoded))
             body->insert(key, value);
@@ -104,11 +100,12 @@ std::optional<Reply> decodeBody(const httplib::Request &request, QJsonObject *bo
         // Text parts become fields; file parts stay on the request for the endpoints that take files.
         for (const auto &[name, part] : request.files) {
             if (part.filename.empty())
-                body->insert(fromUtf8(name), fromUtf8(part.content));
+                body->insert(QString::fromStdString(name), QString::fromStdString(part.content));
         }
         return std::nullopt;
     }
-    return Reply::detail(415, u"Unsupported media type \"%1\" in request."_s.arg(fromUtf8(contentType)));
+    return Reply::detail(
+        415, u"Unsupported media type \"%1\" in request."_s.arg(QString::fromStdString(contentType)));
 }
 
 // Fills in the viewer from "Authorization: Token <token>"; other schemes are not ours and are ignored.
@@ -116,7 +113,7 @@ std::optional<Reply> authenticate(const httplib::Request &request, ApiCall &call
     if (!request.has_header("Authorization"))
         return std::nullopt;
     const QStringList words =
-        fromUtf8(request.get_header_value("Authorization")).split(u' ', Qt::SkipEmptyParts);
+        QString::fromStdString(request.get_header_value("Authorization")).split(u' ', Qt::SkipEmptyParts);
     if (words.isEmpty() || words.first().compare(u"Token", Qt::CaseInsensitive) != 0)
         return std::nullopt;
     call.tokenState = u"invalid"_s;
@@ -227,8 +224,8 @@ void Router::control(const std::string &method, const std::string &pattern,
 void Router::fallback(const httplib::Request &request, httplib::Response &response) const {
     for (const auto &known : m_known) {
         if (known.method != request.method && std::regex_match(request.path, known.pattern)) {
-            sendReply(response,
-                      Reply::detail(405, u"Method \"%1\" not allowed."_s.arg(fromUtf8(request.method))));
+            sendReply(response, Reply::detail(405, u"Method \"%1\" not allowed."_s.arg(
+                                                       QString::fromStdString(request.method))));
             return;
         }
     }

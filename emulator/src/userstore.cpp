@@ -27,10 +27,6 @@ UserRecord readUser(const SqlStatement &row) {
     return user;
 }
 
-QString now() {
-    return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
-}
-
 std::optional<QString> nonEmpty(const QString &text) {
     return text.isEmpty() ? std::nullopt : std::optional(text);
 }
@@ -52,7 +48,7 @@ std::optional<UserRecord> UserStore::create(const NewUser &user, CreateError *er
             "INSERT INTO users(uuid, username, email, name, country, password, verify_email, created_at) "
             "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")
         .with(crypto::randomUuid(), user.username, user.email, user.name, user.country,
-              crypto::hashPassword(user.password), user.verifyEmail, now())
+              crypto::hashPassword(user.password), user.verifyEmail, utcTimestamp())
         .run();
     return byId(m_db.lastInsertId());
 }
@@ -137,7 +133,7 @@ void UserStore::deleteAccount(std::int64_t userId) {
     m_db.prepare("UPDATE users SET username = 'deleted ' || uuid, email = uuid || '@deleted.invalid', "
                  "name = '', password = '!', verify_email = 0, phone = NULL, birthday = NULL, about = NULL, "
                  "site = NULL, public_email = NULL, deleted_at = ?2 WHERE id = ?1")
-        .with(userId, now())
+        .with(userId, utcTimestamp())
         .run();
     m_db.prepare("DELETE FROM tokens WHERE user_id = ?1").with(userId).run();
 }
@@ -149,7 +145,7 @@ QString UserStore::tokenDigest(const QString &token) {
 QString UserStore::issueToken(std::int64_t userId) {
     const QString token = crypto::randomHex(20);
     m_db.prepare("INSERT INTO tokens(digest, user_id, created_at) VALUES(?1, ?2, ?3)")
-        .with(tokenDigest(token), userId, now())
+        .with(tokenDigest(token), userId, utcTimestamp())
         .run();
     return token;
 }

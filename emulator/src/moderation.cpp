@@ -15,25 +15,9 @@ namespace {
 constexpr int kReasons = 9; // dislike, bullying, ..., other
 constexpr int kTextMax = 2000;
 
-// The way named by way_id, unless it is gone.
-std::optional<std::int64_t> wayOf(ApiCall &call, Reply *refused) {
-    const auto uuid = field::text(call.body, u"way_id"_s);
-    if (!uuid) {
-        *refused = Reply::failure(400, u"data_not_correct"_s, u"way_id must be a text"_s);
-        return std::nullopt;
-    }
-    WayRecords records(call.context.db, call.context.media);
-    const auto wayId = records.idOf(*uuid);
-    if (!wayId || records.authorDeleted(*wayId)) {
-        *refused = Reply::failure(404, u"not_found"_s, u"no way with this id"_s);
-        return std::nullopt;
-    }
-    return wayId;
-}
-
 Reply addComplaint(ApiCall &call) {
     Reply refused;
-    const auto wayId = wayOf(call, &refused);
+    const auto wayId = liveWayFromBody(call, u"way_id"_s, &refused);
     if (!wayId)
         return refused;
     const QJsonValue reason = call.body.value(u"type"_s);
@@ -59,7 +43,7 @@ Reply addComplaint(ApiCall &call) {
 // way). The viewer's own ways cannot be hidden from the viewer.
 Reply hide(ApiCall &call) {
     Reply refused;
-    const auto wayId = wayOf(call, &refused);
+    const auto wayId = liveWayFromBody(call, u"way_id"_s, &refused);
     if (!wayId)
         return refused;
     const QJsonValue way = call.body.value(u"bWay"_s);

@@ -23,24 +23,9 @@ Reply cartAnswer(int status, const QString &info, bool added, std::int64_t count
         QJsonObject{{u"log"_s, u""_s}, {u"info"_s, info}, {u"bAdded"_s, added}, {u"count"_s, double(count)}}};
 }
 
-std::optional<std::int64_t> wayOf(ApiCall &call, Reply *refused) {
-    const auto uuid = field::text(call.body, u"lorvan_id"_s);
-    if (!uuid) {
-        *refused = Reply::failure(400, u"data_not_correct"_s, u"lorvan_id must be a text"_s);
-        return std::nullopt;
-    }
-    WayRecords records(call.context.db, call.context.media);
-    const auto wayId = records.idOf(*uuid);
-    if (!wayId || records.authorDeleted(*wayId)) {
-        *refused = Reply::failure(404, u"not_found"_s, u"no way with this id"_s);
-        return std::nullopt;
-    }
-    return wayId;
-}
-
 Reply addItem(ApiCall &call) {
     Reply refused;
-    const auto wayId = wayOf(call, &refused);
+    const auto wayId = liveWayFromBody(call, u"lorvan_id"_s, &refused);
     if (!wayId)
         return refused;
     Database &db = call.context.db;
@@ -62,7 +47,7 @@ Reply addItem(ApiCall &call) {
 
 Reply removeItem(ApiCall &call) {
     Reply refused;
-    const auto wayId = wayOf(call, &refused);
+    const auto wayId = liveWayFromBody(call, u"lorvan_id"_s, &refused);
     if (!wayId)
         return refused;
     Database &db = call.context.db;

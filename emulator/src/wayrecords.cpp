@@ -1,5 +1,7 @@
 #include "wayrecords.h"
 
+#include "apicall.h"
+
 #include "database.h"
 #include "mediafiles.h"
 
@@ -177,4 +179,20 @@ std::optional<QJsonObject> WayRecords::full(std::int64_t wayId, const std::optio
         record.insert(u"raw"_s, list);
     }
     return record;
+}
+
+std::optional<std::int64_t> liveWayFromBody(ApiCall &call, const QString &key, Reply *refused) {
+    const auto uuid = field::text(call.body, key);
+    if (!uuid) {
+        *refused =
+            Reply::failure(400, QStringLiteral("data_not_correct"), key + QStringLiteral(" must be a text"));
+        return std::nullopt;
+    }
+    WayRecords records(call.context.db, call.context.media);
+    const auto wayId = records.idOf(*uuid);
+    if (!wayId || records.authorDeleted(*wayId)) {
+        *refused = Reply::failure(404, QStringLiteral("not_found"), QStringLiteral("no way with this id"));
+        return std::nullopt;
+    }
+    return wayId;
 }

@@ -8,8 +8,15 @@
 #include <cstdint>
 #include <optional>
 
+class ApiCall;
 class Database;
 class MediaFiles;
+struct Reply;
+
+// The way whose uuid the request body carries under key, unless it is gone (unknown, or its
+// author deleted); otherwise nothing, with *refused set to the answer: 400 when the key holds
+// no text, 404 when there is no such way.
+std::optional<std::int64_t> liveWayFromBody(ApiCall &call, const QString &key, Reply *refused);
 
 // Writes ways in the shapes the client reads: the tile of a list and the full record of the way
 // page, each with the viewer's own state (bought or not). Callers hold the database lock.

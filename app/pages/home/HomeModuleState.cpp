@@ -79,20 +79,10 @@ void HomeModuleState::loadNextPage() {
 }
 
 void HomeModuleState::onScroll(qreal position, int extentAfter) {
-    if (extentAfter < kLoadAhead && !m_bMore && m_page < m_maxPage) {
-        ++m_page;
-        m_bMore = true;
-        request();
-        emit changed();
-    }
-    if (position < -kPullToReload) {
-        if (!m_bUpdate) {
-            reload();
-            m_bUpdate = true;
-        }
-    } else if (position > -1) {
-        m_bUpdate = false;
-    }
+    if (extentAfter < kLoadAhead)
+        loadNextPage();
+    if (ScrollPaging::pullStartsReload(position, m_bUpdate))
+        reload();
 }
 
 void HomeModuleState::reload() {

@@ -4,6 +4,8 @@
 // screen and lives as long as it, so leaving the feed module and coming back
 // keeps the tiles and the scroll-driven paging where they were.
 
+#include "ScrollPaging.h"
+
 #include <QObject>
 #include <QString>
 
@@ -14,10 +16,8 @@ class LorvanListModel;
 class HomeModuleState : public QObject {
     Q_OBJECT
 public:
-    // How far below the visible part the next page is asked for.
-    static constexpr int kLoadAhead = 300;
-    // How far past the top a pull must go to reload.
-    static constexpr int kPullToReload = 100;
+    static constexpr int kLoadAhead = ScrollPaging::kLoadAhead;
+    static constexpr int kPullToReload = ScrollPaging::kPullToReload;
 
     // Requests page 1 with no filter at once.
     explicit HomeModuleState(QObject *parent = nullptr);

@@ -77,14 +77,8 @@ void SelectProfileState::loadNextPage() {
 void SelectProfileState::onScroll(qreal position, int extentAfter) {
     if (extentAfter < kLoadAhead)
         loadNextPage();
-    if (position < -kPullToReload) {
-        if (!m_bUpdate) {
-            reload();
-            m_bUpdate = true;
-        }
-    } else if (position > -1) {
-        m_bUpdate = false;
-    }
+    if (ScrollPaging::pullStartsReload(position, m_bUpdate))
+        reload();
 }
 
 void SelectProfileState::reload() {

@@ -4,6 +4,8 @@
 // page goes through. Errors are not shown: the list stays, and scrolling may try
 // again.
 
+#include "pages/home/ScrollPaging.h"
+
 #include <QObject>
 #include <QString>
 
@@ -14,8 +16,8 @@ class LorvanListModel;
 class SelectProfileState : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kLoadAhead = 300;
-    static constexpr int kPullToReload = 100;
+    static constexpr int kLoadAhead = ScrollPaging::kLoadAhead;
+    static constexpr int kPullToReload = ScrollPaging::kPullToReload;
 
     // Requests page 1 of all types at once; id "-1" is the signed-in user.
     explicit SelectProfileState(const QString &id, QObject *parent = nullptr);

@@ -15,11 +15,11 @@ AccountGate::AccountGate(const ApiGetEvent &request, Content content, QWidget *p
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     connect(m_bloc, &ApiBloc::stateChanged, this, &AccountGate::onState);
-    show(centred(new Spinner));
+    showOnly(centred(new Spinner));
     m_bloc->add(request);
 }
 
-void AccountGate::show(QWidget *widget) {
+void AccountGate::showOnly(QWidget *widget) {
     if (m_current) {
         m_current->hide();
         m_current->deleteLater();
@@ -33,16 +33,16 @@ void AccountGate::show(QWidget *widget) {
 void AccountGate::onState(const ApiState &state) {
     switch (state.kind()) {
     case ApiState::Kind::Await:
-        if (!qobject_cast<Spinner *>(m_current ? m_current->findChild<Spinner *>() : nullptr))
-            show(centred(new Spinner));
+        if (!m_current || !m_current->findChild<Spinner *>())
+            showOnly(centred(new Spinner));
         return;
     case ApiState::Kind::Successful:
-        show(m_content(state.get<ApiSuccessfulState>()->json));
+        showOnly(m_content(state.get<ApiSuccessfulState>()->json));
         return;
     case ApiState::Kind::Error: {
         const ApiErrorState &error = *state.get<ApiErrorState>();
         if (error.statusCode == 401) {
-            show(new Login);
+            showOnly(new Login);
             return;
         }
         // Without an answer there is no status to show.
@@ -52,7 +52,7 @@ void AccountGate::onState(const ApiState &state) {
         text->setObjectName(QStringLiteral("gateError"));
         text->setAlignment(Qt::AlignCenter);
         text->setWordWrap(true);
-        show(centred(text, true));
+        showOnly(centred(text, true));
         return;
     }
     default:

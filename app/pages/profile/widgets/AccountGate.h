@@ -25,7 +25,8 @@ public:
 
 private:
     void onState(const ApiState &state);
-    void show(QWidget *widget);
+    // Replaces what is shown by widget.
+    void showOnly(QWidget *widget);
 
     ApiGetBloc *m_bloc;
     Content m_content;

@@ -25,6 +25,6 @@ function(lorvans_add_test name)
     TIMEOUT ${T_TIMEOUT}
     # Nothing listens on the discard port: a screen that asks the server without a
     # test server of its own fails fast instead of reaching the real platform.
-    ENVIRONMENT "QT_QPA_PLATFORM=${platform};LORVANS_TEST_BIN=${CMAKE_BINARY_DIR};LORVANS_SERVER=http://127.0.0.1:9;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/tests/xdg-cache;LORVANS_MEDIA_MODULE=${CMAKE_BINARY_DIR}/bin/data/lorvans_media.so"
+    ENVIRONMENT "QT_QPA_PLATFORM=${platform};LORVANS_TEST_BIN=${CMAKE_BINARY_DIR};LORVANS_SERVER=http://127.0.0.1:9;LORVANS_TILES=http://127.0.0.1:9;LORVANS_NOMINATIM=http://127.0.0.1:9;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/tests/xdg-cache;LORVANS_MEDIA_MODULE=${CMAKE_BINARY_DIR}/bin/data/lorvans_media.so"
     LABELS "${T_LABELS}")
 endfunction()

@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
 #include <QPointer>
+#include <QStandardPaths>
 
 namespace HttpClient {
 
@@ -11,6 +13,11 @@ QPointer<QNetworkAccessManager> &installed() {
     static QPointer<QNetworkAccessManager> nam;
     return nam;
 }
+QPointer<QNetworkAccessManager> &cachingInstalled() {
+    static QPointer<QNetworkAccessManager> nam;
+    return nam;
+}
+constexpr qint64 kDiskCacheBytes = 100ll * 1024 * 1024;
 } // namespace
 
 QNetworkAccessManager &install() {
@@ -30,8 +37,27 @@ QNetworkAccessManager &manager() {
     return install();
 }
 
+QNetworkAccessManager &cachingManager() {
+    static QNetworkAccessManager *nam = [] {
+        auto *m = new QNetworkAccessManager(QCoreApplication::instance());
+        m->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        const QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        if (!base.isEmpty()) {
+            auto *cache = new QNetworkDiskCache(m);
+            cache->setCacheDirectory(base + QStringLiteral("/http"));
+            cache->setMaximumCacheSize(kDiskCacheBytes);
+            m->setCache(cache);
+        }
+        cachingInstalled() = m;
+        return m;
+    }();
+    return *nam;
+}
+
 void closeConnections() {
     if (QNetworkAccessManager *nam = installed())
+        nam->clearConnectionCache();
+    if (QNetworkAccessManager *nam = cachingInstalled())
         nam->clearConnectionCache();
 }
 

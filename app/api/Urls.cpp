@@ -17,6 +17,20 @@ QString &originOverride() {
     static QString o;
     return o;
 }
+QString &tileOverride() {
+    static QString o;
+    return o;
+}
+QString &nominatimOverride() {
+    static QString o;
+    return o;
+}
+
+QString withoutTrailingSlash(QString text) {
+    while (text.endsWith(u'/'))
+        text.chop(1);
+    return text;
+}
 
 } // namespace
 
@@ -30,10 +44,15 @@ QString serverOrigin() {
 }
 
 void overrideServerOrigin(const QString &origin) {
-    QString o = origin;
-    while (o.endsWith(u'/'))
-        o.chop(1);
-    originOverride() = o;
+    originOverride() = withoutTrailingSlash(origin);
+}
+
+void overrideTileHost(const QString &host) {
+    tileOverride() = withoutTrailingSlash(host);
+}
+
+void overrideNominatimHost(const QString &host) {
+    nominatimOverride() = withoutTrailingSlash(host);
 }
 
 QString URL() {
@@ -52,11 +71,15 @@ QString contactAddress() {
 }
 
 QString tileHost() {
+    if (!tileOverride().isEmpty())
+        return tileOverride();
     static const QString host = fromEnv("LORVANS_TILES", "https://a.tile.openstreetmap.org");
     return host;
 }
 
 QString nominatimHost() {
+    if (!nominatimOverride().isEmpty())
+        return nominatimOverride();
     static const QString host = fromEnv("LORVANS_NOMINATIM", "https://nominatim.openstreetmap.org");
     return host;
 }

@@ -23,5 +23,7 @@ QString downloadIos();
 
 // Tests point the client at a local server without touching the environment.
 void overrideServerOrigin(const QString &origin);
+void overrideTileHost(const QString &host);
+void overrideNominatimHost(const QString &host);
 
 } // namespace Urls

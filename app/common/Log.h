@@ -14,3 +14,4 @@ Q_DECLARE_LOGGING_CATEGORY(lcFeed)    // lorvans.feed: the home feed
 Q_DECLARE_LOGGING_CATEGORY(lcWay)     // lorvans.way: the way page
 Q_DECLARE_LOGGING_CATEGORY(lcAccount) // lorvans.account: sign-in, profile, channel pages
 Q_DECLARE_LOGGING_CATEGORY(lcPages)   // lorvans.pages: static pages and the links they hold
+Q_DECLARE_LOGGING_CATEGORY(lcMap)     // lorvans.map: tiles, markers, place search

@@ -8,6 +8,7 @@
 #include "pages/account/VerifyPage.h"
 #include "pages/common/NotBuiltPage.h"
 #include "pages/index/Index.h"
+#include "pages/place/AddMap.h"
 #include "pages/profile/SelectProfile.h"
 #include "pages/start/RulesWidget.h"
 #include "pages/way/WayPage.h"
@@ -53,6 +54,8 @@ QList<Route> appRoutes() {
                  return nullptr; // required: without it the location is not a page
              return new WayPage(*id);
          }},
+        // The place picker on its own; the forms that use it push it as a screen.
+        {QStringLiteral("/map/pick"), {}, [](const Location &) { return new AddMap; }},
         {QStringLiteral("/project/get"),
          {},
          [=](const Location &l) -> QWidget * {
@@ -72,6 +75,10 @@ QString wayPage(const QString &wayId) {
 
 QString profile(const QString &userId) {
     return QStringLiteral("/user/profile?id=") + QString::fromUtf8(QUrl::toPercentEncoding(userId));
+}
+
+QString placePicker() {
+    return QStringLiteral("/map/pick");
 }
 
 QString verify() {

@@ -17,4 +17,5 @@ QString home();                         // /
 QString index();                        // /index
 QString login();                        // /user/login
 QString registration();                 // /register
+QString placePicker();                  // /map/pick
 } // namespace Locations

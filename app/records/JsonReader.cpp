@@ -1,5 +1,7 @@
 #include "JsonReader.h"
 
+#include <cmath>
+
 #include <QLocale>
 
 namespace {
@@ -163,6 +165,50 @@ QList<double> JsonReader::numbers(QLatin1StringView key) {
             return {};
         }
         out.append(element.toDouble());
+    }
+    return out;
+}
+
+namespace {
+std::optional<double> decimalValue(const QJsonValue &value) {
+    if (value.isDouble())
+        return value.toDouble();
+    if (!value.isString())
+        return std::nullopt;
+    bool ok = false;
+    const double d = value.toString().trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+} // namespace
+
+double JsonReader::decimal(QLatin1StringView key) {
+    if (m_error)
+        return 0;
+    const QJsonValue value = m_object.value(key);
+    if (value.isUndefined() || value.isNull()) {
+        take(key, QJsonValue::Double, Presence::Required);
+        return 0;
+    }
+    const std::optional<double> d = decimalValue(value);
+    if (!d)
+        fail(RecordError(RecordError::Kind::WrongType, QString(key), QStringLiteral("number or decimal text"),
+                         typeName(value)));
+    return d.value_or(0);
+}
+
+QList<double> JsonReader::decimals(QLatin1StringView key) {
+    const QJsonArray array = take(key, QJsonValue::Array, Presence::Required).toArray();
+    QList<double> out;
+    out.reserve(array.size());
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        const std::optional<double> d = decimalValue(array.at(i));
+        if (!d) {
+            failElement(key, i, QStringLiteral("number or decimal text"), array.at(i));
+            return {};
+        }
+        out.append(*d);
     }
     return out;
 }

@@ -52,6 +52,10 @@ public:
     // Any value of an optional key; undefined when absent or null, which mean the same.
     QJsonValue optionalAny(QLatin1StringView key) const;
 
+    // A number, or a text that reads as a finite number ("55.75", as some services write them).
+    double decimal(QLatin1StringView key);
+    // A list whose every element is such a number or text.
+    QList<double> decimals(QLatin1StringView key);
     // A list whose every element is a number / a text.
     QList<double> numbers(QLatin1StringView key);
     QStringList optionalTexts(QLatin1StringView key);

@@ -111,6 +111,9 @@ bool Emulator::start(QString *error) {
                     QString::fromUtf8(line + m_process->readAllStandardError()));
     m_origin = QString::fromUtf8(line.mid(at + prefix.size()).split('\n').first().trimmed());
     Urls::overrideServerOrigin(m_origin);
+    // The emulator also stands in for the tile server and Nominatim.
+    Urls::overrideTileHost(m_origin);
+    Urls::overrideNominatimHost(m_origin);
     return true;
 }
 

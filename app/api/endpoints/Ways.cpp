@@ -13,4 +13,13 @@ ApiPostEvent get(const QString &wayId, const std::optional<QString> &projectId) 
                                                       projectId ? QJsonValue(*projectId) : QJsonValue()}});
 }
 
+ApiPostEvent map(double lat, double lng, double zoom, const std::optional<QString> &user, int type) {
+    return ApiPostEvent(QStringLiteral("/way/map/"),
+                        {{QStringLiteral("lat"), lat},
+                         {QStringLiteral("lng"), lng},
+                         {QStringLiteral("zoom"), zoom},
+                         {QStringLiteral("user"), user ? QJsonValue(*user) : QJsonValue()},
+                         {QStringLiteral("type"), type}});
+}
+
 } // namespace Endpoints::Ways

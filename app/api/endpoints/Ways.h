@@ -13,4 +13,7 @@ ApiGetEvent all(int page, int type);
 // POST /way/get: the page of one way, seen from the chosen project (null when none).
 ApiPostEvent get(const QString &wayId, const std::optional<QString> &projectId);
 
+// POST /way/map/: the markers around a point; user null for everybody's ways.
+ApiPostEvent map(double lat, double lng, double zoom, const std::optional<QString> &user, int type);
+
 } // namespace Endpoints::Ways

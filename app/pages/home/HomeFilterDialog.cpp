@@ -13,8 +13,13 @@
 #include <QVBoxLayout>
 
 HomeFilterDialog::HomeFilterDialog(HomeModuleState *state, QWidget *parent)
+    : HomeFilterDialog(
+          state->filterType(), state->forPay(), [state](int index) { state->chooseFilter(index); }, parent) {}
+
+HomeFilterDialog::HomeFilterDialog(int filterType, const QString &forPay, std::function<void(int)> choose,
+                                   QWidget *parent)
     : QDialog(parent)
-    , m_state(state)
+    , m_choose(std::move(choose))
     , m_group(new QButtonGroup(this))
     , m_close(new QToolButton(this)) {
     setObjectName(QStringLiteral("filterDialog"));
@@ -40,7 +45,7 @@ HomeFilterDialog::HomeFilterDialog(HomeModuleState *state, QWidget *parent)
     // The toggle: three joined segments, the chosen one filled green.
     auto *toggle = new QHBoxLayout;
     toggle->setSpacing(0);
-    const QStringList texts = {s.all(), QStringLiteral("preview"), state->forPay()};
+    const QStringList texts = {s.all(), QStringLiteral("preview"), forPay};
     for (int i = 0; i < texts.size(); ++i) {
         auto *button = new QPushButton(texts[i], this);
         button->setObjectName(QStringLiteral("position%1").arg(i));
@@ -59,9 +64,12 @@ HomeFilterDialog::HomeFilterDialog(HomeModuleState *state, QWidget *parent)
         m_group->addButton(button, i);
         toggle->addWidget(button);
     }
-    if (QAbstractButton *current = m_group->button(state->filterType() + 1))
+    if (QAbstractButton *current = m_group->button(filterType + 1))
         current->setChecked(true);
-    connect(m_group, &QButtonGroup::idClicked, this, [this](int id) { m_state->chooseFilter(id); });
+    connect(m_group, &QButtonGroup::idClicked, this, [this](int id) {
+        if (m_choose)
+            m_choose(id);
+    });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 16, 16, 24);

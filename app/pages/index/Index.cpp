@@ -5,6 +5,7 @@
 #include "pages/common/NotBuiltPage.h"
 #include "pages/home/HomeModule.h"
 #include "pages/home/HomeModuleState.h"
+#include "pages/map/MapModule.h"
 #include "pages/profile/Profile.h"
 #include "theme/KestroThemeData.h"
 
@@ -41,8 +42,7 @@ Screen *createModule(int index, HomeModuleState *home) {
         return new NotBuiltPage(QStringLiteral("BookmarksModule"),
                                 QStringLiteral("Projects and their bookmarks arrive with their own work."));
     case 2:
-        return new NotBuiltPage(QStringLiteral("MapModule"),
-                                QStringLiteral("The map arrives with its own work."));
+        return new MapModule;
     case 3:
         return new NotBuiltPage(QStringLiteral("SearchModule"),
                                 QStringLiteral("Search, starting with an empty text."));

@@ -4,9 +4,10 @@
 #include "facilities/Facilities.h"
 #include "facilities/UrlLauncher.h"
 #include "generated/S.h"
+#include "main/Router.h"
 #include "main/Routes.h"
-#include "pages/common/NotBuiltPage.h"
 #include "pages/home/ChannelFilterButton.h"
+#include "pages/map/MapModule.h"
 #include "pages/profile/SelectProfileState.h"
 #include "theme/AppBar.h"
 #include "theme/KestroThemeData.h"
@@ -114,8 +115,8 @@ ChannelHeader::ChannelHeader(SelectProfileState *state, QWidget *parent)
     layout->addLayout(filters);
 
     connect(m_map, &QToolButton::clicked, this, [this] {
-        pushNotBuilt(QStringLiteral("MapModule"), QStringLiteral("Ways of user %1").arg(m_state->id()),
-                     QStringLiteral("MapModule"));
+        if (Router *router = Router::instance())
+            router->pushScreen(new MapModule(std::nullopt, m_state->id()), QStringLiteral("MapModule"));
     });
     connect(m_email, &QToolButton::clicked, this, [this] { openEmail(); });
     connect(m_site, &QToolButton::clicked, this, [this] { openSite(); });

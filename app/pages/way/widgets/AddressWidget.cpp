@@ -1,7 +1,7 @@
 #include "AddressWidget.h"
 
 #include "main/Router.h"
-#include "pages/common/NotBuiltPage.h"
+#include "pages/map/MapModule.h"
 #include "theme/Icons.h"
 #include "theme/KestroThemeData.h"
 
@@ -61,9 +61,7 @@ QCoro::Task<> AddressWidget::openMap() {
         co_return;
     if (m_action)
         m_action(false);
-    // The map of the surroundings is not built yet; its placeholder names the place.
-    co_await pushNotBuilt(QStringLiteral("MapModule"), QStringLiteral("Surroundings of: %1").arg(m_place),
-                          QStringLiteral("map"));
+    co_await Router::instance()->pushScreen(new MapModule(m_place), QStringLiteral("MapModule"));
     if (!self)
         co_return;
     if (m_action)

@@ -1,0 +1,365 @@
+#include "TileMapView.h"
+
+#include "TileLoader.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kDragThreshold = 4;
+// How many levels up a coarser tile may stand in for a missing one.
+constexpr int kFallbackLevels = 6;
+const QColor kLandColour(0xf2, 0xef, 0xe9);
+
+} // namespace
+
+TileMapView::TileMapView(TileLoader *loader, QWidget *parent)
+    : QWidget(parent)
+    , m_loader(loader ? loader : &TileLoader::shared())
+    , m_camera(LatLng(0, 0), 2) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_AcceptTouchEvents, false);
+    setMinimumSize(120, 120);
+    setCursor(Qt::OpenHandCursor);
+    connect(m_loader, &TileLoader::tileLoaded, this, [this](const TileId &tile) {
+        if (tile.z <= m_level + 1 && m_visible.size() > 0)
+            update();
+    });
+}
+
+TileMapView::~TileMapView() {
+    if (m_loader)
+        m_loader->release(this);
+}
+
+void TileMapView::setCenter(const LatLng &center) {
+    m_camera.setCenter(center);
+    changed();
+}
+
+void TileMapView::setZoom(double zoom) {
+    m_camera.setZoom(zoom);
+    changed();
+}
+
+void TileMapView::setCamera(const MapCamera &camera) {
+    m_camera = camera;
+    changed();
+}
+
+void TileMapView::panBy(const QPointF &delta) {
+    m_camera.panBy(delta, size());
+    changed();
+}
+
+void TileMapView::zoomAround(const QPointF &point, double zoom) {
+    m_camera.zoomAround(point, zoom, size());
+    changed();
+}
+
+void TileMapView::changed() {
+    update();
+    emit cameraChanged();
+}
+
+void TileMapView::addLayer(MapLayer *layer) {
+    m_layers.append(layer);
+    update();
+}
+
+void TileMapView::setCornerRadius(int radius) {
+    m_cornerRadius = radius;
+    update();
+}
+
+QList<TileId> TileMapView::visibleTiles() const {
+    return m_visible;
+}
+
+int TileMapView::tileLevel() const {
+    return m_level;
+}
+
+QRect TileMapView::attributionRect() const {
+    const QFontMetrics fm(font());
+    const QString text = QStringLiteral("© OpenStreetMap contributors");
+    const int w = fm.horizontalAdvance(text) + 12;
+    const int h = fm.height() + 4;
+    const int inset = m_cornerRadius > 0 ? m_cornerRadius / 2 : 0;
+    return QRect(width() - w - inset, height() - h - inset, w, h);
+}
+
+void TileMapView::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    if (m_cornerRadius > 0) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
+        // Outside the rounded frame the parent's background shows.
+        painter.fillRect(rect(), palette().window());
+        painter.setClipPath(clip);
+    }
+    paintTiles(painter);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (MapLayer *layer : std::as_const(m_layers))
+        layer->paint(painter, *this);
+    paintAttribution(painter);
+}
+
+void TileMapView::paintTiles(QPainter &painter) {
+    painter.fillRect(rect(), kLandColour);
+    const double zoom = m_camera.zoom();
+    m_level = std::clamp(int(std::lround(zoom)), 0, int(TileMath::kMaxZoom));
+    const double scale = std::exp2(zoom - m_level);
+    const double tileSize = TileMath::kTileSize * scale;
+    // The view's top-left corner in pixels of the tile level.
+    const QPointF centre = TileMath::project(m_camera.center(), m_level);
+    const QPointF origin = centre - QPointF(width() / 2.0, height() / 2.0) / scale;
+    const int x0 = int(std::floor(origin.x() / TileMath::kTileSize));
+    const int y0 = int(std::floor(origin.y() / TileMath::kTileSize));
+    const int x1 = int(std::floor((origin.x() + width() / scale) / TileMath::kTileSize));
+    const int y1 = int(std::floor((origin.y() + height() / scale) / TileMath::kTileSize));
+
+    struct Square {
+        TileId id;
+        QRectF target;
+        double distance;
+    };
+    QList<Square> squares;
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            const QPointF topLeft = (QPointF(x, y) * TileMath::kTileSize - origin) * scale;
+            const QRectF target(topLeft, QSizeF(tileSize, tileSize));
+            const QPointF d = target.center() - QPointF(width() / 2.0, height() / 2.0);
+            squares.append({TileId{m_level, TileMath::wrap(x, m_level), TileMath::wrap(y, m_level)}, target,
+                            std::hypot(d.x(), d.y())});
+        }
+    }
+    // The centre of the view first: that is where the eye is.
+    std::stable_sort(squares.begin(), squares.end(),
+                     [](const Square &a, const Square &b) { return a.distance < b.distance; });
+    QList<TileId> wanted;
+    wanted.reserve(squares.size());
+    if (!qFuzzyCompare(scale, 1.0))
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const Square &square : std::as_const(squares)) {
+        if (!wanted.contains(square.id))
+            wanted.append(square.id);
+        const QImage image = m_loader ? m_loader->cached(square.id) : QImage();
+        // A pixel of overlap hides the seams between scaled tiles.
+        const QRectF target = scale == 1.0 ? square.target : square.target.adjusted(0, 0, 0.5, 0.5);
+        if (!image.isNull())
+            painter.drawImage(target, image);
+        else
+            paintFallback(painter, square.id, target);
+    }
+    m_visible = wanted;
+    if (m_loader && isVisible())
+        m_loader->want(this, wanted);
+}
+
+bool TileMapView::paintFallback(QPainter &painter, const TileId &tile, const QRectF &target) {
+    if (!m_loader)
+        return false;
+    // A coarser tile already here, its part for this square scaled up.
+    for (int up = 1; up <= kFallbackLevels && tile.z - up >= 0; ++up) {
+        const TileId parent{tile.z - up, tile.x >> up, tile.y >> up};
+        const QImage image = m_loader->cached(parent);
+        if (image.isNull())
+            continue;
+        const double part = double(TileMath::kTileSize) / (1 << up);
+        const QRectF source((tile.x - (parent.x << up)) * part, (tile.y - (parent.y << up)) * part, part,
+                            part);
+        painter.drawImage(target, image, source);
+        return true;
+    }
+    // Or the four finer tiles, as after zooming out.
+    if (tile.z + 1 > int(TileMath::kMaxZoom))
+        return false;
+    bool any = false;
+    for (int dy = 0; dy < 2; ++dy) {
+        for (int dx = 0; dx < 2; ++dx) {
+            const QImage image = m_loader->cached(TileId{tile.z + 1, tile.x * 2 + dx, tile.y * 2 + dy});
+            if (image.isNull())
+                continue;
+            const QSizeF half = target.size() / 2;
+            painter.drawImage(QRectF(target.topLeft() + QPointF(dx * half.width(), dy * half.height()), half),
+                              image);
+            any = true;
+        }
+    }
+    return any;
+}
+
+void TileMapView::paintAttribution(QPainter &painter) {
+    const QRect box = attributionRect();
+    painter.save();
+    painter.setClipping(false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 200));
+    painter.drawRoundedRect(box, 4, 4);
+    painter.setPen(QColor(0x33, 0x33, 0x33));
+    painter.drawText(box, Qt::AlignCenter, QStringLiteral("© OpenStreetMap contributors"));
+    painter.restore();
+}
+
+void TileMapView::onGestureUpdate(const QPointF &focal, double scale) {
+    emit gestureUpdated(focal, scale);
+    if (scale > m_lastScale) {
+        m_lastScale = scale;
+        m_camera.zoomAround(focal, m_camera.zoom() + kPinchStep, size());
+    } else if (scale < m_lastScale) {
+        m_lastScale = scale;
+        m_camera.zoomAround(focal, m_camera.zoom() - kPinchStep, size());
+    } else {
+        m_camera.panBy(focal - m_lastFocal, size());
+        m_lastFocal = focal;
+    }
+    changed();
+}
+
+void TileMapView::mousePressEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    m_pressed = true;
+    m_dragging = false;
+    m_pressPoint = event->position();
+    event->accept();
+}
+
+void TileMapView::mouseMoveEvent(QMouseEvent *event) {
+    if (!m_pressed)
+        return;
+    const QPointF point = event->position();
+    if (!m_dragging) {
+        if ((point - m_pressPoint).manhattanLength() < kDragThreshold)
+            return;
+        // The drag starts where the button went down, so the map follows the pointer exactly.
+        m_dragging = true;
+        m_lastFocal = m_pressPoint;
+        m_lastScale = 1.0;
+        setCursor(Qt::ClosedHandCursor);
+        emit gestureStarted(m_pressPoint);
+    }
+    onGestureUpdate(point, 1.0);
+}
+
+void TileMapView::mouseReleaseEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton || !m_pressed)
+        return;
+    m_pressed = false;
+    const bool dragged = m_dragging;
+    m_dragging = false;
+    setCursor(Qt::OpenHandCursor);
+    if (!dragged) {
+        bool taken = false;
+        // The topmost layer first: the last marker drawn is the one on top.
+        for (auto it = m_layers.crbegin(); it != m_layers.crend() && !taken; ++it)
+            taken = (*it)->click(event->position(), *this);
+        if (!taken)
+            emit tapped(event->position());
+    }
+    emit released();
+    if (dragged)
+        emit gestureEnded();
+}
+
+void TileMapView::mouseDoubleClickEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    zoomAround(event->position(), std::clamp(zoom() + kDoubleClickStep, kMinUserZoom, kMaxUserZoom));
+    event->accept();
+}
+
+void TileMapView::wheelEvent(QWheelEvent *event) {
+    // The scroll distance in pixels, downwards positive; a wheel notch counts 100.
+    const double distance =
+        !event->pixelDelta().isNull() ? -event->pixelDelta().y() : -event->angleDelta().y() * 100.0 / 120.0;
+    if (distance == 0)
+        return;
+    const double target = std::clamp(zoom() - distance / 1000.0, kMinUserZoom, kMaxUserZoom);
+    if (target != zoom())
+        zoomAround(event->position(), target);
+    event->accept();
+}
+
+void TileMapView::keyPressEvent(QKeyEvent *event) {
+    QPointF delta;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        delta = QPointF(kKeyPanPixels, 0);
+        break;
+    case Qt::Key_Right:
+        delta = QPointF(-kKeyPanPixels, 0);
+        break;
+    case Qt::Key_Up:
+        delta = QPointF(0, kKeyPanPixels);
+        break;
+    case Qt::Key_Down:
+        delta = QPointF(0, -kKeyPanPixels);
+        break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+    case Qt::Key_Minus: {
+        const double step = event->key() == Qt::Key_Minus ? -kKeyZoomStep : kKeyZoomStep;
+        const QPointF middle(width() / 2.0, height() / 2.0);
+        zoomAround(middle, std::clamp(zoom() + step, kMinUserZoom, kMaxUserZoom));
+        return;
+    }
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // An arrow is a short drag from the middle: the same start, move and end.
+    const QPointF from(width() / 2.0, height() / 2.0);
+    m_lastFocal = from;
+    m_lastScale = 1.0;
+    emit gestureStarted(from);
+    onGestureUpdate(from + delta, 1.0);
+    emit gestureEnded();
+    // The map is at rest again, as after letting go of the mouse.
+    emit released();
+}
+
+bool TileMapView::event(QEvent *event) {
+    if (event->type() == QEvent::NativeGesture) {
+        auto *gesture = static_cast<QNativeGestureEvent *>(event);
+        const QPointF focal = gesture->position();
+        switch (gesture->gestureType()) {
+        case Qt::BeginNativeGesture:
+            m_pinching = true;
+            m_pinchScale = 1.0;
+            m_lastScale = 1.0;
+            m_lastFocal = focal;
+            emit gestureStarted(focal);
+            return true;
+        case Qt::ZoomNativeGesture:
+            if (!m_pinching)
+                return true;
+            m_pinchScale *= 1.0 + gesture->value();
+            onGestureUpdate(focal, m_pinchScale);
+            return true;
+        case Qt::EndNativeGesture:
+            if (m_pinching) {
+                m_pinching = false;
+                emit gestureEnded();
+            }
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::event(event);
+}

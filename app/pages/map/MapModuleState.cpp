@@ -1,0 +1,112 @@
+#include "MapModuleState.h"
+
+#include "PlaceSearch.h"
+#include "api/ApiPostBloc.h"
+#include "api/ApiState.h"
+#include "api/ExceptionText.h"
+#include "api/endpoints/Ways.h"
+#include "common/Debounce.h"
+#include "common/Log.h"
+#include "generated/S.h"
+#include "map/SavedPosition.h"
+#include "records/MapMarkersRequest.h"
+#include "records/PlaceText.h"
+#include "theme/SnackBar.h"
+
+#include <QPointer>
+
+MapModuleState::MapModuleState(const std::optional<QString> &place, const std::optional<QString> &userId,
+                               QObject *parent)
+    : QObject(parent)
+    , m_place(place)
+    , m_userId(userId)
+    , m_camera(LatLng(kDefaultLat, kDefaultLng), kDefaultMapZoom)
+    , m_forPay(S::of(nullptr).on_sale())
+    , m_search(new PlaceSearch(QStringLiteral("map search"), this))
+    , m_time(new Debounce(kMarkerDelayMs, this))
+    , m_bloc(new ApiPostBloc(this)) {
+    connect(m_bloc, &ApiBloc::stateChanged, this, &MapModuleState::onState);
+    connect(m_time, &Debounce::fired, this, &MapModuleState::requestMarkers);
+    connect(m_search, &PlaceSearch::chosen, this, [this](const LatLng &point) {
+        m_camera.setCenter(point);
+        emit moveTo(m_camera);
+        save();
+    });
+    start();
+    requestMarkers();
+}
+
+QCoro::Task<> MapModuleState::start() {
+    QPointer<MapModuleState> self(this);
+    if (m_place) {
+        const auto point = parsePointToLatLng(*m_place);
+        if (point) {
+            m_camera = MapCamera(*point, kDefaultMapZoom);
+            emit moveTo(m_camera);
+        } else {
+            qCInfo(lcMap, "%s", qUtf8Printable(point.error().message()));
+        }
+        m_started = true;
+        co_return;
+    }
+    const std::optional<MapCamera> saved = co_await SavedPosition::read();
+    if (!self)
+        co_return;
+    m_started = true;
+    if (saved) {
+        m_camera = *saved;
+        emit moveTo(m_camera);
+    }
+}
+
+void MapModuleState::requestMarkers() {
+    m_bloc->add(Endpoints::Ways::map(m_requestLat, m_requestLng, m_requestZoom, m_userId, m_filterType));
+}
+
+void MapModuleState::setCamera(const MapCamera &camera) {
+    m_camera = camera;
+}
+
+void MapModuleState::gestureEnded(const MapCamera &camera) {
+    m_camera = camera;
+    m_requestZoom = camera.zoom();
+    m_requestLat = camera.center().latitude();
+    m_requestLng = camera.center().longitude();
+    save();
+    m_time->restart();
+}
+
+void MapModuleState::released(const MapCamera &camera) {
+    m_camera = camera;
+    save();
+}
+
+void MapModuleState::save() {
+    SavedPosition::write(m_camera);
+}
+
+void MapModuleState::chooseFilter(int index) {
+    m_filterType = index - 1;
+    m_markers.clear();
+    emit markersChanged();
+    requestMarkers();
+}
+
+void MapModuleState::onState(const ApiState &state) {
+    if (const auto *error = state.get<ApiErrorState>()) {
+        ShowSnackBar(QStringLiteral(" ") + error->message, 3);
+        return;
+    }
+    const auto *success = state.get<ApiSuccessfulState>();
+    if (!success)
+        return;
+    const auto answer = MapMarkersRequest::fromJson(success->json);
+    if (!answer) {
+        qCInfo(lcMap, "map answer not readable: %s", qUtf8Printable(answer.error().message()));
+        ShowSnackBar(
+            QStringLiteral(" ") + ExceptionText::kuvExceptionTextError(TransportErrorKind::badResponse), 3);
+        return;
+    }
+    m_markers = markersOf(*answer);
+    emit markersChanged();
+}

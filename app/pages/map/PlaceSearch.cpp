@@ -1,0 +1,82 @@
+#include "PlaceSearch.h"
+
+#include "api/ExceptionText.h"
+#include "api/Nominatim.h"
+#include "common/Debounce.h"
+#include "common/Log.h"
+#include "records/DecimalText.h"
+
+#include <QPointer>
+
+PlaceSearch::PlaceSearch(const QString &purpose, QObject *parent)
+    : QObject(parent)
+    , m_purpose(purpose)
+    , m_timer(new Debounce(kDelayMs, this)) {
+    connect(m_timer, &Debounce::fired, this, [this] { run(); });
+}
+
+void PlaceSearch::setText(const QString &text, int caret, bool hadFocus) {
+    m_searchStr = text;
+    m_mapData.clear();
+    m_settled = false;
+    m_problem.clear();
+    m_caret = caret;
+    m_hadFocus = hadFocus;
+    emit changed();
+    m_timer->restart();
+}
+
+void PlaceSearch::setViewSearchList(bool shown) {
+    if (m_viewSearchList == shown)
+        return;
+    m_viewSearchList = shown;
+    emit changed();
+}
+
+void PlaceSearch::clearResults() {
+    m_mapData.clear();
+    emit changed();
+}
+
+void PlaceSearch::choose(int index) {
+    if (index < 0 || index >= m_mapData.size())
+        return;
+    const OpenStreetMapPlace place = m_mapData.at(index);
+    m_viewSearchList = false;
+    emit changed();
+    emit chosen(LatLng(place.lat(), place.lon()));
+}
+
+QString PlaceSearch::resultText(const OpenStreetMapPlace &place) {
+    return place.displayName() + u'\n' + decimalText(place.lat()) + QStringLiteral(", ") +
+           decimalText(place.lon());
+}
+
+QCoro::Task<> PlaceSearch::run() {
+    QPointer<PlaceSearch> self(this);
+    const QString text = m_searchStr;
+    const std::optional<Nominatim::Answer> answer = co_await Nominatim::shared().search(text, m_purpose);
+    // Gone, replaced by a newer search, or the text changed meanwhile: nothing to show.
+    if (!self || !answer || text != m_searchStr)
+        co_return;
+    if (!*answer) {
+        m_problem = answer->error().text();
+        qCInfo(lcMap, "place search failed: %s", qUtf8Printable(m_problem));
+        m_settled = true;
+        emit changed();
+        co_return;
+    }
+    const auto read = OpenStreetMapResponse::fromJson(**answer);
+    if (!read) {
+        qCInfo(lcMap, "place search answer unreadable: %s", qUtf8Printable(read.error().message()));
+        m_problem = ExceptionText::kuvExceptionTextError(TransportErrorKind::badResponse);
+        m_settled = true;
+        emit changed();
+        co_return;
+    }
+    m_mapData = read->data();
+    m_settled = true;
+    emit changed();
+    if (m_hadFocus)
+        emit restoreFocus(m_caret);
+}

@@ -1,0 +1,126 @@
+#include "MarkerLayer.h"
+
+#include "classes/ImageCache.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QUrl>
+
+namespace {
+
+constexpr qint64 kPictureBytes = 8ll * 1024 * 1024;
+const QColor kRingColour(0x21, 0x96, 0xf3);
+const QColor kShadowColour(0x60, 0x7d, 0x8b);
+
+int pictureSide() {
+    return MarkerLayer::kDiameter + 2 * MarkerLayer::kShadowBlur;
+}
+
+} // namespace
+
+MarkerLayer::MarkerLayer(TileMapView *map)
+    : QObject(map)
+    , m_map(map)
+    , m_pictures(kPictureBytes) {
+    map->addLayer(this);
+    // A poster that arrives replaces its marker's placeholder.
+    connect(&ImageCache::shared(), &ImageCache::loaded, this, [this](const QUrl &url) {
+        const QString key = url.toString();
+        for (const MarkerModel &m : std::as_const(m_markers)) {
+            if (m.img == key) {
+                m_pictures.remove(key + QStringLiteral("@1"));
+                m_pictures.remove(key + QStringLiteral("@2"));
+                if (m_map)
+                    m_map->update();
+                return;
+            }
+        }
+    });
+}
+
+void MarkerLayer::setMarkers(const QList<MarkerModel> &markers) {
+    m_markers = markers;
+    if (m_map)
+        m_map->update();
+}
+
+QPixmap MarkerLayer::picture(const QString &img, qreal dpr) {
+    const int scale = dpr > 1.0 ? 2 : 1;
+    const QString key = img + QStringLiteral("@%1").arg(scale);
+    if (QPixmap *p = m_pictures.object(key))
+        return *p;
+    const QUrl url(img);
+    const QImage poster = ImageCache::isAllowed(url) ? ImageCache::shared().cached(url) : QImage();
+    if (poster.isNull()) {
+        if (ImageCache::isAllowed(url))
+            ImageCache::shared().request(url);
+        // Until the poster comes: the ring on black, one picture (kept under "") for all.
+        if (!img.isEmpty())
+            return picture(QString(), dpr);
+    }
+
+    const int side = pictureSide();
+    QPixmap pixmap(side * scale, side * scale);
+    pixmap.setDevicePixelRatio(scale);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QPointF c(side / 2.0, side / 2.0);
+    // The shadow: a soft blue-grey disc fading out over the blur distance.
+    QRadialGradient glow(c, kDiameter / 2.0 + kShadowBlur);
+    QColor inner = kShadowColour;
+    inner.setAlpha(150);
+    QColor outer = kShadowColour;
+    outer.setAlpha(0);
+    glow.setColorAt(double(kDiameter) / (kDiameter + 2 * kShadowBlur), inner);
+    glow.setColorAt(1.0, outer);
+    p.setPen(Qt::NoPen);
+    p.setBrush(glow);
+    p.drawEllipse(c, kDiameter / 2.0 + kShadowBlur, kDiameter / 2.0 + kShadowBlur);
+    p.setBrush(kRingColour);
+    p.drawEllipse(c, kDiameter / 2.0, kDiameter / 2.0);
+    const double r = kDiameter / 2.0 - kRing;
+    p.setBrush(Qt::black);
+    p.drawEllipse(c, r, r);
+    if (!poster.isNull()) {
+        QPainterPath circle;
+        circle.addEllipse(c, r, r);
+        p.setClipPath(circle);
+        // Cover: the poster fills the circle, cut at its longer side.
+        const QSizeF target(2 * r, 2 * r);
+        const QSizeF size = QSizeF(poster.size()).scaled(target, Qt::KeepAspectRatioByExpanding);
+        p.drawImage(QRectF(c - QPointF(size.width() / 2, size.height() / 2), size), poster);
+    }
+    p.end();
+    m_pictures.insert(key, new QPixmap(pixmap), int(pixmap.width() * pixmap.height() * 4));
+    return pixmap;
+}
+
+void MarkerLayer::paint(QPainter &painter, const TileMapView &map) {
+    const QRectF area =
+        QRectF(map.rect()).adjusted(-pictureSide(), -pictureSide(), pictureSide(), pictureSide());
+    const qreal dpr = map.devicePixelRatioF();
+    const double half = pictureSide() / 2.0;
+    for (MarkerModel &marker : m_markers) {
+        marker.offset = map.toScreen(marker.geo);
+        if (!area.contains(marker.offset))
+            continue;
+        painter.drawPixmap(QPointF(marker.offset.x() - half, marker.offset.y() - half),
+                           picture(marker.img, dpr));
+    }
+}
+
+bool MarkerLayer::click(const QPointF &point, const TileMapView &map) {
+    // The last drawn is on top.
+    for (auto it = m_markers.crbegin(); it != m_markers.crend(); ++it) {
+        const QPointF at = map.toScreen(it->geo);
+        const QPointF d = point - at;
+        if (d.x() * d.x() + d.y() * d.y() <= (kDiameter / 2.0) * (kDiameter / 2.0)) {
+            emit markerClicked(it->uuid);
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The ways over the map: each a 48-pixel circle of its small poster in a blue ring with a
+// soft shadow, drawn in list order. A marker is drawn from a prepared picture, so a map
+// with hundreds of them pans as smoothly as an empty one. Clicking one reports its way.
+
+#include "map/TileMapView.h"
+#include "records/MarkerModel.h"
+
+#include <QCache>
+#include <QObject>
+#include <QPixmap>
+#include <QPointer>
+
+class MarkerLayer : public QObject, public MapLayer {
+    Q_OBJECT
+public:
+    static constexpr int kDiameter = 48;
+    static constexpr int kRing = 3;
+    static constexpr int kShadowBlur = 10;
+
+    explicit MarkerLayer(TileMapView *map);
+
+    void setMarkers(const QList<MarkerModel> &markers);
+    // With their screen positions of the last paint.
+    const QList<MarkerModel> &markers() const { return m_markers; }
+
+    void paint(QPainter &painter, const TileMapView &map) override;
+    bool click(const QPointF &point, const TileMapView &map) override;
+
+signals:
+    void markerClicked(const QString &uuid);
+
+private:
+    QPixmap picture(const QString &img, qreal dpr);
+
+    QPointer<TileMapView> m_map;
+    QList<MarkerModel> m_markers;
+    QCache<QString, QPixmap> m_pictures;
+};

@@ -11,10 +11,13 @@ double worldSize(double zoom) {
 }
 
 LatLng normalized(const LatLng &point) {
+    const double lat = std::clamp(point.latitude(), -kMaxLatitude, kMaxLatitude);
+    // Values in range are kept exactly as given (a place chosen by its digits stays those digits).
+    if (point.longitude() >= -180.0 && point.longitude() < 180.0)
+        return LatLng(lat, point.longitude());
     double lng = std::fmod(point.longitude() + 180.0, 360.0);
     if (lng < 0)
         lng += 360.0;
-    const double lat = std::clamp(point.latitude(), -kMaxLatitude, kMaxLatitude);
     return LatLng(lat, lng - 180.0);
 }
 

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWheelEvent>
@@ -58,7 +59,34 @@ void TileMapView::setCamera(const MapCamera &camera) {
 
 void TileMapView::panBy(const QPointF &delta) {
     m_camera.panBy(delta, size());
-    changed();
+    moved(delta);
+}
+
+void TileMapView::moved(const QPointF &delta) {
+    const QPoint whole = delta.toPoint();
+    const bool shortMove = std::abs(whole.x()) < width() / 2 && std::abs(whole.y()) < height() / 2;
+    if (QPointF(whole) == delta && !whole.isNull() && shortMove && isVisible()) {
+        // The picture moves as it is and only the strip the move uncovers is drawn, so a
+        // drag costs the same with many markers as with none. What stays in place (the
+        // rounded corners, the attribution) is drawn again where it is.
+        scroll(whole.x(), whole.y());
+        update(fixedParts());
+    } else {
+        update();
+    }
+    emit cameraChanged();
+}
+
+QRegion TileMapView::fixedParts() const {
+    QRegion region(attributionRect().adjusted(-1, -1, 1, 1));
+    if (m_cornerRadius > 0) {
+        const int r = m_cornerRadius + 1;
+        region += QRect(0, 0, r, r);
+        region += QRect(width() - r, 0, r, r);
+        region += QRect(0, height() - r, r, r);
+        region += QRect(width() - r, height() - r, r, r);
+    }
+    return region;
 }
 
 void TileMapView::zoomAround(const QPointF &point, double zoom) {
@@ -98,7 +126,8 @@ QRect TileMapView::attributionRect() const {
     return QRect(width() - w - inset, height() - h - inset, w, h);
 }
 
-void TileMapView::paintEvent(QPaintEvent *) {
+void TileMapView::paintEvent(QPaintEvent *event) {
+    m_paintRegion = event->region();
     QPainter painter(this);
     if (m_cornerRadius > 0) {
         painter.setRenderHint(QPainter::Antialiasing);
@@ -116,7 +145,8 @@ void TileMapView::paintEvent(QPaintEvent *) {
 }
 
 void TileMapView::paintTiles(QPainter &painter) {
-    painter.fillRect(rect(), kLandColour);
+    for (const QRect &part : m_paintRegion)
+        painter.fillRect(part, kLandColour);
     const double zoom = m_camera.zoom();
     m_level = std::clamp(int(std::lround(zoom)), 0, int(TileMath::kMaxZoom));
     const double scale = std::exp2(zoom - m_level);
@@ -154,6 +184,8 @@ void TileMapView::paintTiles(QPainter &painter) {
     for (const Square &square : std::as_const(squares)) {
         if (!wanted.contains(square.id))
             wanted.append(square.id);
+        if (!m_paintRegion.intersects(square.target.toAlignedRect()))
+            continue;
         const QImage image = m_loader ? m_loader->cached(square.id) : QImage();
         // A pixel of overlap hides the seams between scaled tiles.
         const QRectF target = scale == 1.0 ? square.target : square.target.adjusted(0, 0, 0.5, 0.5);
@@ -221,8 +253,11 @@ void TileMapView::onGestureUpdate(const QPointF &focal, double scale) {
         m_lastScale = scale;
         m_camera.zoomAround(focal, m_camera.zoom() - kPinchStep, size());
     } else {
-        m_camera.panBy(focal - m_lastFocal, size());
+        const QPointF delta = focal - m_lastFocal;
+        m_camera.panBy(delta, size());
         m_lastFocal = focal;
+        moved(delta);
+        return;
     }
     changed();
 }

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 class TileLoader;
@@ -58,6 +59,8 @@ public:
     // The tiles the last paint showed (at its level), for tests and benchmarks.
     QList<TileId> visibleTiles() const;
     int tileLevel() const;
+    // The part of the view the paint under way draws; layers may skip what lies outside.
+    const QRegion &paintRegion() const { return m_paintRegion; }
     // Where the attribution stands, for tests.
     QRect attributionRect() const;
 
@@ -90,6 +93,9 @@ private:
     bool paintFallback(QPainter &painter, const TileId &tile, const QRectF &target);
     void paintAttribution(QPainter &painter);
     void changed();
+    // The camera moved by delta screen pixels.
+    void moved(const QPointF &delta);
+    QRegion fixedParts() const;
 
     QPointer<TileLoader> m_loader;
     MapCamera m_camera;
@@ -97,6 +103,7 @@ private:
     QList<TileId> m_visible;
     int m_level = 0;
     int m_cornerRadius = 0;
+    QRegion m_paintRegion;
     // The drag or pinch under way.
     bool m_pressed = false;
     bool m_dragging = false;

@@ -99,13 +99,19 @@ QPixmap MarkerLayer::picture(const QString &img, qreal dpr) {
 }
 
 void MarkerLayer::paint(QPainter &painter, const TileMapView &map) {
+    // Only markers that reach into the part being drawn (a strip, while the map is dragged).
+    const QRegion &region = map.paintRegion();
     const QRectF area =
-        QRectF(map.rect()).adjusted(-pictureSide(), -pictureSide(), pictureSide(), pictureSide());
+        QRectF(region.boundingRect()).adjusted(-pictureSide(), -pictureSide(), pictureSide(), pictureSide());
     const qreal dpr = map.devicePixelRatioF();
     const double half = pictureSide() / 2.0;
     for (MarkerModel &marker : m_markers) {
         marker.offset = map.toScreen(marker.geo);
         if (!area.contains(marker.offset))
+            continue;
+        const QRect box(int(marker.offset.x() - half), int(marker.offset.y() - half), pictureSide() + 1,
+                        pictureSide() + 1);
+        if (!region.intersects(box))
             continue;
         painter.drawPixmap(QPointF(marker.offset.x() - half, marker.offset.y() - half),
                            picture(marker.img, dpr));

@@ -45,10 +45,16 @@ void BookmarksList::rebuild() {
         message->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
         message->setFocusPolicy(Qt::StrongFocus);
         connect(message, &QLabel::linkActivated, this, &BookmarksList::addClicked);
+        // The sentence takes up to its 500 and wraps there; the sides take what is left.
+        message->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        auto *row = new QHBoxLayout;
+        row->addStretch(1);
+        row->addWidget(message, 100);
+        row->addStretch(1);
         auto *box = new QWidget;
         auto *boxLayout = new QVBoxLayout(box);
         boxLayout->addStretch();
-        boxLayout->addWidget(message, 0, Qt::AlignHCenter);
+        boxLayout->addLayout(row);
         boxLayout->addStretch();
         m_empty = message;
         m_body = box;

@@ -49,10 +49,10 @@ void ProjectWidget::paintEvent(QPaintEvent *) {
     QPainterPath row;
     row.addRoundedRect(QRectF(rect()), projectRowRadius, projectRowRadius);
     p.fillPath(row, KestroThemeData::darkThemeData().tertiary);
-    // The square of the current project is green; the others are greyed.
+    // The square of the current project is green; the others are greyed. It takes the
+    // row's rounded left corners and a straight right edge.
     const QRectF square(0, 0, kHeight, kHeight);
-    QPainterPath left;
-    left.addRoundedRect(square, projectRowRadius, projectRowRadius);
-    p.fillPath(left, m_bSelect ? QBrush(KestroThemeData::mainGradient(square))
-                               : QBrush(KestroThemeData::desableGradient(square)));
+    p.setClipPath(row);
+    p.fillRect(square, m_bSelect ? QBrush(KestroThemeData::mainGradient(square))
+                                 : QBrush(KestroThemeData::desableGradient(square)));
 }

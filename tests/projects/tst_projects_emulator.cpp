@@ -22,6 +22,8 @@
 #include "pages/way/WayPage.h"
 #include "pages/way/WayPageState.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -175,6 +177,35 @@ private slots:
                    screen->findChildren<ProjectWayCard *>().isEmpty();
         }));
         QCOMPARE(m_emulator.requests(u"/api/project/get"_s).size(), 2);
+    }
+
+    // Refused by the server, whatever the way it was typed or pasted: "Error", nothing added.
+    void refusedNamesAddNothing_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("blanks") << u"    "_s;
+        QTest::newRow("10 000 characters") << QString(10000, u'x');
+    }
+    void refusedNamesAddNothing() {
+        QFETCH(QString, name);
+        m_app = std::make_unique<App>(u"/index"_s, QHash<QString, QString>{{u"token"_s, newUser()}});
+        BookmarksModule *module = showModule();
+        QVERIFY(module);
+        QVERIFY(waitUntil([&] { return module->state()->listArrived(); }));
+        module->addButton()->click();
+        AddProjectPage *dialog = nullptr;
+        QVERIFY(waitUntil([&] { return (dialog = m_app->current<AddProjectPage>()); }));
+        QGuiApplication::clipboard()->setText(name);
+        dialog->nameEdit()->setFocus();
+        QTest::keyClick(dialog->nameEdit(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(dialog->name(), name);
+        QTest::keyClick(dialog->nameEdit(), Qt::Key_Return);
+        QVERIFY(m_app->snacked(u"Error (3)"_s));
+        QCOMPARE(
+            m_emulator.requests(u"/api/project/add"_s).last().json.toObject().value(u"name"_s).toString(),
+            name);
+        QVERIFY(module->state()->projects().isEmpty());
+        QVERIFY(!m_app->store->values.contains(u"project_id"_s));
     }
 
     void signedOutUserSeesTheSignIn() {

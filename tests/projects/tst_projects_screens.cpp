@@ -154,6 +154,36 @@ private slots:
             QVERIFY(module->findChild<QLabel *>(u"gateError"_s)->text().endsWith(u" | 500"_s));
     }
 
+    // The list held: a spinner meanwhile; left for another module before the answer (or
+    // the creation's) arrives, nothing runs into the gone module.
+    void answersArrivingAfterTheModuleWasLeft() {
+        ScriptedAnswer list = ScriptedAnswer::json(200, listAnswer({project(u"p1"_s, u"Winter"_s)}));
+        list.held = true;
+        m_server.enqueue(u"/api/project/all"_s, list);
+        BookmarksModule *module = openModule();
+        QVERIFY(module);
+        QVERIFY(waitUntil([&] { return m_server.requests(u"/api/project/all"_s).size() == 1; }));
+        QVERIFY(module->gate()->findChild<Spinner *>());
+        QVERIFY(shownRows(module).isEmpty());
+        m_server.releaseHeld();
+        QVERIFY(waitUntil([&] { return shownRows(module).size() == 1; }));
+
+        ScriptedAnswer created = ScriptedAnswer::json(
+            200,
+            QJsonObject{{u"log"_s, u""_s}, {u"info"_s, u"created"_s}, {u"data"_s, project(u"n"_s, u"N"_s)}});
+        created.held = true;
+        m_server.enqueue(u"/api/project/add"_s, created);
+        createThroughDialog(module, u"N"_s);
+        QVERIFY(waitUntil([&] { return m_server.requests(u"/api/project/add"_s).size() == 1; }));
+        QPointer<BookmarksModule> gone(module);
+        m_app->current<Index>()->select(0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!gone);
+        m_server.releaseHeld();
+        QTest::qWait(100);
+        QVERIFY(m_app->current<Index>());
+    }
+
     void currentProjectIsHighlightedAndChosen() {
         m_server.enqueue(u"/api/project/all"_s,
                          ScriptedAnswer::json(

@@ -1,7 +1,8 @@
 // Renders one route of the application to a PNG at a given window size, so the
 // look can be reviewed without a display:
 //   lorvans-screenshot LOCATION OUT.png WIDTH HEIGHT [--lang ru|en] [--rules-read] [--token T]
-//                      [--module N] [--wait MS] [--video]
+//                      [--project ID] [--module N] [--wait MS] [--video] [--static-page ID] [--hiding WAY]
+//                      [--complaint WAY]
 // Settings live in memory for the run: nothing of the user's is read or changed.
 
 #include "engine/embedder.h"
@@ -13,6 +14,8 @@
 #include "main/Startup.h"
 #include "pages/common/StaticPages.h"
 #include "pages/index/Index.h"
+#include "pages/moderation/ComplainPage.h"
+#include "pages/moderation/HiddenDataPage.h"
 #include "plugin_registrant.h"
 #include "plugins/plugins.h"
 
@@ -40,12 +43,19 @@ int main(int argc, char **argv) {
     parser.addOption({QStringLiteral("rules-read"), QStringLiteral("rules already accepted")});
     parser.addOption(
         {QStringLiteral("token"), QStringLiteral("signed in with this token"), QStringLiteral("token")});
+    parser.addOption(
+        {QStringLiteral("project"), QStringLiteral("the current project's id"), QStringLiteral("id")});
     parser.addOption({QStringLiteral("module"), QStringLiteral("on the main screen, show module N (0-4)"),
                       QStringLiteral("n")});
     parser.addOption({QStringLiteral("wait"), QStringLiteral("ms to wait after the first screen"),
                       QStringLiteral("ms"), QStringLiteral("600")});
     parser.addOption({QStringLiteral("static-page"), QStringLiteral("then open the static page with this id"),
                       QStringLiteral("id")});
+    parser.addOption({QStringLiteral("hiding"),
+                      QStringLiteral("then open the content management page of this way"),
+                      QStringLiteral("way")});
+    parser.addOption({QStringLiteral("complaint"),
+                      QStringLiteral("then open the complaint form about this way"), QStringLiteral("way")});
     parser.addOption(
         {QStringLiteral("video"), QStringLiteral("register the host's video output (QtMultimedia)")});
     parser.addHelpOption();
@@ -63,6 +73,8 @@ int main(int argc, char **argv) {
         seeded.insert(QStringLiteral("read_rules"), QStringLiteral("true"));
     if (parser.isSet(QStringLiteral("token")))
         seeded.insert(QStringLiteral("token"), parser.value(QStringLiteral("token")));
+    if (parser.isSet(QStringLiteral("project")))
+        seeded.insert(QStringLiteral("project_id"), parser.value(QStringLiteral("project")));
     Facilities::setSettingsStore(std::make_unique<MemorySettingsStore>(seeded));
 
     if (parser.isSet(QStringLiteral("video"))) {
@@ -92,6 +104,11 @@ int main(int argc, char **argv) {
         }
         if (parser.isSet(QStringLiteral("static-page")))
             openStaticPage(parser.value(QStringLiteral("static-page")));
+        if (parser.isSet(QStringLiteral("hiding")))
+            openHiddenDataPage(parser.value(QStringLiteral("hiding")));
+        if (parser.isSet(QStringLiteral("complaint")))
+            root.router()->pushScreen(new ComplainPage(parser.value(QStringLiteral("complaint"))),
+                                      QStringLiteral("ComplainPage"));
         QTimer::singleShot(wait, &root, [&] {
             rc = root.grab().save(out) ? 0 : 1;
             if (rc)

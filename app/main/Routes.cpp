@@ -6,10 +6,10 @@
 #include "pages/account/Login.h"
 #include "pages/account/Register.h"
 #include "pages/account/VerifyPage.h"
-#include "pages/common/NotBuiltPage.h"
 #include "pages/index/Index.h"
 #include "pages/place/AddMap.h"
 #include "pages/profile/SelectProfile.h"
+#include "pages/projects/ListLorvansInBookmark.h"
 #include "pages/start/RulesWidget.h"
 #include "pages/way/WayPage.h"
 
@@ -26,9 +26,6 @@ QCoro::Task<std::optional<QString>> rulesRedirect(const Location &location) {
 }
 
 QList<Route> appRoutes() {
-    auto notBuilt = [](const char *screen, QString detail) -> QWidget * {
-        return new NotBuiltPage(QString::fromUtf8(screen), detail);
-    };
     return {
         {QStringLiteral("/rules"), QStringLiteral("/rules"),
          [](const Location &) { return new RulesWidget; }},
@@ -62,7 +59,7 @@ QList<Route> appRoutes() {
              const std::optional<QString> id = l.param(QStringLiteral("project_id"));
              if (!id)
                  return nullptr;
-             return notBuilt("ListLorvansInBookmark", QStringLiteral("Project %1").arg(*id));
+             return new ListLorvansInBookmark(*id);
          }},
     };
 }
@@ -71,6 +68,14 @@ namespace Locations {
 
 QString wayPage(const QString &wayId) {
     return QStringLiteral("/way/get?id=") + QString::fromUtf8(QUrl::toPercentEncoding(wayId));
+}
+
+QString project(const QString &projectId) {
+    return projectShare(projectId) + QStringLiteral("&page=1");
+}
+
+QString projectShare(const QString &projectId) {
+    return QStringLiteral("/project/get?project_id=") + QString::fromUtf8(QUrl::toPercentEncoding(projectId));
 }
 
 QString profile(const QString &userId) {

@@ -11,6 +11,8 @@
 #include "main/LocaleProvider.h"
 #include "main/Startup.h"
 #include "pages/common/NotBuiltPage.h"
+#include "pages/moderation/HiddenDataPage.h"
+#include "pages/moderation/HiddenDataPageState.h"
 #include "pages/way/WayPage.h"
 #include "pages/way/WayPageState.h"
 #include "pages/way/widgets/TextInfoWidget.h"
@@ -660,8 +662,9 @@ private slots:
         QVERIFY(page);
         page->findChild<QToolButton *>(u"menuButton"_s)->click();
         QVERIFY(waitUntil([&] { return m_app->router()->depth() == 2; }));
-        QCOMPARE(qobject_cast<NotBuiltPage *>(m_app->router()->currentScreen())->screenName(),
-                 u"HiddenDataPage"_s);
+        auto *hidden = qobject_cast<HiddenDataPage *>(m_app->router()->currentScreen());
+        QVERIFY(hidden);
+        QCOMPARE(hidden->state()->wayId(), wayId);
     }
 
     void shareHandsOverTheWayLink() {

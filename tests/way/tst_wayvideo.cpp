@@ -40,8 +40,14 @@ class WayVideoTest : public QObject {
     void coverAndReturn(const std::function<void()> &open, const QString &screen, bool resumes) {
         open();
         QVERIFY(waitUntil([&] { return m_app->router()->depth() == 2; }));
-        if (!screen.isEmpty())
-            QCOMPARE(qobject_cast<NotBuiltPage *>(m_app->router()->currentScreen())->screenName(), screen);
+        if (!screen.isEmpty()) {
+            // A placeholder by the screen it stands for, a built screen by its class.
+            QWidget *top = m_app->router()->currentScreen();
+            const auto *placeholder = qobject_cast<NotBuiltPage *>(top);
+            QCOMPARE(placeholder ? placeholder->screenName()
+                                 : QString::fromUtf8(top->metaObject()->className()),
+                     screen);
+        }
         QVERIFY(waitUntil([&] { return !player()->isPlaying(); }));
         QTest::qWait(300);
         QVERIFY(!player()->isPlaying());

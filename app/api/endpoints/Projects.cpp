@@ -8,6 +8,19 @@ QJsonObject projectAndWay(const QString &projectId, const QString &wayId) {
 }
 } // namespace
 
+ApiGetEvent all(int page) {
+    return ApiGetEvent(QStringLiteral("/project/all"), {{QStringLiteral("page"), page}});
+}
+
+ApiPostEvent add(const QString &name) {
+    return ApiPostEvent(QStringLiteral("/project/add"), {{QStringLiteral("name"), name}});
+}
+
+ApiGetEvent ways(const QString &projectId, int page) {
+    return ApiGetEvent(QStringLiteral("/project/get"),
+                       {{QStringLiteral("project_id"), projectId}, {QStringLiteral("page"), page}});
+}
+
 ApiPostEvent appendWay(const QString &projectId, const QString &wayId) {
     return ApiPostEvent(QStringLiteral("/project/way/append"), projectAndWay(projectId, wayId));
 }

@@ -5,6 +5,12 @@
 
 namespace Endpoints::Projects {
 
+// GET /project/all?page=N: the signed-in user's projects.
+ApiGetEvent all(int page);
+// POST /project/add: a new project with the name as typed.
+ApiPostEvent add(const QString &name);
+// GET /project/get?project_id=ID&page=N: the ways of one project and its name.
+ApiGetEvent ways(const QString &projectId, int page);
 // POST /project/way/append and /project/way/delete: a way into or out of a project.
 ApiPostEvent appendWay(const QString &projectId, const QString &wayId);
 ApiPostEvent deleteWay(const QString &projectId, const QString &wayId);

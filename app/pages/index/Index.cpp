@@ -7,6 +7,7 @@
 #include "pages/home/HomeModuleState.h"
 #include "pages/map/MapModule.h"
 #include "pages/profile/Profile.h"
+#include "pages/projects/BookmarksModule.h"
 #include "theme/KestroThemeData.h"
 
 #include <QPainter>
@@ -39,8 +40,7 @@ Screen *createModule(int index, HomeModuleState *home) {
     case 0:
         return new HomeModule(home);
     case 1:
-        return new NotBuiltPage(QStringLiteral("BookmarksModule"),
-                                QStringLiteral("Projects and their bookmarks arrive with their own work."));
+        return new BookmarksModule;
     case 2:
         return new MapModule;
     case 3:

@@ -12,6 +12,7 @@
 #include "main/Routes.h"
 #include "pages/common/Labels.h"
 #include "pages/common/NotBuiltPage.h"
+#include "pages/moderation/HiddenDataPage.h"
 #include "pages/way/widgets/DateBar.h"
 #include "pages/way/widgets/SalePanel.h"
 #include "pages/way/widgets/WayBlocks.h"
@@ -350,9 +351,7 @@ QCoro::Task<> WayPage::openMenu() {
     if (!Router::instance())
         co_return;
     m_state->playerController()->pause();
-    co_await pushNotBuilt(QStringLiteral("HiddenDataPage"),
-                          QStringLiteral("Hiding and complaints for way %1").arg(m_state->wayId()),
-                          QStringLiteral("hidden"));
+    co_await openHiddenDataPage(m_state->wayId());
     if (!self)
         co_return;
     m_state->playerController()->play();

@@ -9,9 +9,14 @@
 #include <QVBoxLayout>
 
 AccountGate::AccountGate(const ApiGetEvent &request, Content content, QWidget *parent)
+    : AccountGate(request, std::move(content), {401}, parent) {}
+
+AccountGate::AccountGate(const ApiGetEvent &request, Content content, QList<int> signedOutStatuses,
+                         QWidget *parent)
     : Screen(parent)
     , m_bloc(new ApiGetBloc(this))
-    , m_content(std::move(content)) {
+    , m_content(std::move(content))
+    , m_signedOut(std::move(signedOutStatuses)) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     connect(m_bloc, &ApiBloc::stateChanged, this, &AccountGate::onState);
@@ -41,8 +46,9 @@ void AccountGate::onState(const ApiState &state) {
         return;
     case ApiState::Kind::Error: {
         const ApiErrorState &error = *state.get<ApiErrorState>();
-        if (error.statusCode == 401) {
+        if (error.statusCode && m_signedOut.contains(*error.statusCode)) {
             showOnly(new Login);
+            emit signInShown();
             return;
         }
         // Without an answer there is no status to show.

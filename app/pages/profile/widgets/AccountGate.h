@@ -1,8 +1,8 @@
 #pragma once
 // Shows what a request for the user's own data allows: a spinner while it runs,
 // the content made from the answer when it succeeds, the sign-in screen in place
-// when the server says nobody is signed in (401), else the message and the status.
-// The request goes out when the gate is made.
+// when the server says nobody is signed in (401, or the statuses a caller names),
+// else the message and the status. The request goes out when the gate is made.
 
 #include "api/ApiEvent.h"
 #include "main/Screen.h"
@@ -18,10 +18,16 @@ public:
     using Content = std::function<QWidget *(const QJsonObject &answer)>;
 
     AccountGate(const ApiGetEvent &request, Content content, QWidget *parent = nullptr);
+    AccountGate(const ApiGetEvent &request, Content content, QList<int> signedOutStatuses,
+                QWidget *parent = nullptr);
     // The widget shown now (spinner, content, sign-in screen or error text).
     QWidget *current() const { return m_current; }
     ApiGetBloc *bloc() const { return m_bloc; }
     void rebuild() override;
+
+signals:
+    // The sign-in screen took the content's place.
+    void signInShown();
 
 private:
     void onState(const ApiState &state);
@@ -30,5 +36,6 @@ private:
 
     ApiGetBloc *m_bloc;
     Content m_content;
+    QList<int> m_signedOut;
     QWidget *m_current = nullptr;
 };

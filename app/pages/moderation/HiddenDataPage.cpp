@@ -1,0 +1,109 @@
+#include "HiddenDataPage.h"
+
+#include "ComplainPage.h"
+#include "HiddenDataPageState.h"
+#include "controls/SimpleButton.h"
+#include "generated/S.h"
+#include "main/Router.h"
+#include "pages/common/BackButton.h"
+#include "pages/common/Labels.h"
+#include "theme/AppBar.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int hiddenPageMinWidth = 250;
+constexpr int hiddenPageMaxWidth = 800;
+} // namespace
+
+HiddenDataPage::HiddenDataPage(const QString &wayId, QWidget *parent)
+    : Screen(parent)
+    , m_state(new HiddenDataPageState(wayId, this))
+    , m_bar(new AppBar(this))
+    , m_hideWay(new SimpleButton(
+          QStringLiteral("Не показывать данный проезд"), [this] { m_state->hideWay(); }, 340, 45, 20))
+    , m_hideAuthor(new SimpleButton(
+          QStringLiteral("Не показывать проезды данного пользователя"), [this] { m_state->hideAuthor(); },
+          340, 45, 20))
+    , m_complain(new SimpleButton(
+          QString(), [this] { openComplaint(); }, 200, 45, 20)) {
+    setObjectName(QStringLiteral("HiddenDataPage"));
+    setAutoFillBackground(true);
+    m_bar->setLeading(backButton());
+    m_bar->setTitle(QStringLiteral("Управление контентом"));
+    m_hideWay->setObjectName(QStringLiteral("hideWay"));
+    m_hideAuthor->setObjectName(QStringLiteral("hideAuthor"));
+    m_complain->setObjectName(QStringLiteral("openComplaint"));
+
+    auto *column = new QWidget;
+    column->setMinimumWidth(hiddenPageMinWidth);
+    column->setMaximumWidth(hiddenPageMaxWidth);
+    auto *col = new QVBoxLayout(column);
+    col->setContentsMargins(0, 20, 0, 0);
+    col->setSpacing(12);
+    QLabel *title =
+        textLabel(QStringLiteral("Здесь вы можете спрятать проезд или все проезды данного пользователя"),
+                  TextStyle::TitleSmall);
+    title->setWordWrap(true);
+    col->addWidget(title);
+    QLabel *note = textLabel(QStringLiteral("Также вы можете пожаловаться на контент и пользователя"),
+                             TextStyle::BodySmall);
+    note->setWordWrap(true);
+    col->addWidget(note);
+    col->addWidget(m_hideWay, 0, Qt::AlignHCenter);
+    col->addWidget(m_hideAuthor, 0, Qt::AlignHCenter);
+    col->addSpacing(50);
+    col->addWidget(m_complain, 0, Qt::AlignHCenter);
+    col->addSpacing(50);
+    col->addStretch();
+
+    auto *inner = new QWidget;
+    auto *centring = new QHBoxLayout(inner);
+    centring->setContentsMargins(20, 0, 20, 0);
+    centring->addWidget(column, 1);
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(inner);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_bar);
+    layout->addWidget(scroll, 1);
+
+    connect(m_state, &HiddenDataPageState::changed, this, &HiddenDataPage::showWaiting);
+    installBackKeys(this);
+    setFocusProxy(m_hideWay);
+    rebuild();
+}
+
+void HiddenDataPage::rebuild() {
+    m_complain->setText(S::of(this).complain());
+    m_complain->update();
+}
+
+// While a hiding request runs, both hiding buttons rest.
+void HiddenDataPage::showWaiting() {
+    const bool waiting = m_state->waiting();
+    m_hideWay->setEnabled(!waiting);
+    m_hideAuthor->setEnabled(!waiting);
+}
+
+QCoro::Task<> HiddenDataPage::openComplaint() {
+    Router *router = Router::instance();
+    if (!router || router->currentScreen() != this)
+        co_return;
+    co_await router->pushScreen(new ComplainPage(m_state->wayId()), QStringLiteral("ComplainPage"));
+}
+
+QCoro::Task<> openHiddenDataPage(QString wayId) {
+    Router *router = Router::instance();
+    if (!router)
+        co_return;
+    co_await router->pushScreen(new HiddenDataPage(wayId), QStringLiteral("HiddenDataPage"));
+}

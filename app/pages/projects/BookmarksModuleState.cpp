@@ -1,0 +1,85 @@
+#include "BookmarksModuleState.h"
+
+#include "api/ApiPostBloc.h"
+#include "api/endpoints/Projects.h"
+#include "classes/StoreHelpers.h"
+#include "common/Log.h"
+#include "generated/S.h"
+#include "theme/SnackBar.h"
+
+#include <QPointer>
+
+BookmarksModuleState::BookmarksModuleState(QObject *parent)
+    : QObject(parent)
+    , m_postBloc(new ApiPostBloc(this)) {
+    connect(m_postBloc, &ApiBloc::stateChanged, this, &BookmarksModuleState::onPostState);
+}
+
+QCoro::Task<> BookmarksModuleState::readCurrent() {
+    QPointer<BookmarksModuleState> self(this);
+    const std::optional<QString> id = co_await ReadDataByKey();
+    if (!self)
+        co_return;
+    m_projectId = id;
+    emit changed();
+}
+
+void BookmarksModuleState::setList(const QJsonObject &answer) {
+    m_login = true;
+    m_listArrived = true;
+    const auto list = MyProjectsModel::fromJson(answer);
+    if (list)
+        m_projects.append(list->data());
+    else
+        qCWarning(lcProjects, "project list not read: %s", qUtf8Printable(list.error().message()));
+    emit changed();
+}
+
+void BookmarksModuleState::setSignedOut() {
+    m_login = false;
+    m_listArrived = true;
+    emit changed();
+}
+
+void BookmarksModuleState::create(const QString &name) {
+    m_postBloc->add(Endpoints::Projects::add(name));
+}
+
+QCoro::Task<> BookmarksModuleState::select(QString uuid) {
+    QPointer<BookmarksModuleState> self(this);
+    m_projectId = uuid;
+    co_await SaveDataByKey(uuid);
+    if (!self)
+        co_return;
+    // What the store now holds is what the way page will read.
+    const std::optional<QString> stored = co_await ReadDataByKey();
+    if (!self)
+        co_return;
+    m_projectId = stored;
+    ShowSnackBar(S::of(nullptr).o_select_bookmark_is_changed(), 3);
+    emit changed();
+}
+
+QCoro::Task<> BookmarksModuleState::onPostState(ApiState state) {
+    QPointer<BookmarksModuleState> self(this);
+    if (state.is<ApiErrorState>()) {
+        ShowSnackBar(S::of(nullptr).error(), 3);
+        co_return;
+    }
+    const ApiSuccessfulState *ok = state.get<ApiSuccessfulState>();
+    if (!ok)
+        co_return;
+    const auto project = Project::fromJson(ok->json.value(QStringLiteral("data")).toObject());
+    if (!project) {
+        // A success that names no project added nothing.
+        qCWarning(lcProjects, "created project not read: %s", qUtf8Printable(project.error().message()));
+        ShowSnackBar(S::of(nullptr).error(), 3);
+        co_return;
+    }
+    m_projects.prepend(*project);
+    m_projectId = project->uuid();
+    co_await SaveDataByKey(project->uuid());
+    if (!self)
+        co_return;
+    emit changed();
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The projects module's controller: the user's projects as listed, the current
+// project (settings key project_id) and the creation of new ones. The list itself
+// is asked for by the module's sign-in gate, which hands the answer here.
+
+#include "records/Project.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QObject>
+#include <optional>
+
+class ApiPostBloc;
+class ApiState;
+class QJsonObject;
+
+class BookmarksModuleState : public QObject {
+    Q_OBJECT
+public:
+    explicit BookmarksModuleState(QObject *parent = nullptr);
+
+    // The page of the list asked for; only the first ever is.
+    static constexpr int page = 1;
+
+    bool login() const { return m_login; }
+    // Whether a list answer (or a refusal) has arrived.
+    bool listArrived() const { return m_listArrived; }
+    std::optional<QString> projectId() const { return m_projectId; }
+    const QList<Project> &projects() const { return m_projects; }
+    ApiPostBloc *postBloc() const { return m_postBloc; }
+    bool isCurrent(const Project &project) const { return m_projectId == project.uuid(); }
+
+    // Reads the current project from the settings store.
+    QCoro::Task<> readCurrent();
+    // The list answer: its projects follow those already shown.
+    void setList(const QJsonObject &answer);
+    // The server refused the list for want of a signed-in user.
+    void setSignedOut();
+    // Creates a project; on success it comes first and becomes the current one.
+    void create(const QString &name);
+    // Makes the project the current one and says so.
+    QCoro::Task<> select(QString uuid);
+
+signals:
+    // Something shown changed: the list, the current project or the sign-in.
+    void changed();
+
+private:
+    QCoro::Task<> onPostState(ApiState state);
+
+    bool m_login = true;
+    bool m_listArrived = false;
+    std::optional<QString> m_projectId;
+    QList<Project> m_projects;
+    ApiPostBloc *m_postBloc;
+};

@@ -1,0 +1,119 @@
+#include "ListLorvansInBookmark.h"
+
+#include "ListLorvansInBookmarkState.h"
+#include "classes/ShareLink.h"
+#include "main/Router.h"
+#include "main/Routes.h"
+#include "pages/common/BackButton.h"
+#include "pages/common/Labels.h"
+#include "theme/AppBar.h"
+#include "theme/Spinner.h"
+#include "widgets/ProjectWayCard.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int wayListMaxWidth = 1000;
+// Room the back arrow and the share button take at the sides of the title.
+constexpr int titleSideRoom = 2 * 72;
+} // namespace
+
+ListLorvansInBookmark::ListLorvansInBookmark(const QString &projectId, QWidget *parent)
+    : Screen(parent)
+    , m_state(new ListLorvansInBookmarkState(projectId, this))
+    , m_bar(new AppBar(this))
+    , m_share(AppBar::iconButton(QStringLiteral("share"), QStringLiteral("shareProject"),
+                                 QStringLiteral("Share")))
+    , m_bodyLayout(new QVBoxLayout) {
+    setObjectName(QStringLiteral("ListLorvansInBookmark"));
+    setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);
+    m_bar->setLeading(backButton());
+    m_bar->addAction(m_share);
+    // A long name is cut to the bar, never widening the window.
+    m_bar->titleLabel()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_bar);
+    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(m_bodyLayout, 1);
+
+    connect(m_share, &QToolButton::clicked, this,
+            [this] { ShareLink(Locations::projectShare(m_state->projectId())); });
+    connect(m_state, &ListLorvansInBookmarkState::changed, this, &ListLorvansInBookmark::showBody);
+    installBackKeys(this);
+    showBody();
+}
+
+void ListLorvansInBookmark::rebuild() {
+    placeTitle();
+}
+
+void ListLorvansInBookmark::placeTitle() {
+    QLabel *title = m_bar->titleLabel();
+    QString line = m_state->name();
+    line.replace(u'\n', u' ').replace(u'\r', u' ');
+    title->setText(title->fontMetrics().elidedText(line, Qt::ElideRight, qMax(0, width() - titleSideRoom)));
+    title->setToolTip(m_state->name());
+}
+
+void ListLorvansInBookmark::resizeEvent(QResizeEvent *event) {
+    Screen::resizeEvent(event);
+    placeTitle();
+}
+
+QCoro::Task<> ListLorvansInBookmark::openWay(QString wayId) {
+    QPointer<ListLorvansInBookmark> self(this);
+    Router *router = Router::instance();
+    if (!router)
+        co_return;
+    co_await router->push(Locations::wayPage(wayId));
+    if (self && router->currentScreen() == self)
+        m_state->reload();
+}
+
+void ListLorvansInBookmark::showBody() {
+    placeTitle();
+    QWidget *body;
+    if (m_state->bMore()) {
+        body = centred(new Spinner(nullptr, 40));
+    } else {
+        auto *scroll = new QScrollArea;
+        scroll->setObjectName(QStringLiteral("projectWays"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto *inner = new QWidget;
+        auto *centring = new QHBoxLayout(inner);
+        centring->setContentsMargins(10, 10, 10, 10);
+        auto *column = new QWidget;
+        column->setMaximumWidth(wayListMaxWidth);
+        auto *cards = new QVBoxLayout(column);
+        cards->setContentsMargins(0, 0, 0, 0);
+        cards->setSpacing(10);
+        for (const LorvanData &entry : m_state->drivers()) {
+            const LorVan way = entry.way();
+            auto *card = new ProjectWayCard(way.uuid(), way.poster().poster250(), way.street());
+            connect(card, &ProjectWayCard::playClicked, this,
+                    [this](const QString &wayId) { openWay(wayId); });
+            cards->addWidget(card);
+        }
+        cards->addStretch();
+        centring->addWidget(column, 1);
+        scroll->setWidget(inner);
+        body = scroll;
+    }
+    if (m_body) {
+        m_bodyLayout->removeWidget(m_body);
+        m_body->hide();
+        m_body->deleteLater();
+    }
+    m_body = body;
+    m_bodyLayout->addWidget(body);
+}

@@ -101,10 +101,8 @@ SearchModule::SearchModule(const QString &initial, Place place, QWidget *parent)
 
     connect(m_state, &SearchModuleState::changed, this, &SearchModule::refresh);
     connect(m_state, &SearchModuleState::pageArrived, this, &SearchModule::scheduleFillCheck);
-    if (initial.size() < kFocusBelowLength)
-        setFocusProxy(m_box->lineEdit());
-    else
-        setFocusProxy(m_grid);
+    m_focusBox = initial.size() < kFocusBelowLength;
+    setFocusProxy(m_focusBox ? static_cast<QWidget *>(m_box->lineEdit()) : m_grid);
     rebuild();
 }
 
@@ -114,6 +112,12 @@ QLineEdit *SearchModule::searchField() const {
 
 void SearchModule::showEvent(QShowEvent *event) {
     Screen::showEvent(event);
+    // However it was opened (a navigation button keeps its focus otherwise), a box waiting
+    // for its text takes the keyboard once.
+    if (m_focusBox) {
+        m_focusBox = false;
+        m_box->lineEdit()->setFocus();
+    }
     refresh();
     scheduleFillCheck();
 }

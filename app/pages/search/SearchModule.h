@@ -56,4 +56,5 @@ private:
     PostGridView *m_grid;
     PostButton *m_delegate;
     Spinner *m_moreSpinner;
+    bool m_focusBox;
 };

@@ -26,7 +26,7 @@ AppBar::AppBar(QWidget *parent)
     m_title->setAlignment(Qt::AlignCenter);
 
     // The title spans the whole bar so it stays centred whatever stands at the sides.
-    auto *layout = new QGridLayout(this);
+    auto *layout = m_grid = new QGridLayout(this);
     layout->setContentsMargins(8, 0, 15, 0);
     layout->addWidget(m_title, 0, 0, 1, 3);
     m_leading->setSpacing(4);
@@ -42,6 +42,12 @@ void AppBar::setTitle(const QString &title) {
 
 void AppBar::setLeading(QWidget *widget) {
     m_leading->addWidget(widget);
+}
+
+void AppBar::setTitleWidget(QWidget *widget) {
+    m_title->hide();
+    m_grid->setHorizontalSpacing(10);
+    m_grid->addWidget(widget, 0, 1, Qt::AlignVCenter);
 }
 
 void AppBar::addAction(QWidget *widget) {

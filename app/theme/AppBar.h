@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QToolButton;
@@ -19,6 +20,9 @@ public:
     void setTitle(const QString &title);
     QLabel *titleLabel() const { return m_title; }
     void setLeading(QWidget *widget);
+    // A widget in place of the title, filling the room between the leading button and the
+    // actions (a search box).
+    void setTitleWidget(QWidget *widget);
     // Actions stand left to right in the order added.
     void addAction(QWidget *widget);
 
@@ -30,4 +34,5 @@ private:
     QLabel *m_title;
     QHBoxLayout *m_leading;
     QHBoxLayout *m_actions;
+    QGridLayout *m_grid;
 };

@@ -6,6 +6,8 @@
 #include "generated/S.h"
 #include "pages/common/NameBigWidget.h"
 #include "pages/common/NotBuiltPage.h"
+#include "pages/search/SearchModule.h"
+#include "pages/search/SearchModuleState.h"
 #include "pages/way/widgets/AddressWidget.h"
 #include "pages/way/widgets/BlockWidget.h"
 #include "pages/way/widgets/TagActionChip.h"
@@ -14,6 +16,7 @@
 #include "pages/way/widgets/UserWidget.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -72,10 +75,10 @@ private slots:
         chip->show();
         QTest::mouseClick(chip, Qt::LeftButton);
         QVERIFY(waitUntil([&] { return m_app->router()->depth() == 2; }));
-        auto *search = qobject_cast<NotBuiltPage *>(m_app->router()->currentScreen());
+        auto *search = qobject_cast<SearchModule *>(m_app->router()->currentScreen());
         QVERIFY(search);
-        QCOMPARE(search->screenName(), u"SearchModule"_s);
-        QVERIFY(labelTexts(search).contains(u"Search text: Мост через реку"_s));
+        QCOMPARE(search->searchField()->text(), u"Мост через реку"_s);
+        QCOMPARE(search->state()->search(), u"Мост через реку"_s);
     }
 
     void tagsFlowInListOrderWithGapsOf4() {

@@ -22,4 +22,10 @@ ApiPostEvent map(double lat, double lng, double zoom, const std::optional<QStrin
                          {QStringLiteral("type"), type}});
 }
 
+ApiPostEvent search(int page, int maxPage, const QString &text) {
+    return ApiPostEvent(QStringLiteral("/way/search/"), {{QStringLiteral("page"), page},
+                                                         {QStringLiteral("maxPage"), maxPage},
+                                                         {QStringLiteral("search"), text}});
+}
+
 } // namespace Endpoints::Ways

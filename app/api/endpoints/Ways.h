@@ -12,6 +12,9 @@ namespace Endpoints::Ways {
 ApiGetEvent all(int page, int type);
 // POST /way/get: the page of one way, seen from the chosen project (null when none).
 ApiPostEvent get(const QString &wayId, const std::optional<QString> &projectId);
+// POST /way/search/: one page of the ways a free text finds; maxPage is the last page the
+// client knows of. The text travels as a JSON string, so nothing in it needs escaping here.
+ApiPostEvent search(int page, int maxPage, const QString &text);
 
 // POST /way/map/: the markers around a point; user null for everybody's ways.
 ApiPostEvent map(double lat, double lng, double zoom, const std::optional<QString> &user, int type);

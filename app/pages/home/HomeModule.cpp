@@ -116,7 +116,7 @@ void HomeModule::scheduleFillCheck() {
 void HomeModule::fillCheck() {
     if (!m_state || !m_grid->isVisible())
         return;
-    if (m_grid->position() == 0 && m_grid->viewport()->height() > m_grid->maxScrollExtent())
+    if (ScrollPaging::wantsFill(m_grid->position(), m_grid->viewport()->height(), m_grid->maxScrollExtent()))
         m_state->loadNextPage();
 }
 

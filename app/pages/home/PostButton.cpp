@@ -145,7 +145,7 @@ void PostButton::paintTile(QPainter *p, const QRectF &rect, const ShortLorvanMod
         bottomText.adjusted(0, 0, -timeWidth - 12, 0), Qt::AlignLeft | Qt::AlignVCenter,
         p->fontMetrics().elidedText(way.street(), Qt::ElideRight, int(bottomText.width()) - timeWidth - 12));
 
-    if (showsSaleBadge(way)) {
+    if (m_saleBadge && showsSaleBadge(way)) {
         const QRectF badge(rect.right() - 10 - 34, top.bottom() + 8, 34, 34);
         p->setPen(Qt::NoPen);
         p->setBrush(theme.secondary);

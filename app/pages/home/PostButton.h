@@ -30,6 +30,9 @@ public:
     // The texts of the top panel, left to right: "-" for an absent tag.
     static QStringList tagTexts(const ShortLorvanModel &way);
     static bool showsSaleBadge(const ShortLorvanModel &way);
+    // Off: tiles are drawn as if no way were for sale (the search's tiles carry no sale state).
+    void setSaleBadgeShown(bool shown) { m_saleBadge = shown; }
+    bool saleBadgeShown() const { return m_saleBadge; }
     static bool showsLibraryBadge(const ShortLorvanModel &way);
 
     // Paints one tile into rect; poster and its blurred form may be null.
@@ -41,6 +44,7 @@ private:
 
     QPointer<QAbstractItemView> m_view;
     ImageCache *m_cache;
+    bool m_saleBadge = true;
     mutable QCache<QUrl, QImage> m_blurred;               // cost: bytes
     mutable QHash<QUrl, QPersistentModelIndex> m_waiting; // tiles waiting for their poster
     mutable QHash<QUrl, QImage> m_arrived;                // delivered, not yet painted

@@ -8,6 +8,7 @@
 #include "pages/map/MapModule.h"
 #include "pages/profile/Profile.h"
 #include "pages/projects/BookmarksModule.h"
+#include "pages/search/SearchModule.h"
 #include "theme/KestroThemeData.h"
 
 #include <QPainter>
@@ -44,8 +45,7 @@ Screen *createModule(int index, HomeModuleState *home) {
     case 2:
         return new MapModule;
     case 3:
-        return new NotBuiltPage(QStringLiteral("SearchModule"),
-                                QStringLiteral("Search, starting with an empty text."));
+        return new SearchModule(QString());
     case 4:
         return new Profile(QStringLiteral("-1"));
     }

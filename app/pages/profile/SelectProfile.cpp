@@ -91,8 +91,8 @@ void SelectProfile::refresh() {
 
 void SelectProfile::fillCheck() {
     // A page too short to scroll gets the next page at once, as scrolling would ask for it.
-    if (m_grid->isVisible() && m_grid->position() == 0 &&
-        m_grid->viewport()->height() > m_grid->maxScrollExtent())
+    if (m_grid->isVisible() &&
+        ScrollPaging::wantsFill(m_grid->position(), m_grid->viewport()->height(), m_grid->maxScrollExtent()))
         m_state->loadNextPage();
 }
 

@@ -1,7 +1,7 @@
 #include "TagActionChip.h"
 
 #include "main/Router.h"
-#include "pages/common/NotBuiltPage.h"
+#include "pages/search/SearchModule.h"
 #include "records/Tag.h"
 #include "theme/KestroThemeData.h"
 
@@ -30,9 +30,8 @@ QSize TagActionChip::sizeHint() const {
 }
 
 void TagActionChip::openSearch() {
-    // The search screen is not built yet; its placeholder carries the search text.
-    pushNotBuilt(QStringLiteral("SearchModule"), QStringLiteral("Search text: %1").arg(m_name),
-                 QStringLiteral("search"));
+    if (Router *router = Router::instance())
+        router->pushScreen(new SearchModule(m_name, SearchModule::Place::Pushed), QStringLiteral("search"));
 }
 
 void TagActionChip::paintEvent(QPaintEvent *) {

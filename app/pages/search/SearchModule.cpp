@@ -1,0 +1,165 @@
+#include "SearchModule.h"
+
+#include "SearchModuleState.h"
+#include "controls/SimpleInputFieldContainer.h"
+#include "controls/TextEditingController.h"
+#include "generated/S.h"
+#include "main/Router.h"
+#include "main/Routes.h"
+#include "pages/common/BackButton.h"
+#include "pages/home/LorvanListModel.h"
+#include "pages/home/PostButton.h"
+#include "pages/home/PostGridView.h"
+#include "theme/AppBar.h"
+#include "theme/KestroThemeData.h"
+#include "theme/Spinner.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kSearchBoxHeight = 40;
+// Shorter initial texts (none, or a letter) are for the user to complete: the box takes the focus.
+constexpr int kFocusBelowLength = 2;
+} // namespace
+
+SearchModule::SearchModule(const QString &initial, Place place, QWidget *parent)
+    : Screen(parent)
+    , m_state(new SearchModuleState(initial, this))
+    , m_bar(new AppBar(this))
+    , m_box(new SimpleInputFieldContainer([this](const QString &text) { m_state->type(text); }, QString(),
+                                          QStringLiteral("search"), new TextEditingController(initial, this)))
+    , m_reloadButton(
+          AppBar::iconButton(QStringLiteral("refresh"), QStringLiteral("reload"), QStringLiteral("F5")))
+    , m_stack(new QStackedWidget(this))
+    , m_noData(new QLabel(this))
+    , m_grid(new PostGridView(this))
+    , m_delegate(new PostButton(m_grid))
+    , m_moreSpinner(new Spinner(this, 28)) {
+    setObjectName(QStringLiteral("SearchModule"));
+    const ThemeData &theme = KestroThemeData::darkThemeData();
+
+    m_box->setObjectName(QStringLiteral("searchBox"));
+    m_box->setFixedHeight(kSearchBoxHeight);
+    if (place == Place::Pushed) {
+        m_bar->setLeading(backButton());
+        installBackKeys(this);
+    }
+    m_bar->setTitleWidget(m_box);
+    m_bar->addAction(m_reloadButton);
+
+    auto *spinnerPage = new QWidget(m_stack);
+    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
+    spinnerLayout->addWidget(new Spinner(spinnerPage), 0, Qt::AlignCenter);
+    m_noData->setAlignment(Qt::AlignCenter);
+    m_noData->setObjectName(QStringLiteral("noData"));
+    m_noData->setFont(theme.font(TextStyle::TitleMedium));
+
+    auto *gridPage = new QWidget(m_stack);
+    auto *gridLayout = new QVBoxLayout(gridPage);
+    gridLayout->setContentsMargins(10, 10, 10, 0);
+    gridLayout->addWidget(m_grid);
+    auto *uploads = new QWidget;
+    uploads->setObjectName(QStringLiteral("uploads"));
+    auto *uploadsLayout = new QVBoxLayout(uploads);
+    uploadsLayout->setContentsMargins(0, 0, 0, 0);
+    m_grid->setHeader(uploads);
+    m_moreSpinner->hide();
+    m_grid->setFooter(m_moreSpinner);
+
+    m_stack->addWidget(spinnerPage);
+    m_stack->addWidget(m_noData);
+    m_stack->addWidget(gridPage);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_bar);
+    layout->addWidget(m_stack, 1);
+
+    m_delegate->setSaleBadgeShown(false);
+    m_grid->setModel(m_state->drivers());
+    m_grid->setItemDelegate(m_delegate);
+    connect(m_grid, &PostGridView::tileActivated, this,
+            [this](const QModelIndex &index) { openTile(index.row()); });
+    connect(m_grid, &PostGridView::positionChanged, this,
+            [this](qreal position) { m_state->onScroll(position, m_grid->extentAfter()); });
+    connect(m_reloadButton, &QToolButton::clicked, m_state, &SearchModuleState::reload);
+    auto *f5 = new QShortcut(QKeySequence::Refresh, this);
+    f5->setContext(Qt::WindowShortcut);
+    connect(f5, &QShortcut::activated, m_reloadButton, &QToolButton::click);
+    // Enter in the box moves on to the results.
+    connect(m_box->lineEdit(), &QLineEdit::returnPressed, m_grid, [this] {
+        if (m_state->drivers()->rowCount() > 0)
+            m_grid->setFocus();
+    });
+
+    connect(m_state, &SearchModuleState::changed, this, &SearchModule::refresh);
+    connect(m_state, &SearchModuleState::pageArrived, this, &SearchModule::scheduleFillCheck);
+    m_focusBox = initial.size() < kFocusBelowLength;
+    setFocusProxy(m_focusBox ? static_cast<QWidget *>(m_box->lineEdit()) : m_grid);
+    rebuild();
+}
+
+QLineEdit *SearchModule::searchField() const {
+    return m_box->lineEdit();
+}
+
+void SearchModule::showEvent(QShowEvent *event) {
+    Screen::showEvent(event);
+    // However it was opened (a navigation button keeps its focus otherwise), a box waiting
+    // for its text takes the keyboard once.
+    if (m_focusBox) {
+        m_focusBox = false;
+        m_box->lineEdit()->setFocus();
+    }
+    refresh();
+    scheduleFillCheck();
+}
+
+void SearchModule::scheduleFillCheck() {
+    // After the frame that shows the new tiles, so the extents include them.
+    QTimer::singleShot(0, this, &SearchModule::fillCheck);
+}
+
+void SearchModule::fillCheck() {
+    if (m_grid->isVisible() &&
+        ScrollPaging::wantsFill(m_grid->position(), m_grid->viewport()->height(), m_grid->maxScrollExtent()))
+        m_state->loadNextPage();
+}
+
+SearchModule::Body SearchModule::body() const {
+    return static_cast<Body>(m_stack->currentIndex());
+}
+
+bool SearchModule::moreSpinnerVisible() const {
+    return m_moreSpinner->isVisibleTo(const_cast<SearchModule *>(this));
+}
+
+void SearchModule::rebuild() {
+    const S &s = S::of(this);
+    m_box->setLabel(s.search_of_list());
+    m_noData->setText(s.no_data());
+    refresh();
+}
+
+void SearchModule::refresh() {
+    const bool empty = m_state->drivers()->rowCount() == 0;
+    Body body = Body::Grid;
+    if (empty)
+        body = m_state->loading() ? Body::Spinner : Body::NoData;
+    m_stack->setCurrentIndex(int(body));
+    m_moreSpinner->setVisible(!empty && m_state->bMore());
+}
+
+void SearchModule::openTile(int row) {
+    if (row < 0 || row >= m_state->drivers()->rowCount())
+        return;
+    if (Router *router = Router::instance())
+        router->push(Locations::wayPage(m_state->drivers()->at(row).uuid()));
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The search: a search box in the title bar and the ways found as the feed's
+// tiles, paged as the list scrolls. It is the main screen's search module (an
+// empty text) and a screen of its own that a tag chip pushes with the tag's name,
+// which then has a back arrow.
+
+#include "main/Screen.h"
+
+class AppBar;
+class PostButton;
+class PostGridView;
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+class QToolButton;
+class SearchModuleState;
+class SimpleInputFieldContainer;
+class Spinner;
+
+class SearchModule : public Screen {
+    Q_OBJECT
+public:
+    enum class Place { Module, Pushed };
+    explicit SearchModule(const QString &initial, Place place = Place::Module, QWidget *parent = nullptr);
+
+    enum class Body { Spinner, NoData, Grid };
+    Body body() const;
+
+    SearchModuleState *state() const { return m_state; }
+    PostGridView *grid() const { return m_grid; }
+    PostButton *tileDelegate() const { return m_delegate; }
+    QLineEdit *searchField() const;
+    SimpleInputFieldContainer *searchBox() const { return m_box; }
+    QToolButton *reloadButton() const { return m_reloadButton; }
+    bool moreSpinnerVisible() const;
+
+    // The way page of the tile in row.
+    void openTile(int row);
+
+    void rebuild() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void refresh();
+    void scheduleFillCheck();
+    void fillCheck();
+
+    SearchModuleState *m_state;
+    AppBar *m_bar;
+    SimpleInputFieldContainer *m_box;
+    QToolButton *m_reloadButton;
+    QStackedWidget *m_stack;
+    QLabel *m_noData;
+    PostGridView *m_grid;
+    PostButton *m_delegate;
+    Spinner *m_moreSpinner;
+    bool m_focusBox;
+};

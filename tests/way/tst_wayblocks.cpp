@@ -8,6 +8,9 @@
 #include "pages/common/NotBuiltPage.h"
 #include "pages/search/SearchModule.h"
 #include "pages/search/SearchModuleState.h"
+#include "map/TileMapView.h"
+#include "pages/map/MapModule.h"
+#include "pages/map/MapModuleState.h"
 #include "pages/way/widgets/AddressWidget.h"
 #include "pages/way/widgets/BlockWidget.h"
 #include "pages/way/widgets/TagActionChip.h"
@@ -136,10 +139,13 @@ private slots:
         address->mapButton()->click();
         QVERIFY(waitUntil([&] { return m_app->router()->depth() == 2; }));
         QCOMPARE(calls, QStringList{u"0 at depth 1"_s}); // before the map is shown
-        auto *map = qobject_cast<NotBuiltPage *>(m_app->router()->currentScreen());
+        auto *map = qobject_cast<MapModule *>(m_app->router()->currentScreen());
         QVERIFY(map);
-        QCOMPARE(map->screenName(), u"MapModule"_s);
-        QVERIFY(labelTexts(map).contains(u"Surroundings of: "_s + place));
+        QCOMPARE(map->state()->place(), std::optional<QString>(place));
+        QVERIFY(!map->searchBar());
+        // The surroundings of a known place open on it; an unreadable place keeps the default.
+        const double lat = place.startsWith(u"POINT"_s) ? 55.7558 : MapModuleState::kDefaultLat;
+        QVERIFY(std::abs(map->map()->center().latitude() - lat) < 1e-9);
         m_app->router()->pop();
         QVERIFY(waitUntil([&] { return calls.size() == 2; }));
         QCOMPARE(calls, (QStringList{u"0 at depth 1"_s, u"1 at depth 1"_s}));

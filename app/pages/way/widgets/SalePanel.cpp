@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int contentMaxWidth = 1000;
+constexpr int salePanelMaxWidth = 1000;
 constexpr int saleSideGap = 20;
 } // namespace
 
@@ -36,7 +36,7 @@ SalePanel::SalePanel(const Content &content, QWidget *parent)
     auto *centring = new QHBoxLayout(this);
     centring->setContentsMargins(saleSideGap, 16, saleSideGap, 16);
     auto *inner = new QWidget;
-    inner->setMaximumWidth(contentMaxWidth - 2 * saleSideGap);
+    inner->setMaximumWidth(salePanelMaxWidth - 2 * saleSideGap);
     centring->addWidget(inner, 1);
 
     if (content.purchased) {

@@ -108,11 +108,11 @@ QList<QWidget *> PlaceSearchBar::resultButtons() const {
 }
 
 void PlaceSearchBar::place(const QSize &mapSize) {
-    const int width = std::min(kMaxWidth, mapSize.width() - 20);
+    const int width = std::min(kMaxWidth, mapSize.width() - 44);
     const bool shown = m_search->viewSearchList();
     const int panelHeight = m_search->mapData().isEmpty() ? 100 : 300;
     const int height = shown ? kPanelTop + panelHeight : kRowHeight;
-    setGeometry((mapSize.width() - width) / 2, 10, width, height);
+    setGeometry((mapSize.width() - width) / 2, 20, width, height);
     m_row->setGeometry(0, 0, width, kRowHeight);
     m_panel->setGeometry(0, kPanelTop, width, panelHeight);
     m_panel->setVisible(shown);
@@ -157,7 +157,7 @@ void PlaceSearchBar::paintEvent(QPaintEvent *) {
     if (!m_greenBox) {
         // A dark field, so the box reads on light and dark map areas alike.
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(24, 24, 24, 230));
+        p.setBrush(QColor(24, 24, 24));
         p.drawRoundedRect(QRectF(m_box->geometry().translated(m_row->pos())).adjusted(-2, -2, 2, 2), 14, 14);
         return;
     }

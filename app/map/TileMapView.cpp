@@ -65,16 +65,43 @@ void TileMapView::panBy(const QPointF &delta) {
 void TileMapView::moved(const QPointF &delta) {
     const QPoint whole = delta.toPoint();
     const bool shortMove = std::abs(whole.x()) < width() / 2 && std::abs(whole.y()) < height() / 2;
-    if (QPointF(whole) == delta && !whole.isNull() && shortMove && isVisible()) {
+    const QRect free =
+        QPointF(whole) == delta && !whole.isNull() && shortMove && isVisible() ? uncovered() : QRect();
+    if (free.height() > std::abs(whole.y()) + 1) {
         // The picture moves as it is and only the strip the move uncovers is drawn, so a
         // drag costs the same with many markers as with none. What stays in place (the
-        // rounded corners, the attribution) is drawn again where it is.
-        scroll(whole.x(), whole.y());
-        update(fixedParts());
+        // rounded corners, the attribution, the band under a search box) is drawn again.
+        scroll(whole.x(), whole.y(), free);
+        update(fixedParts() + (QRegion(rect()) - free));
     } else {
         update();
     }
     emit cameraChanged();
+}
+
+QRect TileMapView::uncovered() const {
+    // Widgets stacked over the map (a search box at the top) would make the window system
+    // move their pixels too; the band they cover is left out of the move and drawn anew.
+    QRect free = rect();
+    const QWidget *parent = parentWidget();
+    if (!parent)
+        return free;
+    const QObjectList &siblings = parent->children();
+    for (qsizetype i = siblings.indexOf(const_cast<TileMapView *>(this)) + 1; i < siblings.size(); ++i) {
+        const auto *w = qobject_cast<const QWidget *>(siblings.at(i));
+        if (!w || !w->isVisible() || w->isWindow())
+            continue;
+        const QRect over = w->geometry().translated(-pos()) & free;
+        if (over.isEmpty())
+            continue;
+        if (over.center().y() < height() / 2)
+            free.setTop(std::max(free.top(), over.bottom() + 1));
+        else
+            free.setBottom(std::min(free.bottom(), over.top() - 1));
+        if (free.isEmpty())
+            return {};
+    }
+    return free;
 }
 
 QRegion TileMapView::fixedParts() const {

@@ -96,6 +96,7 @@ private:
     // The camera moved by delta screen pixels.
     void moved(const QPointF &delta);
     QRegion fixedParts() const;
+    QRect uncovered() const;
 
     QPointer<TileLoader> m_loader;
     MapCamera m_camera;

@@ -1,6 +1,6 @@
 // The tile map against the emulator's tiles.
 //
-// Pan: a 1280x720 map at zoom 14 is dragged step by step until 200 different tiles have
+// Pan: the map screen (1280x720, its map at zoom 14) is dragged step by step until 200 different tiles have
 // been shown, each step drawn once its tiles are in. Counts the tile requests the
 // emulator saw (each tile at most once) and checks the memory of decoded tiles against
 // its bound. Then the time to draw one pan step with 300 markers in view, as a ratio to
@@ -15,6 +15,7 @@
 #include "classes/ImageCache.h"
 #include "map/TileLoader.h"
 #include "map/TileMapView.h"
+#include "pages/map/MapModule.h"
 #include "pages/map/widgets/MarkerLayer.h"
 
 #include <QApplication>
@@ -119,10 +120,14 @@ int main(int argc, char **argv) {
     nam.setCache(cache);
     TileLoader loader(emulator.origin(), TileLoader::kSharedMemoryBytes, &nam);
 
-    TileMapView view(&loader);
-    view.resize(1280, 720);
-    view.setCamera(MapCamera(LatLng(55.75291, 37.621564), 14));
-    view.show();
+    // The real map screen, with its search box and filter button over the map.
+    TestSupport::installRecordingStore({});
+    MapModule module(std::nullopt, std::nullopt, &loader);
+    module.resize(1280, 720);
+    module.show();
+    TileMapView &view = *module.map();
+    TestSupport::waitUntil([&] { return !module.markerLayer()->markers().isEmpty(); }, 10000);
+    module.markerLayer()->setMarkers({});
     QImage frame(view.size(), QImage::Format_ARGB32_Premultiplied);
 
     // Pan until 200 different tiles were on screen.
@@ -148,7 +153,7 @@ int main(int argc, char **argv) {
     // Frame time of a pan step: none against 300 markers in view.
     settle(view, loader, frame);
     const double bare = medianFrameUs(view, 201);
-    MarkerLayer markers(&view);
+    MarkerLayer &markers = *module.markerLayer();
     QList<MarkerModel> list;
     auto *random = QRandomGenerator::global();
     const QList<QString> posters = [&] {

@@ -4,19 +4,14 @@
 
 #include "LorvanListModel.h"
 #include "api/ApiGetBloc.h"
-#include "api/ExceptionText.h"
 #include "api/endpoints/Ways.h"
 #include "generated/S.h"
 #include "records/LorvansPageModel.h"
-#include "theme/SnackBar.h"
-
-#include <algorithm>
-#include <limits>
 
 HomeModuleState::HomeModuleState(QObject *parent)
     : QObject(parent)
+    , m_list(new LorvanListModel(this))
     , m_forPay(S::of(nullptr).on_sale())
-    , m_drivers(new LorvanListModel(this))
     , m_bloc(new ApiGetBloc(this)) {
     connect(m_bloc, &ApiGetBloc::stateChanged, this, &HomeModuleState::onState);
     request();
@@ -27,41 +22,20 @@ bool HomeModuleState::loading() const {
 }
 
 void HomeModuleState::request() {
-    m_failed = false;
-    m_bloc->add(Endpoints::Ways::all(m_page, m_filterType));
+    m_list.failed = false;
+    m_bloc->add(Endpoints::Ways::all(m_list.page, m_filterType));
 }
 
 void HomeModuleState::onState(const ApiState &state) {
-    switch (state.kind()) {
-    case ApiState::Kind::Await:
-        m_bUpdate = true;
-        m_bMore = true;
-        return;
-    case ApiState::Kind::Successful: {
-        const auto page = LorvansPageModel::fromJson(state.get<ApiSuccessfulState>()->json);
-        m_bMore = false;
-        m_bUpdate = false;
-        if (!page) {
-            // An answer of the wrong shape is not shown; the user hears why, as for other failures.
-            qCWarning(lcFeed, "feed page not shown: %s", qPrintable(page.error().message()));
-            m_failed = true;
-            ShowSnackBar(ExceptionText::kuvExceptionTextError(TransportErrorKind::badResponse), 4);
-            emit changed();
-            return;
-        }
-        m_maxPage = int(std::clamp<qint64>(page->pages(), 0, std::numeric_limits<int>::max()));
-        m_drivers->append(page->data());
+    std::optional<LorvansPageModel> page;
+    switch (m_list.apply(state, lcFeed(), "feed page", &page)) {
+    case TilePages::Outcome::Arrived:
         emit changed();
         if (page->verifyEmail() == false)
             emit needsVerification();
         emit pageArrived();
         return;
-    }
-    case ApiState::Kind::Error:
-        m_failed = true;
-        m_bMore = false;
-        m_bUpdate = false;
-        ShowSnackBar(state.get<ApiErrorState>()->message, 4);
+    case TilePages::Outcome::Failed:
         emit changed();
         return;
     default:
@@ -70,10 +44,8 @@ void HomeModuleState::onState(const ApiState &state) {
 }
 
 void HomeModuleState::loadNextPage() {
-    if (m_bMore || m_page >= m_maxPage)
+    if (!m_list.advance())
         return;
-    ++m_page;
-    m_bMore = true;
     request();
     emit changed();
 }
@@ -81,22 +53,19 @@ void HomeModuleState::loadNextPage() {
 void HomeModuleState::onScroll(qreal position, int extentAfter) {
     if (extentAfter < kLoadAhead)
         loadNextPage();
-    if (ScrollPaging::pullStartsReload(position, m_bUpdate))
+    if (ScrollPaging::pullStartsReload(position, m_list.bUpdate))
         reload();
 }
 
 void HomeModuleState::reload() {
-    m_page = 1;
-    m_drivers->clear();
+    m_list.restart(false);
     request();
     emit changed();
 }
 
 void HomeModuleState::chooseFilter(int index) {
     m_filterType = index - 1;
-    m_page = 1;
-    m_maxPage = 1;
-    m_drivers->clear();
+    m_list.restart(true);
     request();
     // After the request, so the emptied grid shows the spinner, not "No data".
     emit changed();

@@ -6,6 +6,8 @@
 
 #include "ScrollPaging.h"
 
+#include "TilePages.h"
+
 #include <QObject>
 #include <QString>
 
@@ -22,18 +24,18 @@ public:
     // Requests page 1 with no filter at once.
     explicit HomeModuleState(QObject *parent = nullptr);
 
-    int page() const { return m_page; }
-    int maxPage() const { return m_maxPage; }
-    bool bMore() const { return m_bMore; }
-    bool bUpdate() const { return m_bUpdate; }
+    int page() const { return m_list.page; }
+    int maxPage() const { return m_list.maxPage; }
+    bool bMore() const { return m_list.bMore; }
+    bool bUpdate() const { return m_list.bUpdate; }
     int filterType() const { return m_filterType; }
     QString forPay() const { return m_forPay; }
-    LorvanListModel *drivers() const { return m_drivers; }
+    LorvanListModel *drivers() const { return m_list.drivers; }
     ApiGetBloc *bloc() const { return m_bloc; }
     // A page request is under way.
     bool loading() const;
     // The last request failed and nothing has been asked since.
-    bool failed() const { return m_failed; }
+    bool failed() const { return m_list.failed; }
 
     // The scroll listener: position is the grid's scroll position (negative while
     // pulled past the top), extentAfter what lies below the visible part.
@@ -57,13 +59,8 @@ private:
     void request();
     void onState(const ApiState &state);
 
-    int m_page = 1;
-    int m_maxPage = 1;
-    bool m_bMore = false;
-    bool m_bUpdate = false;
+    TilePages m_list;
     int m_filterType = -1;
     QString m_forPay;
-    bool m_failed = false;
-    LorvanListModel *m_drivers;
     ApiGetBloc *m_bloc;
 };

@@ -10,6 +10,8 @@
 
 #include "pages/home/ScrollPaging.h"
 
+#include "pages/home/TilePages.h"
+
 #include <QObject>
 #include <QString>
 
@@ -29,16 +31,16 @@ public:
     explicit SearchModuleState(const QString &initial, QObject *parent = nullptr);
 
     QString search() const { return m_search; }
-    int page() const { return m_page; }
-    int maxPage() const { return m_maxPage; }
-    bool bMore() const { return m_bMore; }
-    bool bUpdate() const { return m_bUpdate; }
-    LorvanListModel *drivers() const { return m_drivers; }
+    int page() const { return m_list.page; }
+    int maxPage() const { return m_list.maxPage; }
+    bool bMore() const { return m_list.bMore; }
+    bool bUpdate() const { return m_list.bUpdate; }
+    LorvanListModel *drivers() const { return m_list.drivers; }
     ApiPostBloc *bloc() const { return m_bloc; }
     // A request is under way.
     bool loading() const;
     // The last request failed and nothing has been asked since.
-    bool failed() const { return m_failed; }
+    bool failed() const { return m_list.failed; }
 
     // The typing delay (tests fire it instead of waiting).
     Debounce *typingTimer() const { return m_time; }
@@ -65,12 +67,7 @@ private:
 
     QString m_search;
     QString m_typed; // the text the pending typing delay will send
-    int m_page = 1;
-    int m_maxPage = 1;
-    bool m_bMore = false;
-    bool m_bUpdate = false;
-    bool m_failed = false;
-    LorvanListModel *m_drivers;
+    TilePages m_list;
     ApiPostBloc *m_bloc = nullptr;
     Debounce *m_time;
 };

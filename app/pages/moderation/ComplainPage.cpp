@@ -6,6 +6,7 @@
 #include "generated/S.h"
 #include "main/Router.h"
 #include "pages/common/BackButton.h"
+#include "pages/common/CentredColumn.h"
 #include "pages/common/Labels.h"
 #include "theme/AppBar.h"
 #include "theme/Spinner.h"
@@ -45,19 +46,10 @@ void ComplainPage::rebuild() {
     const S &s = S::of(this);
     m_bar->setTitle(s.complain_title());
 
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("complainScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *inner = new QWidget;
-    auto *centring = new QHBoxLayout(inner);
-    centring->setContentsMargins(20, 20, 20, 0);
-    auto *column = new QWidget;
-    column->setMaximumWidth(complainMaxWidth);
-    auto *col = new QVBoxLayout(column);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(12);
+    const CentredColumn page =
+        centredColumn(QStringLiteral("complainScroll"), complainMaxWidth, QMargins(20, 20, 20, 0), 12);
+    QScrollArea *scroll = page.scroll;
+    QVBoxLayout *col = page.column;
 
     QLabel *question = textLabel(s.complain_question(), TextStyle::TitleSmall);
     question->setWordWrap(true);
@@ -83,9 +75,6 @@ void ComplainPage::rebuild() {
     col->addWidget(m_spinner, 0, Qt::AlignHCenter);
     col->addSpacing(50);
     col->addStretch();
-
-    centring->addWidget(column, 1);
-    scroll->setWidget(inner);
 
     if (m_body) {
         m_bodyLayout->removeWidget(m_body);

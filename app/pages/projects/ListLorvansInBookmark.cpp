@@ -5,6 +5,7 @@
 #include "main/Router.h"
 #include "main/Routes.h"
 #include "pages/common/BackButton.h"
+#include "pages/common/CentredColumn.h"
 #include "pages/common/Labels.h"
 #include "theme/AppBar.h"
 #include "theme/Spinner.h"
@@ -84,19 +85,10 @@ void ListLorvansInBookmark::showBody() {
     if (m_state->bMore()) {
         body = centred(new Spinner(nullptr, 40));
     } else {
-        auto *scroll = new QScrollArea;
-        scroll->setObjectName(QStringLiteral("projectWays"));
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        auto *inner = new QWidget;
-        auto *centring = new QHBoxLayout(inner);
-        centring->setContentsMargins(10, 10, 10, 10);
-        auto *column = new QWidget;
-        column->setMaximumWidth(wayListMaxWidth);
-        auto *cards = new QVBoxLayout(column);
-        cards->setContentsMargins(0, 0, 0, 0);
-        cards->setSpacing(10);
+        const CentredColumn page =
+            centredColumn(QStringLiteral("projectWays"), wayListMaxWidth, QMargins(10, 10, 10, 10), 10);
+        QScrollArea *scroll = page.scroll;
+        QVBoxLayout *cards = page.column;
         for (const LorvanData &entry : m_state->drivers()) {
             const LorVan way = entry.way();
             auto *card = new ProjectWayCard(way.uuid(), way.poster().poster250(), way.street());
@@ -105,8 +97,6 @@ void ListLorvansInBookmark::showBody() {
             cards->addWidget(card);
         }
         cards->addStretch();
-        centring->addWidget(column, 1);
-        scroll->setWidget(inner);
         body = scroll;
     }
     if (m_body) {

@@ -2,6 +2,7 @@
 
 #include "ProjectWidget.h"
 #include "generated/S.h"
+#include "pages/common/CentredColumn.h"
 #include "pages/projects/BookmarksModuleState.h"
 #include "theme/KestroThemeData.h"
 
@@ -59,19 +60,10 @@ void BookmarksList::rebuild() {
         m_empty = message;
         m_body = box;
     } else {
-        auto *scroll = new QScrollArea;
-        scroll->setObjectName(QStringLiteral("projectScroll"));
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        auto *inner = new QWidget;
-        auto *centring = new QHBoxLayout(inner);
-        centring->setContentsMargins(10, 10, 10, 10);
-        auto *column = new QWidget;
-        column->setMaximumWidth(projectListMaxWidth);
-        auto *rows = new QVBoxLayout(column);
-        rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(10);
+        const CentredColumn page =
+            centredColumn(QStringLiteral("projectScroll"), projectListMaxWidth, QMargins(10, 10, 10, 10), 10);
+        QScrollArea *scroll = page.scroll;
+        QVBoxLayout *rows = page.column;
         for (const Project &project : m_state->projects()) {
             auto *row = new ProjectWidget(project.uuid(), project.name(), m_state->isCurrent(project));
             connect(row, &ProjectWidget::selectClicked, m_state,
@@ -80,8 +72,6 @@ void BookmarksList::rebuild() {
             rows->addWidget(row);
         }
         rows->addStretch();
-        centring->addWidget(column, 1);
-        scroll->setWidget(inner);
         m_body = scroll;
     }
     m_layout->addWidget(m_body);

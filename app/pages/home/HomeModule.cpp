@@ -5,6 +5,7 @@
 #include "LorvanListModel.h"
 #include "PostButton.h"
 #include "PostGridView.h"
+#include "TileListBody.h"
 #include "generated/S.h"
 #include "main/LocaleProvider.h"
 #include "main/Router.h"
@@ -27,46 +28,17 @@ HomeModule::HomeModule(HomeModuleState *state, QWidget *parent)
     , m_filterButton(AppBar::iconButton(QStringLiteral("filter_list"), QStringLiteral("filter"), {}))
     , m_reloadButton(
           AppBar::iconButton(QStringLiteral("refresh"), QStringLiteral("reload"), QStringLiteral("F5")))
-    , m_stack(new QStackedWidget(this))
-    , m_noData(new QLabel(this))
-    , m_grid(new PostGridView(this))
-    , m_delegate(new PostButton(m_grid))
-    , m_uploads(new QVBoxLayout)
-    , m_moreSpinner(new Spinner(this, 28)) {
+    , m_stack(new TileListBody(this))
+    , m_noData(m_stack->noData())
+    , m_grid(m_stack->grid())
+    , m_delegate(m_stack->delegate())
+    , m_uploads(m_stack->uploads())
+    , m_moreSpinner(m_stack->moreSpinner()) {
     setObjectName(QStringLiteral("HomeModule"));
-    const ThemeData &theme = KestroThemeData::darkThemeData();
     LocaleProvider::shared().loadLocale();
 
     m_bar->addAction(m_reloadButton);
     m_bar->addAction(m_filterButton);
-
-    // Body pages.
-    auto *spinnerPage = new QWidget(m_stack);
-    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
-    spinnerLayout->addWidget(new Spinner(spinnerPage), 0, Qt::AlignCenter);
-    m_noData->setAlignment(Qt::AlignCenter);
-    m_noData->setObjectName(QStringLiteral("noData"));
-    m_noData->setFont(theme.font(TextStyle::TitleMedium));
-
-    auto *gridPage = new QWidget(m_stack);
-    auto *gridLayout = new QVBoxLayout(gridPage);
-    gridLayout->setContentsMargins(10, 10, 10, 0);
-    gridLayout->addWidget(m_grid);
-    // The upload progress lists scroll with the tiles above them; empty (and taking no
-    // room) until uploads run.
-    auto *uploadsBox = new QWidget;
-    uploadsBox->setObjectName(QStringLiteral("uploads"));
-    uploadsBox->setLayout(m_uploads);
-    m_uploads->setContentsMargins(0, 0, 0, 0);
-    m_uploads->setSpacing(10);
-    m_grid->setHeader(uploadsBox);
-    // Below the tiles while a further page loads.
-    m_moreSpinner->hide();
-    m_grid->setFooter(m_moreSpinner);
-
-    m_stack->addWidget(spinnerPage);
-    m_stack->addWidget(m_noData);
-    m_stack->addWidget(gridPage);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -75,7 +47,6 @@ HomeModule::HomeModule(HomeModuleState *state, QWidget *parent)
     layout->addWidget(m_stack, 1);
 
     m_grid->setModel(state->drivers());
-    m_grid->setItemDelegate(m_delegate);
     connect(m_grid, &PostGridView::tileActivated, this,
             [this](const QModelIndex &index) { openTile(index.row()); });
     connect(m_grid, &PostGridView::positionChanged, this, [this](qreal position) {

@@ -13,7 +13,7 @@ class HomeFilterDialog;
 class PostButton;
 class PostGridView;
 class QLabel;
-class QStackedWidget;
+class TileListBody;
 class QToolButton;
 class QVBoxLayout;
 class Spinner;
@@ -59,7 +59,7 @@ private:
     AppBar *m_bar;
     QToolButton *m_filterButton;
     QToolButton *m_reloadButton;
-    QStackedWidget *m_stack;
+    TileListBody *m_stack;
     QLabel *m_noData;
     PostGridView *m_grid;
     PostButton *m_delegate;

@@ -10,6 +10,7 @@
 #include "pages/home/LorvanListModel.h"
 #include "pages/home/PostButton.h"
 #include "pages/home/PostGridView.h"
+#include "pages/home/TileListBody.h"
 #include "theme/AppBar.h"
 #include "theme/KestroThemeData.h"
 #include "theme/Spinner.h"
@@ -36,13 +37,12 @@ SearchModule::SearchModule(const QString &initial, Place place, QWidget *parent)
                                           QStringLiteral("search"), new TextEditingController(initial, this)))
     , m_reloadButton(
           AppBar::iconButton(QStringLiteral("refresh"), QStringLiteral("reload"), QStringLiteral("F5")))
-    , m_stack(new QStackedWidget(this))
-    , m_noData(new QLabel(this))
-    , m_grid(new PostGridView(this))
-    , m_delegate(new PostButton(m_grid))
-    , m_moreSpinner(new Spinner(this, 28)) {
+    , m_stack(new TileListBody(this))
+    , m_noData(m_stack->noData())
+    , m_grid(m_stack->grid())
+    , m_delegate(m_stack->delegate())
+    , m_moreSpinner(m_stack->moreSpinner()) {
     setObjectName(QStringLiteral("SearchModule"));
-    const ThemeData &theme = KestroThemeData::darkThemeData();
 
     m_box->setObjectName(QStringLiteral("searchBox"));
     m_box->setFixedHeight(kSearchBoxHeight);
@@ -53,29 +53,6 @@ SearchModule::SearchModule(const QString &initial, Place place, QWidget *parent)
     m_bar->setTitleWidget(m_box);
     m_bar->addAction(m_reloadButton);
 
-    auto *spinnerPage = new QWidget(m_stack);
-    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
-    spinnerLayout->addWidget(new Spinner(spinnerPage), 0, Qt::AlignCenter);
-    m_noData->setAlignment(Qt::AlignCenter);
-    m_noData->setObjectName(QStringLiteral("noData"));
-    m_noData->setFont(theme.font(TextStyle::TitleMedium));
-
-    auto *gridPage = new QWidget(m_stack);
-    auto *gridLayout = new QVBoxLayout(gridPage);
-    gridLayout->setContentsMargins(10, 10, 10, 0);
-    gridLayout->addWidget(m_grid);
-    auto *uploads = new QWidget;
-    uploads->setObjectName(QStringLiteral("uploads"));
-    auto *uploadsLayout = new QVBoxLayout(uploads);
-    uploadsLayout->setContentsMargins(0, 0, 0, 0);
-    m_grid->setHeader(uploads);
-    m_moreSpinner->hide();
-    m_grid->setFooter(m_moreSpinner);
-
-    m_stack->addWidget(spinnerPage);
-    m_stack->addWidget(m_noData);
-    m_stack->addWidget(gridPage);
-
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -84,7 +61,6 @@ SearchModule::SearchModule(const QString &initial, Place place, QWidget *parent)
 
     m_delegate->setSaleBadgeShown(false);
     m_grid->setModel(m_state->drivers());
-    m_grid->setItemDelegate(m_delegate);
     connect(m_grid, &PostGridView::tileActivated, this,
             [this](const QModelIndex &index) { openTile(index.row()); });
     connect(m_grid, &PostGridView::positionChanged, this,

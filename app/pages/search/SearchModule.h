@@ -11,7 +11,7 @@ class PostButton;
 class PostGridView;
 class QLabel;
 class QLineEdit;
-class QStackedWidget;
+class TileListBody;
 class QToolButton;
 class SearchModuleState;
 class SimpleInputFieldContainer;
@@ -51,7 +51,7 @@ private:
     AppBar *m_bar;
     SimpleInputFieldContainer *m_box;
     QToolButton *m_reloadButton;
-    QStackedWidget *m_stack;
+    TileListBody *m_stack;
     QLabel *m_noData;
     PostGridView *m_grid;
     PostButton *m_delegate;

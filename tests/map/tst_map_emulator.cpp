@@ -78,8 +78,9 @@ private slots:
         module->state()->markerTimer()->fire();
         QVERIFY(waitUntil([&] {
             const auto &markers = module->markerLayer()->markers();
-            return std::any_of(markers.begin(), markers.end(),
-                               [](const MarkerModel &m) { return std::abs(m.geo.longitude() - 49.11) < 0.05; });
+            return std::any_of(markers.begin(), markers.end(), [](const MarkerModel &m) {
+                return std::abs(m.geo.longitude() - 49.11) < 0.05;
+            });
         }));
 
         // Open the Kazan way under its marker.

@@ -5,11 +5,13 @@
 
 #include "MediaModule.h"
 
+#include "FrameImage.h"
+
 #include "facilities/VideoPlayer.h"
 
 #include <QAudioOutput>
-#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMediaFormat>
 #include <QMediaPlayer>
@@ -17,11 +19,10 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QSlider>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QVideoWidget>
-#include <QWindow>
+#include <QVideoFrame>
+#include <QVideoSink>
 #include <array>
 #include <tuple>
 #include <utility>
@@ -94,44 +95,65 @@ QIcon glyph(Glyph kind) {
     return icon;
 }
 
-// The native window QVideoWidget renders into: the one window that appeared while the widget was made.
-QWindow *newVideoWindow(const QWindowList &before) {
-    for (QWindow *w : QGuiApplication::allWindows()) {
-        if (!before.contains(w) && w->inherits("QVideoWindow"))
-            return w;
-    }
-    return nullptr;
-}
-
-// Holds the pipeline back until the view has set up its rendering. The view hands its
-// graphics context to the video sink on its first frame request; the GStreamer backend
-// then rebuilds the sink inside the pipeline, and a pipeline still starting from a
-// network source is left paused for good: the player says playing, the picture stays
-// black. A page that starts the preview while its view is still hidden (parked between
-// contents) would always meet that.
-class ViewReadiness : public QObject {
+// The picture, painted from the video sink's frames with QPainter. QVideoWidget renders
+// through a native window of its own: on X11 that loads the GL stack (some 90 MB
+// resident, llvmpipe without a GPU), and without GL it keeps a backing store of the
+// window's size that is never freed, so every page that showed a video left one behind.
+// Frames arrive in system memory here; each is converted on the CPU once, when it is painted.
+class FrameView final : public QWidget {
 public:
-    ViewReadiness(QWindow *window, std::function<void()> ready, QObject *parent)
-        : QObject(parent)
-        , m_ready(std::move(ready)) {
-        window->installEventFilter(this);
+    explicit FrameView(QWidget *parent = nullptr)
+        : QWidget(parent)
+        , m_sink(new QVideoSink(this)) {
+        setObjectName(QStringLiteral("videoView"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setFocusPolicy(Qt::StrongFocus);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
+            m_frame = frame;
+            m_image = QImage();
+            update();
+        });
     }
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::UpdateRequest && static_cast<QWindow *>(watched)->isExposed()) {
-            watched->removeEventFilter(this);
-            // Once the window has handled this request, after its sink has its context.
-            QTimer::singleShot(0, this, [this] {
-                m_isReady = true;
-                m_ready();
-            });
+    QVideoSink *sink() const { return m_sink; }
+
+    void setFullScreen(bool fullScreen) {
+        if (fullScreen == isFullScreen())
+            return;
+        setWindowFlag(Qt::Window, fullScreen);
+        if (fullScreen)
+            showFullScreen();
+        else
+            showNormal();
+    }
+    QSize sizeHint() const override { return {640, 360}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::black);
+        if (m_image.isNull() && m_frame.isValid()) {
+            m_image = frameImage(m_frame);
+            m_frame = QVideoFrame(); // its buffer goes back to the decoder
         }
-        return false;
+        if (m_image.isNull())
+            return;
+        QRect target(QPoint(), m_image.size().scaled(size(), Qt::KeepAspectRatio));
+        target.moveCenter(rect().center());
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(target, m_image);
     }
-    bool isReady() const { return m_isReady; }
+    void keyPressEvent(QKeyEvent *event) override {
+        if (event->key() == Qt::Key_Escape && isFullScreen())
+            setFullScreen(false);
+        else
+            QWidget::keyPressEvent(event);
+    }
 
 private:
-    std::function<void()> m_ready;
-    bool m_isReady = false;
+    QVideoSink *m_sink;
+    QVideoFrame m_frame;
+    QImage m_image;
 };
 
 // QtMultimedia player with a desktop control bar under the picture.
@@ -139,12 +161,9 @@ class QtVideoPlayer final : public VideoPlayer {
 public:
     explicit QtVideoPlayer(QWidget *parent)
         : m_root(new QWidget(parent))
-        , m_video(makeVideoWidget())
+        , m_video(new FrameView)
         , m_player(new QMediaPlayer(m_root))
         , m_audio(new QAudioOutput(m_root)) {
-        if (m_videoWindow)
-            m_view = new ViewReadiness(
-                m_videoWindow, [this] { startIfWanted(); }, m_root);
         m_root->setObjectName(QStringLiteral("videoPlayer"));
         m_root->setStyleSheet(
             QStringLiteral("QToolButton { border: none; color: white; font-size: 16px; padding: 4px 8px; }"
@@ -153,7 +172,7 @@ public:
                            "QSlider::sub-page:horizontal { background: #43A047; border-radius: 2px; }"
                            "QSlider::handle:horizontal { width: 12px; margin: -4px 0; background: white; "
                            "border-radius: 6px; }"));
-        m_player->setVideoOutput(m_video);
+        m_player->setVideoOutput(m_video->sink());
         m_player->setAudioOutput(m_audio);
 
         m_playButton = new QToolButton;
@@ -228,30 +247,17 @@ public:
     }
 
     QWidget *widget() override { return m_root; }
-    void setSource(const QUrl &url) override {
-        // Opening a source already starts the pipeline (it prerolls), so that waits for the view too.
-        if (!m_view || m_view->isReady())
-            m_player->setSource(url);
-        else
-            m_pendingSource = url;
-    }
+    void setSource(const QUrl &url) override { m_player->setSource(url); }
     void play() override {
         m_wantsToPlay = true;
-        if (!m_view || m_view->isReady())
-            m_player->play();
-        else
-            refresh();
+        m_player->play();
     }
     void pause() override {
         m_wantsToPlay = false;
         m_player->pause();
         refresh();
     }
-    // Playing as far as the page is concerned: started, or waiting for its view to start.
-    bool isPlaying() const override {
-        return m_player->playbackState() == QMediaPlayer::PlayingState ||
-               (m_wantsToPlay && m_view && !m_view->isReady());
-    }
+    bool isPlaying() const override { return m_player->playbackState() == QMediaPlayer::PlayingState; }
     void setMuted(bool muted) override {
         m_audio->setMuted(muted);
         refresh();
@@ -264,19 +270,6 @@ public:
     void setFullScreen(bool fullScreen) override { m_video->setFullScreen(fullScreen); }
 
 private:
-    QVideoWidget *makeVideoWidget() {
-        const QWindowList before = QGuiApplication::allWindows();
-        auto *video = new QVideoWidget;
-        m_videoWindow = newVideoWindow(before);
-        return video;
-    }
-    void startIfWanted() {
-        if (!m_pendingSource.isEmpty())
-            m_player->setSource(std::exchange(m_pendingSource, QUrl()));
-        if (m_wantsToPlay)
-            m_player->play();
-    }
-
     void refresh() {
         m_playButton->setIcon(glyph(isPlaying() ? Glyph::Pause : Glyph::Play));
         m_playButton->setToolTip(isPlaying() ? QStringLiteral("Pause") : QStringLiteral("Play"));
@@ -288,11 +281,8 @@ private:
     }
 
     QPointer<QWidget> m_root;
-    QWindow *m_videoWindow = nullptr; // made with m_video, owned by it
-    ViewReadiness *m_view = nullptr;  // none when the view renders without a window of its own
     bool m_wantsToPlay = false;
-    QUrl m_pendingSource;
-    QVideoWidget *m_video;
+    FrameView *m_video;
     QMediaPlayer *m_player;
     QAudioOutput *m_audio;
     QToolButton *m_playButton;

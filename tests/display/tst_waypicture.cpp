@@ -68,15 +68,9 @@ class WayPictureTest : public QObject {
 
     VideoPlayer *player() const { return m_page->state()->player(); }
 
-    // The area the picture is drawn in: the QVideoWidget inside the player (the module
-    // is loaded at run time, so it is found by class name).
-    QWidget *videoView() const {
-        for (QWidget *w : player()->widget()->findChildren<QWidget *>()) {
-            if (w->inherits("QVideoWidget"))
-                return w;
-        }
-        return nullptr;
-    }
+    // The area the picture is drawn in, inside the player (the module is loaded at run
+    // time, so it is found by name).
+    QWidget *videoView() const { return player()->widget()->findChild<QWidget *>(u"videoView"_s); }
 
     static QImage screen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
 

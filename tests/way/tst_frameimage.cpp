@@ -1,0 +1,177 @@
+// The player's CPU conversion of video frames: each layout of 4:2:0 YUV the decoders
+// hand over, both ranges and both colour spaces, and RGB frames as they stand. A frame
+// red on its left half and blue on its right tells a swapped or misread chroma plane
+// from a right one.
+
+#include "FrameImage.h"
+
+#include <QTest>
+#include <QVideoFrame>
+#include <QVideoFrameFormat>
+
+namespace {
+
+struct Yuv {
+    int y, u, v;
+};
+
+// Red and blue in each encoding.
+struct Encoding {
+    QVideoFrameFormat::ColorSpace space;
+    QVideoFrameFormat::ColorRange range;
+    Yuv red, blue;
+};
+
+const Encoding bt601Video{
+    QVideoFrameFormat::ColorSpace_BT601, QVideoFrameFormat::ColorRange_Video, {81, 90, 240}, {41, 240, 110}};
+const Encoding bt709Video{
+    QVideoFrameFormat::ColorSpace_BT709, QVideoFrameFormat::ColorRange_Video, {63, 102, 240}, {32, 240, 118}};
+const Encoding bt601Full{
+    QVideoFrameFormat::ColorSpace_BT601, QVideoFrameFormat::ColorRange_Full, {76, 85, 255}, {29, 255, 107}};
+
+constexpr QSize frameSize(6, 4); // left 2×2 blocks red, the rest blue; odd chroma count per row
+
+Yuv sampleAt(const Encoding &e, int x) {
+    return x < 2 ? e.red : e.blue;
+}
+
+// A frame in the given 4:2:0 layout, written plane by plane with the frame's own strides.
+QVideoFrame yuvFrame(QVideoFrameFormat::PixelFormat pixelFormat, const Encoding &e) {
+    QVideoFrameFormat format(frameSize, pixelFormat);
+    format.setColorSpace(e.space);
+    format.setColorRange(e.range);
+    QVideoFrame frame(format);
+    if (!frame.map(QVideoFrame::WriteOnly))
+        return {};
+    for (int y = 0; y < frameSize.height(); ++y)
+        for (int x = 0; x < frameSize.width(); ++x)
+            frame.bits(0)[y * frame.bytesPerLine(0) + x] = uchar(sampleAt(e, x).y);
+    for (int y = 0; y < frameSize.height() / 2; ++y) {
+        for (int x = 0; x < frameSize.width() / 2; ++x) {
+            const Yuv s = sampleAt(e, x * 2);
+            switch (pixelFormat) {
+            case QVideoFrameFormat::Format_YUV420P:
+                frame.bits(1)[y * frame.bytesPerLine(1) + x] = uchar(s.u);
+                frame.bits(2)[y * frame.bytesPerLine(2) + x] = uchar(s.v);
+                break;
+            case QVideoFrameFormat::Format_YV12:
+                frame.bits(1)[y * frame.bytesPerLine(1) + x] = uchar(s.v);
+                frame.bits(2)[y * frame.bytesPerLine(2) + x] = uchar(s.u);
+                break;
+            case QVideoFrameFormat::Format_NV12:
+                frame.bits(1)[y * frame.bytesPerLine(1) + 2 * x] = uchar(s.u);
+                frame.bits(1)[y * frame.bytesPerLine(1) + 2 * x + 1] = uchar(s.v);
+                break;
+            case QVideoFrameFormat::Format_NV21:
+                frame.bits(1)[y * frame.bytesPerLine(1) + 2 * x] = uchar(s.v);
+                frame.bits(1)[y * frame.bytesPerLine(1) + 2 * x + 1] = uchar(s.u);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    frame.unmap();
+    return frame;
+}
+
+bool near(QRgb got, QRgb want) {
+    return std::abs(qRed(got) - qRed(want)) <= 3 && std::abs(qGreen(got) - qGreen(want)) <= 3 &&
+           std::abs(qBlue(got) - qBlue(want)) <= 3;
+}
+
+QString text(QRgb c) {
+    return QStringLiteral("(%1, %2, %3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
+}
+
+} // namespace
+
+class FrameImageTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void yuvLayouts_data() {
+        QTest::addColumn<int>("pixelFormat");
+        QTest::addColumn<int>("encoding");
+        const std::pair<const char *, QVideoFrameFormat::PixelFormat> layouts[] = {
+            {"I420", QVideoFrameFormat::Format_YUV420P},
+            {"YV12", QVideoFrameFormat::Format_YV12},
+            {"NV12", QVideoFrameFormat::Format_NV12},
+            {"NV21", QVideoFrameFormat::Format_NV21}};
+        const char *encodings[] = {"BT.601 video range", "BT.709 video range", "BT.601 full range"};
+        for (const auto &[name, format] : layouts)
+            for (int e = 0; e < 3; ++e)
+                QTest::addRow("%s, %s", name, encodings[e]) << int(format) << e;
+    }
+    void yuvLayouts() {
+        QFETCH(int, pixelFormat);
+        QFETCH(int, encoding);
+        const Encoding &e = std::array{bt601Video, bt709Video, bt601Full}[size_t(encoding)];
+        const QVideoFrame frame = yuvFrame(QVideoFrameFormat::PixelFormat(pixelFormat), e);
+        QVERIFY(frame.isValid());
+        const QImage image = frameImage(frame);
+        QCOMPARE(image.size(), frameSize);
+        for (int y = 0; y < frameSize.height(); ++y) {
+            for (int x = 0; x < frameSize.width(); ++x) {
+                const QRgb want = x < 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255);
+                QVERIFY2(near(image.pixel(x, y), want),
+                         qPrintable(QStringLiteral("pixel %1,%2 is %3, not %4")
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(text(image.pixel(x, y)), text(want))));
+            }
+        }
+    }
+
+    // Luma alone: black and white at the ends of each range, mid grey kept grey.
+    void ranges_data() {
+        QTest::addColumn<int>("range");
+        QTest::addColumn<int>("luma");
+        QTest::addColumn<int>("grey");
+        QTest::newRow("video range black") << int(QVideoFrameFormat::ColorRange_Video) << 16 << 0;
+        QTest::newRow("video range white") << int(QVideoFrameFormat::ColorRange_Video) << 235 << 255;
+        QTest::newRow("video range below black clamps") << int(QVideoFrameFormat::ColorRange_Video) << 4 << 0;
+        QTest::newRow("unknown range reads as video")
+            << int(QVideoFrameFormat::ColorRange_Unknown) << 235 << 255;
+        QTest::newRow("full range white") << int(QVideoFrameFormat::ColorRange_Full) << 255 << 255;
+        QTest::newRow("full range mid grey") << int(QVideoFrameFormat::ColorRange_Full) << 128 << 128;
+    }
+    void ranges() {
+        QFETCH(int, range);
+        QFETCH(int, luma);
+        QFETCH(int, grey);
+        const Encoding e{QVideoFrameFormat::ColorSpace_BT601,
+                         QVideoFrameFormat::ColorRange(range),
+                         {luma, 128, 128},
+                         {luma, 128, 128}};
+        const QImage image = frameImage(yuvFrame(QVideoFrameFormat::Format_YUV420P, e));
+        QVERIFY(!image.isNull());
+        QVERIFY2(near(image.pixel(3, 1), qRgb(grey, grey, grey)), qPrintable(text(image.pixel(3, 1))));
+    }
+
+    // RGB frames are copied as they are, row padding left out.
+    void rgbFrame() {
+        QVideoFrame frame(QVideoFrameFormat(frameSize, QVideoFrameFormat::Format_BGRX8888));
+        QVERIFY(frame.map(QVideoFrame::WriteOnly));
+        QVERIFY(frame.bytesPerLine(0) >= frameSize.width() * 4);
+        for (int y = 0; y < frameSize.height(); ++y) {
+            for (int x = 0; x < frameSize.width(); ++x) {
+                uchar *p = frame.bits(0) + y * frame.bytesPerLine(0) + x * 4;
+                p[0] = uchar(x * 40); // B
+                p[1] = uchar(y * 60); // G
+                p[2] = 200;           // R
+                p[3] = 255;
+            }
+        }
+        frame.unmap();
+        const QImage image = frameImage(frame);
+        QCOMPARE(image.size(), frameSize);
+        QCOMPARE(image.pixel(5, 3) & 0xffffff, qRgb(200, 180, 200) & 0xffffff);
+        QCOMPARE(image.pixel(0, 0) & 0xffffff, qRgb(200, 0, 0) & 0xffffff);
+    }
+
+    void invalidFrameGivesNoImage() { QVERIFY(frameImage(QVideoFrame()).isNull()); }
+};
+
+QTEST_MAIN(FrameImageTest)
+#include "tst_frameimage.moc"

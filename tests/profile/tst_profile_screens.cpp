@@ -23,6 +23,8 @@
 #include "pages/home/LorvanListModel.h"
 #include "pages/home/PostGridView.h"
 #include "pages/index/Index.h"
+#include "pages/map/MapModule.h"
+#include "pages/map/MapModuleState.h"
 #include "pages/profile/ChangeProfilePage.h"
 #include "pages/profile/InfoPage.h"
 #include "pages/profile/Profile.h"
@@ -236,6 +238,13 @@ private slots:
         QVERIFY(waitUntil([&] { return !m_shared.isEmpty(); }));
         QVERIFY2(m_shared.first().endsWith(u"/user/profile?id=u%261%2F..%20%D1%8F"_s),
                  qPrintable(m_shared.first()));
+        // The map button opens this user's map, which asks for the user's ways by the same id.
+        QTest::mouseClick(page->findChild<QToolButton *>(u"mapButton"_s), Qt::LeftButton);
+        MapModule *map = nullptr;
+        QVERIFY(waitUntil([&] { return (map = current<MapModule>()); }));
+        QCOMPARE(map->state()->userId(), std::optional<QString>(u"u&1/.. я"_s));
+        QVERIFY(waitUntil([&] { return !m_server.requests(u"/api/way/map/"_s).isEmpty(); }));
+        QCOMPARE(m_server.requests(u"/api/way/map/"_s).first().json()[u"user"_s].toString(), u"u&1/.. я"_s);
     }
 
     void filterReplacesTheTiles() {

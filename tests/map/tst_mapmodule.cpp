@@ -20,6 +20,8 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QToolButton>
 #include <QUrlQuery>
 
@@ -238,6 +240,34 @@ private slots:
         QCOMPARE(view->zoom(), 14.5);
         QTest::keyClick(view, Qt::Key_Minus);
         QCOMPARE(view->zoom(), 14.0);
+    }
+
+    void touchpadPinchZoomsInStepsAndEndsLikeADrag() {
+        MapModule *map = openMainMap();
+        QVERIFY(waitUntil([&] { return markerBodies().size() == 1; }));
+        TileMapView *view = map->map();
+        const QPointF at(300, 200);
+        const LatLng under = view->fromScreen(at);
+        const auto gesture = [&](Qt::NativeGestureType type, qreal value) {
+            QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, at, at,
+                                      view->mapToGlobal(at), value, QPointF());
+            QCoreApplication::sendEvent(view, &event);
+        };
+        gesture(Qt::BeginNativeGesture, 0);
+        for (int i = 0; i < 3; ++i)
+            gesture(Qt::ZoomNativeGesture, 0.1); // fingers apart
+        gesture(Qt::ZoomNativeGesture, -0.05);   // and a little together
+        gesture(Qt::EndNativeGesture, 0);
+        // Three steps in, one out, around the fingers; no first step out at the start.
+        QVERIFY2(near(view->zoom(), 14.0 + 2 * TileMapView::kPinchStep),
+                 qPrintable(QString::number(view->zoom())));
+        const QPointF still = view->toScreen(under);
+        QVERIFY(std::abs(still.x() - at.x()) < 0.01 && std::abs(still.y() - at.y()) < 0.01);
+        // The end of a pinch moves the request position, like the end of a drag.
+        QVERIFY(map->state()->markerTimer()->pending());
+        map->state()->markerTimer()->fire();
+        QVERIFY(waitUntil([&] { return markerBodies().size() == 2; }));
+        QVERIFY(near(markerBodies().last().value(u"zoom"_s).toDouble(), view->zoom()));
     }
 
     void markerErrorsShowABlankFirst() {

@@ -5,22 +5,6 @@
 #include "facilities/SettingsStore.h"
 #include "records/DecimalText.h"
 
-#include <cmath>
-
-namespace {
-
-std::optional<double> finiteNumber(const std::optional<QString> &text) {
-    if (!text)
-        return std::nullopt;
-    bool ok = false;
-    const double d = text->toDouble(&ok);
-    if (!ok || !std::isfinite(d))
-        return std::nullopt;
-    return d;
-}
-
-} // namespace
-
 namespace SavedPosition {
 
 QCoro::Task<std::optional<MapCamera>> read() {
@@ -30,9 +14,9 @@ QCoro::Task<std::optional<MapCamera>> read() {
     const std::optional<QString> zoom = co_await store.read(QStringLiteral("add_zoom"));
     if (!lat || !lng || !zoom)
         co_return std::nullopt;
-    const auto la = finiteNumber(lat);
-    const auto ln = finiteNumber(lng);
-    const auto z = finiteNumber(zoom);
+    const auto la = readDecimal(*lat);
+    const auto ln = readDecimal(*lng);
+    const auto z = readDecimal(*zoom);
     if (!la || !ln || !z) {
         qCInfo(lcMap, "saved map position does not read as numbers; the default stays");
         co_return std::nullopt;

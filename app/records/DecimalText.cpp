@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 QString decimalText(double value) {
     QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
     const bool plain =
@@ -9,4 +11,12 @@ QString decimalText(double value) {
     if (plain)
         text += QStringLiteral(".0");
     return text;
+}
+
+std::optional<double> readDecimal(const QString &text) {
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }

@@ -1,6 +1,6 @@
 #include "JsonReader.h"
 
-#include <cmath>
+#include "DecimalText.h"
 
 #include <QLocale>
 
@@ -175,11 +175,7 @@ std::optional<double> decimalValue(const QJsonValue &value) {
         return value.toDouble();
     if (!value.isString())
         return std::nullopt;
-    bool ok = false;
-    const double d = value.toString().trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(d))
-        return std::nullopt;
-    return d;
+    return readDecimal(value.toString().trimmed());
 }
 } // namespace
 

@@ -4,23 +4,31 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
+// Leaves delayMs after the view's first paint (at once for 1 or less).
 class FirstPaintQuitter : public QObject {
 public:
-    using QObject::QObject;
+    FirstPaintQuitter(QObject *parent, int delayMs)
+        : QObject(parent)
+        , m_delayMs(delayMs) {}
     bool eventFilter(QObject *watched, QEvent *event) override {
         auto *w = qobject_cast<QWidget *>(watched);
         if (event->type() == QEvent::Paint && w && w->isVisible() && !m_done) {
             m_done = true;
-            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                                      Qt::QueuedConnection);
+            if (m_delayMs > 1)
+                QTimer::singleShot(m_delayMs, QCoreApplication::instance(), &QCoreApplication::quit);
+            else
+                QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                                          Qt::QueuedConnection);
         }
         return false;
     }
 
 private:
+    int m_delayMs;
     bool m_done = false;
 };
 } // namespace
@@ -47,10 +55,13 @@ bool EngineWindow::onCreated() {
     api->setNextFrameCallback(
         api->controllerEngine(m_controller), [](void *self) { static_cast<EngineWindow *>(self)->show(); },
         this);
-    // Benchmarks and smoke tests: leave once the shown window has painted its view.
+    // Benchmarks and smoke tests: leave once the shown window has painted its view, or
+    // that many milliseconds later.
     if (qEnvironmentVariableIsSet("LORVANS_EXIT_AFTER_FIRST_FRAME"))
         api->controllerView(m_controller)
-            ->installEventFilter(new FirstPaintQuitter(api->controllerView(m_controller)));
+            ->installEventFilter(
+                new FirstPaintQuitter(api->controllerView(m_controller),
+                                      qEnvironmentVariableIntValue("LORVANS_EXIT_AFTER_FIRST_FRAME")));
     // A frame must be pending even if the first one was drawn before the callback was set.
     api->forceRedraw(m_controller);
     return true;

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QScreen>
 #include <QWindow>
 
@@ -60,10 +62,21 @@ bool Win32Window::classRegistered() {
     return g_windowClass.registered;
 }
 
+// The host's resources sit in a static library: a linker drops their registration unless
+// something refers to it.
+static void initHostResources() {
+    Q_INIT_RESOURCE(runner);
+}
+
 bool Win32Window::create(const QString &title, Point origin, Size size) {
     destroy();
     if (!g_windowClass.registered) {
-        QApplication::setWindowIcon(QIcon(QStringLiteral(":/lorvans/app_icon.png")));
+        initHostResources();
+        // Read as PNG outright: QIcon(file) asks Qt's format list, which loads every
+        // image plug-in and its libraries before the first frame.
+        QImageReader icon(QStringLiteral(":/lorvans/app_icon.png"), QByteArrayLiteral("png"));
+        icon.setAutoDetectImageFormat(false);
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
         g_windowClass.registered = true;
     }
     m_dpi = platform::monitorDpi(QPoint(origin.x, origin.y));

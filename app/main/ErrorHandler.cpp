@@ -47,6 +47,12 @@ void reportError(const QString &error, const QString &stack) {
 }
 
 void installErrorHandler() {
+    // Once per process: a second start-up (tests run several) would chain the handler to
+    // itself and recurse on the first message.
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
     g_previous = qInstallMessageHandler(messageHandler);
     std::set_terminate([] {
         QString what = QStringLiteral("unknown error");

@@ -9,24 +9,77 @@
 #include "facilities/SettingsStore.h"
 #include "generated/S.h"
 
+#include <QEvent>
 #include <QPointer>
+#include <QTimer>
 #include <exception>
+#include <functional>
+
+namespace {
+
+void warnIfNoVideo() {
+    if (!Facilities::videoPlayerFactory())
+        qCWarning(lcMain, "video player facility missing: previews will not play");
+}
+
+void warnStoreFailed(const std::exception &e) {
+    qCWarning(lcMain, "settings store: %s", e.what());
+}
+
+// The first read of the vault may start a session bus and activate the keyring daemon
+// (and a locked keyring asks for its password): the window does not wait for that.
+QCoro::Task<> readTokenOnce() {
+    try {
+        co_await Facilities::settingsStore().read(QStringLiteral("token"));
+    } catch (const std::exception &e) {
+        warnStoreFailed(e);
+    }
+}
+
+// Runs what it is given once the watched widget has painted for the first time.
+class AfterFirstPaint final : public QObject {
+public:
+    AfterFirstPaint(QWidget *watched, std::function<void()> then)
+        : QObject(watched)
+        , m_then(std::move(then)) {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Paint && !m_fired) {
+            m_fired = true;
+            watched->removeEventFilter(this);
+            // After this frame is out, not inside its paint.
+            QTimer::singleShot(0, this, [this] {
+                m_then();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+    bool m_fired = false;
+};
+
+} // namespace
 
 QCoro::Task<> runStartup(Main *root, QString initialLocation) {
     QPointer<Main> guard(root);
     // 1. Lookups speak Russian until a locale is loaded.
     S::setDefaultLocale(QStringLiteral("ru"));
     // 2. The video facility must be there before any player is made.
-    if (!Facilities::videoPlayerFactory())
-        qCWarning(lcMain, "video player facility missing: previews will not play");
+    warnIfNoVideo();
     // 3. The one HTTP client, verifying certificates.
     HttpClient::install();
     // 4. First reads of the store; their values are not used, a store failure is not fatal.
+    // The token's read waits for the first frame (see readTokenOnce).
+    if (guard)
+        new AfterFirstPaint(guard, [] { readTokenOnce(); });
     try {
-        co_await Facilities::settingsStore().read(QStringLiteral("token"));
         co_await Facilities::settingsStore().read(QStringLiteral("read_rules"));
     } catch (const std::exception &e) {
-        qCWarning(lcMain, "settings store: %s", e.what());
+        warnStoreFailed(e);
     }
     // 5. The stored language holds from the first screen on, whichever screen that is (a
     // link may open a way page directly, which never builds the feed that would apply it).

@@ -4,9 +4,16 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QHash>
+#include <QImageReader>
 #include <QPainter>
 
 namespace Icons {
+
+QPixmap bundledPng(const QString &resourcePath) {
+    QImageReader reader(resourcePath, QByteArrayLiteral("png"));
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
 
 QString fontFamily() {
     static const QString family = [] {

@@ -14,5 +14,8 @@ QPixmap pixmap(const QString &name, const QColor &color, int size, qreal deviceP
 QIcon icon(const QString &name, const QColor &color = Qt::white, int size = 24);
 // The family, or an empty text when the icon font is not installed.
 QString fontFamily();
+// A PNG bundled with the application. Read as PNG outright: letting Qt guess the format
+// loads every image plug-in (WebP, TIFF, SVG and their libraries) before the first frame.
+QPixmap bundledPng(const QString &resourcePath);
 
 } // namespace Icons

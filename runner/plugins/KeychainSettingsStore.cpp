@@ -137,7 +137,10 @@ QCoro::Task<std::optional<QString>> KeychainSettingsStore::readSecret(QString ke
     job->setInsecureFallback(false);
     job->setKey(key);
     job->start();
+    const std::weak_ptr<int> alive = m_alive;
     co_await qCoro(job.get(), &QKeychain::Job::finished);
+    if (alive.expired())
+        co_return std::nullopt;
     // A write that happened while we waited is newer than what the vault said.
     if (m_secretCache.contains(key))
         co_return m_secretCache.value(key);
@@ -168,7 +171,10 @@ QCoro::Task<> KeychainSettingsStore::writeSecret(QString key, std::optional<QStr
     job->setInsecureFallback(false);
     job->setKey(key);
     job->start();
+    const std::weak_ptr<int> alive = m_alive;
     co_await qCoro(job.get(), &QKeychain::Job::finished);
+    if (alive.expired())
+        co_return;
     if (job->error() != QKeychain::NoError && !(job->error() == QKeychain::EntryNotFound && !value))
         vaultFailed(job->errorString());
 }

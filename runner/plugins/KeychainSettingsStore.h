@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QString>
+#include <memory>
 #include <optional>
 
 class KeychainSettingsStore final : public SettingsStore {
@@ -39,4 +40,7 @@ private:
     // The latest secret written or read this run; the vault is asynchronous and a
     // read right after a write must see that write.
     QHash<QString, std::optional<QString>> m_secretCache;
+    // A vault job can finish after the store is gone (the window closed while it ran);
+    // the waiting coroutine checks this before it touches the store again.
+    std::shared_ptr<int> m_alive = std::make_shared<int>();
 };

@@ -34,10 +34,10 @@ RunResult runHost(const QString &program, const QStringList &args = {}, const QS
                   const QHash<QString, QString> &extraEnv = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (auto it = extraEnv.begin(); it != extraEnv.end(); ++it)
-        env.insert(it.key(), it.value());
     env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     env.insert(u"LORVANS_EXIT_AFTER_FIRST_FRAME"_s, u"1"_s);
+    for (auto it = extraEnv.begin(); it != extraEnv.end(); ++it)
+        env.insert(it.key(), it.value());
     // Qt's own start-up notes about the session are not the host's output.
     static QTemporaryDir runtimeDir;
     QFile::setPermissions(runtimeDir.path(),
@@ -175,9 +175,11 @@ private slots:
         settings.close();
         QTcpServer mute; // the kernel accepts; no TLS is ever spoken
         QVERIFY(mute.listen(QHostAddress::LocalHost));
-        const RunResult r =
-            runHost(kBin + u"/lorvans"_s, {}, settings.fileName(),
-                    {{u"LORVANS_SERVER"_s, u"https://127.0.0.1:%1"_s.arg(mute.serverPort())}});
+        // The feed's request waits for the vault's token; the run leaves 3 s after its first
+        // frame, with the connection open.
+        const RunResult r = runHost(kBin + u"/lorvans"_s, {}, settings.fileName(),
+                                    {{u"LORVANS_SERVER"_s, u"https://127.0.0.1:%1"_s.arg(mute.serverPort())},
+                                     {u"LORVANS_EXIT_AFTER_FIRST_FRAME"_s, u"3000"_s}});
         QVERIFY(r.finished);
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QVERIFY(mute.waitForNewConnection(1000)); // the feed's https request did go out
@@ -196,6 +198,10 @@ private slots:
         QVERIFY(!r.err.contains(u"lorvans_media"_s));
         QVERIFY(!r.err.contains(u"libQt6Multimedia"_s));
         QVERIFY(!r.err.contains(u"libpulse"_s));
+        // Nor any image plug-in: the window icon and the logo are read as PNG outright.
+        QVERIFY(!r.err.contains(u"imageformats/"_s));
+        QVERIFY(!r.err.contains(u"iconengines/"_s));
+        QVERIFY(!r.err.contains(u"libQt6Svg"_s));
     }
 
     void windowShowsAfterTheFirstScreen() {
@@ -213,6 +219,8 @@ private slots:
         QWidget *host = window->getHandle();
         QCOMPARE(host->windowTitle(), u"lorvans"_s);
         QCOMPARE(host->geometry(), QRect(10, 10, 1280, 720));
+        // The application's icon, from the host's own resources.
+        QCOMPARE(QApplication::windowIcon().availableSizes(), QList<QSize>{QSize(256, 256)});
         QVERIFY(!host->isVisible()); // nothing shown before the first frame
         QCOMPARE(window->registeredPlugins(), pluginNames());
         QCOMPARE(pluginNames().size(), 7);

@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -99,6 +101,27 @@ private slots:
         QCOMPARE(readKey(store, u"token"_s), u"newest"_s);
         QCoro::waitFor(std::move(pending));
         writeKey(store, u"token"_s, std::nullopt);
+    }
+
+    // The window closed (and the store went) while the vault was still answering: the
+    // waiting read and write end quietly instead of touching the store that is gone.
+    void vaultAnswersAfterTheStoreIsGone() {
+        if (childMode())
+            QSKIP("parent-only case");
+        {
+            KeychainSettingsStore store(m_service, file(u"gone.json"_s));
+            writeKey(store, u"token"_s, u"kept"_s);
+        }
+        auto store = std::make_unique<KeychainSettingsStore>(m_service, file(u"gone.json"_s));
+        auto read = store->read(u"token"_s);
+        auto write = store->write(u"token"_s, u"late"_s);
+        store.reset();
+        QCOMPARE(QCoro::waitFor(std::move(read)), std::nullopt);
+        QCoro::waitFor(std::move(write));
+        // The write had reached the vault before the store went.
+        KeychainSettingsStore again(m_service, file(u"gone.json"_s));
+        QCOMPARE(readKey(again, u"token"_s), u"late"_s);
+        writeKey(again, u"token"_s, std::nullopt);
     }
 
     void unusableFilesReadAsEmpty_data() {

@@ -74,7 +74,7 @@ RulesWidget::RulesWidget(QWidget *parent)
     const ThemeData &t = KestroThemeData::darkThemeData();
 
     auto *logo = new QLabel;
-    QPixmap logoImage(QStringLiteral(":/lorvans/icons/logo.png"));
+    QPixmap logoImage = Icons::bundledPng(QStringLiteral(":/lorvans/icons/logo.png"));
     logoImage.setDevicePixelRatio(logoImage.width() / 56.0);
     logo->setPixmap(logoImage);
     logo->setAlignment(Qt::AlignCenter);

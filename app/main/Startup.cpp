@@ -9,9 +9,9 @@
 #include "facilities/SettingsStore.h"
 #include "generated/S.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
-#include <QTimer>
 #include <exception>
 #include <functional>
 
@@ -36,7 +36,8 @@ QCoro::Task<> readTokenOnce() {
     }
 }
 
-// Runs what it is given once the watched widget has painted for the first time.
+// Runs what it is given once the watched widget has painted for the first time, after
+// the events queued with that frame (a low-priority event comes after them).
 class AfterFirstPaint final : public QObject {
 public:
     AfterFirstPaint(QWidget *watched, std::function<void()> then)
@@ -48,13 +49,15 @@ public:
         if (event->type() == QEvent::Paint && !m_fired) {
             m_fired = true;
             watched->removeEventFilter(this);
-            // After this frame is out, not inside its paint.
-            QTimer::singleShot(0, this, [this] {
-                m_then();
-                deleteLater();
-            });
+            QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::LowEventPriority);
         }
         return false;
+    }
+
+protected:
+    void customEvent(QEvent *) override {
+        m_then();
+        deleteLater();
     }
 
 private:

@@ -76,6 +76,16 @@ private:
     const QStringList &m_log;
 };
 
+// Runs the start-up to its end (the first screen standing); false if it never gets there.
+bool startUp(Main *root) {
+    bool done = false;
+    auto run = [](Main *r, bool &flag) -> QCoro::Task<> {
+        co_await runStartup(r, u"/"_s);
+        flag = true;
+    }(root, done);
+    return waitUntil([&] { return done; });
+}
+
 } // namespace
 
 class StartupTest : public QObject {
@@ -95,12 +105,7 @@ private slots:
         auto root = std::make_unique<Main>();
         root->resize(800, 600);
         PaintWatch watch(root.get(), store->log);
-        bool done = false;
-        auto run = [](Main *r, bool &flag) -> QCoro::Task<> {
-            co_await runStartup(r, u"/"_s);
-            flag = true;
-        }(root.get(), done);
-        QVERIFY(waitUntil([&] { return done; }));
+        QVERIFY(startUp(root.get()));
         // The whole start-up ran while the vault had not answered.
         QVERIFY(qobject_cast<RulesWidget *>(root->router()->currentScreen()));
         QVERIFY(root->started());
@@ -129,12 +134,7 @@ private slots:
         auto *store = new SlowVaultStore;
         Facilities::setSettingsStore(std::unique_ptr<SettingsStore>(store));
         auto root = std::make_unique<Main>();
-        bool done = false;
-        auto run = [](Main *r, bool &flag) -> QCoro::Task<> {
-            co_await runStartup(r, u"/"_s);
-            flag = true;
-        }(root.get(), done);
-        QVERIFY(waitUntil([&] { return done; }));
+        QVERIFY(startUp(root.get()));
         root.reset();
         QTest::qWait(50);
         QVERIFY(!store->log.contains(u"read token"_s));

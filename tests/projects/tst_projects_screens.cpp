@@ -155,7 +155,8 @@ private slots:
     }
 
     // The list held: a spinner meanwhile; left for another module before the answer (or
-    // the creation's) arrives, nothing runs into the gone module.
+    // the creation's) arrives, nothing runs into the gone module, and the created project
+    // still becomes the current one.
     void answersArrivingAfterTheModuleWasLeft() {
         ScriptedAnswer list = ScriptedAnswer::json(200, listAnswer({project(u"p1"_s, u"Winter"_s)}));
         list.held = true;
@@ -180,8 +181,18 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!gone);
         m_server.releaseHeld();
-        QTest::qWait(100);
+        // The project the server made is the current one all the same.
+        QVERIFY(waitUntil([&] { return m_app->store->values.value(u"project_id"_s) == u"n"_s; }));
         QVERIFY(m_app->current<Index>());
+        // Back in the module, the list shows it chosen.
+        m_server.enqueue(
+            u"/api/project/all"_s,
+            ScriptedAnswer::json(200, listAnswer({project(u"n"_s, u"N"_s), project(u"p1"_s, u"Winter"_s)})));
+        m_app->current<Index>()->select(1);
+        auto *again = qobject_cast<BookmarksModule *>(m_app->current<Index>()->currentModule());
+        QVERIFY(again);
+        QVERIFY(waitUntil([&] { return shownRows(again).size() == 2 && !selectedUuids(again).isEmpty(); }));
+        QCOMPARE(selectedUuids(again), QStringList{u"n"_s});
     }
 
     void currentProjectIsHighlightedAndChosen() {

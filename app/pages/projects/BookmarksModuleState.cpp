@@ -10,10 +10,7 @@
 #include <QPointer>
 
 BookmarksModuleState::BookmarksModuleState(QObject *parent)
-    : QObject(parent)
-    , m_postBloc(new ApiPostBloc(this)) {
-    connect(m_postBloc, &ApiBloc::stateChanged, this, &BookmarksModuleState::onPostState);
-}
+    : QObject(parent) {}
 
 QCoro::Task<> BookmarksModuleState::readCurrent() {
     QPointer<BookmarksModuleState> self(this);
@@ -42,7 +39,15 @@ void BookmarksModuleState::setSignedOut() {
 }
 
 void BookmarksModuleState::create(const QString &name) {
-    m_postBloc->add(Endpoints::Projects::add(name));
+    // Owned by its own answer, not by this module.
+    auto *bloc = new ApiPostBloc;
+    connect(bloc, &ApiBloc::stateChanged, bloc, [bloc, self = QPointer(this)](const ApiState &state) {
+        if (!state.is<ApiErrorState>() && !state.is<ApiSuccessfulState>())
+            return;
+        bloc->deleteLater();
+        created(self, state);
+    });
+    bloc->add(Endpoints::Projects::add(name));
 }
 
 QCoro::Task<> BookmarksModuleState::select(QString uuid) {
@@ -60,8 +65,13 @@ QCoro::Task<> BookmarksModuleState::select(QString uuid) {
     emit changed();
 }
 
-QCoro::Task<> BookmarksModuleState::onPostState(ApiState state) {
-    QPointer<BookmarksModuleState> self(this);
+// Outside the coroutine: the logging macro's local type cannot sit in a coroutine frame of
+// a unity batch that has anonymous namespaces.
+static void warnCreatedUnread(const QString &why) {
+    qCWarning(lcProjects, "created project not read: %s", qUtf8Printable(why));
+}
+
+QCoro::Task<> BookmarksModuleState::created(QPointer<BookmarksModuleState> self, ApiState state) {
     if (state.is<ApiErrorState>()) {
         ShowSnackBar(S::of(nullptr).error(), 3);
         co_return;
@@ -72,14 +82,15 @@ QCoro::Task<> BookmarksModuleState::onPostState(ApiState state) {
     const auto project = Project::fromJson(ok->json.value(QStringLiteral("data")).toObject());
     if (!project) {
         // A success that names no project added nothing.
-        qCWarning(lcProjects, "created project not read: %s", qUtf8Printable(project.error().message()));
+        warnCreatedUnread(project.error().message());
         ShowSnackBar(S::of(nullptr).error(), 3);
         co_return;
     }
-    m_projects.prepend(*project);
-    m_projectId = project->uuid();
+    if (self) {
+        self->m_projects.prepend(*project);
+        self->m_projectId = project->uuid();
+    }
     co_await SaveDataByKey(project->uuid());
-    if (!self)
-        co_return;
-    emit changed();
+    if (self)
+        emit self->changed();
 }

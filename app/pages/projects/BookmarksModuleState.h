@@ -8,9 +8,9 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <optional>
 
-class ApiPostBloc;
 class ApiState;
 class QJsonObject;
 
@@ -27,7 +27,6 @@ public:
     bool listArrived() const { return m_listArrived; }
     std::optional<QString> projectId() const { return m_projectId; }
     const QList<Project> &projects() const { return m_projects; }
-    ApiPostBloc *postBloc() const { return m_postBloc; }
     bool isCurrent(const Project &project) const { return m_projectId == project.uuid(); }
 
     // Reads the current project from the settings store.
@@ -36,7 +35,8 @@ public:
     void setList(const QJsonObject &answer);
     // The server refused the list for want of a signed-in user.
     void setSignedOut();
-    // Creates a project; on success it comes first and becomes the current one.
+    // Creates a project; on success it comes first and becomes the current one. The request
+    // outlives the module: a project the server made becomes current even if the user left.
     void create(const QString &name);
     // Makes the project the current one and says so.
     QCoro::Task<> select(QString uuid);
@@ -46,11 +46,10 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<> onPostState(ApiState state);
+    static QCoro::Task<> created(QPointer<BookmarksModuleState> self, ApiState state);
 
     bool m_login = true;
     bool m_listArrived = false;
     std::optional<QString> m_projectId;
     QList<Project> m_projects;
-    ApiPostBloc *m_postBloc;
 };

@@ -17,11 +17,6 @@
 
 namespace {
 
-void warnIfNoVideo() {
-    if (!Facilities::videoPlayerFactory())
-        qCWarning(lcMain, "video player facility missing: previews will not play");
-}
-
 void warnStoreFailed(const std::exception &e) {
     qCWarning(lcMain, "settings store: %s", e.what());
 }
@@ -72,7 +67,8 @@ QCoro::Task<> runStartup(Main *root, QString initialLocation) {
     // 1. Lookups speak Russian until a locale is loaded.
     S::setDefaultLocale(QStringLiteral("ru"));
     // 2. The video facility must be there before any player is made.
-    warnIfNoVideo();
+    if (!Facilities::videoPlayerFactory())
+        qCWarning(lcMain, "video player facility missing: previews will not play");
     // 3. The one HTTP client, verifying certificates.
     HttpClient::install();
     // 4. First reads of the store; their values are not used, a store failure is not fatal.

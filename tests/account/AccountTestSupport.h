@@ -54,7 +54,7 @@ struct App {
     void show() {
         root->show();
         root->activateWindow();
-        QTest::qWaitForWindowActive(root.get());
+        QVERIFY(QTest::qWaitForWindowActive(root.get()));
     }
     Router *router() const { return root->router(); }
     QWidget *current() const { return router()->currentScreen(); }

@@ -28,7 +28,7 @@ struct Form {
         layout->addWidget(after);
         window.show();
         window.activateWindow();
-        QTest::qWaitForWindowActive(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         input->focusCell();
     }
     QWidget *focused() const { return QApplication::focusWidget(); }

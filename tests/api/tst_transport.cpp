@@ -201,7 +201,7 @@ void TransportTest::overCompressedAnswerIsRefusedInOneLine() {
     bomb.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
     bomb.headers.append({QByteArrayLiteral("Content-Encoding"), QByteArrayLiteral("deflate")});
 
-    for (const QString machine : {QStringLiteral("get"), QStringLiteral("post")}) {
+    for (const QString &machine : {QStringLiteral("get"), QStringLiteral("post")}) {
         m_server.enqueue(bomb);
         QStringList console;
         static QStringList *sink = nullptr;

@@ -65,12 +65,6 @@ QCoro::Task<> BookmarksModuleState::select(QString uuid) {
     emit changed();
 }
 
-// Outside the coroutine: the logging macro's local type cannot sit in a coroutine frame of
-// a unity batch that has anonymous namespaces.
-static void warnCreatedUnread(const QString &why) {
-    qCWarning(lcProjects, "created project not read: %s", qUtf8Printable(why));
-}
-
 QCoro::Task<> BookmarksModuleState::created(QPointer<BookmarksModuleState> self, ApiState state) {
     if (state.is<ApiErrorState>()) {
         ShowSnackBar(S::of(nullptr).error(), 3);
@@ -82,7 +76,7 @@ QCoro::Task<> BookmarksModuleState::created(QPointer<BookmarksModuleState> self,
     const auto project = Project::fromJson(ok->json.value(QStringLiteral("data")).toObject());
     if (!project) {
         // A success that names no project added nothing.
-        warnCreatedUnread(project.error().message());
+        qCWarning(lcProjects, "created project not read: %s", qUtf8Printable(project.error().message()));
         ShowSnackBar(S::of(nullptr).error(), 3);
         co_return;
     }

@@ -36,18 +36,21 @@ Yuv sampleAt(const Encoding &e, int x) {
 }
 
 // A frame in the given 4:2:0 layout, written plane by plane with the frame's own strides.
-QVideoFrame yuvFrame(QVideoFrameFormat::PixelFormat pixelFormat, const Encoding &e) {
-    QVideoFrameFormat format(frameSize, pixelFormat);
+QVideoFrame yuvFrame(QVideoFrameFormat::PixelFormat pixelFormat, const Encoding &e, QSize size = frameSize) {
+    QVideoFrameFormat format(size, pixelFormat);
     format.setColorSpace(e.space);
     format.setColorRange(e.range);
     QVideoFrame frame(format);
     if (!frame.map(QVideoFrame::WriteOnly))
         return {};
-    for (int y = 0; y < frameSize.height(); ++y)
-        for (int x = 0; x < frameSize.width(); ++x)
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
             frame.bits(0)[y * frame.bytesPerLine(0) + x] = uchar(sampleAt(e, x).y);
-    for (int y = 0; y < frameSize.height() / 2; ++y) {
-        for (int x = 0; x < frameSize.width() / 2; ++x) {
+    // An odd last column has a chroma sample of its own; an odd last row has one only when
+    // the buffer holds it (Qt's own frames round the chroma height down, decoders up).
+    const int chromaRows = std::min((size.height() + 1) / 2, frame.mappedBytes(1) / frame.bytesPerLine(1));
+    for (int y = 0; y < chromaRows; ++y) {
+        for (int x = 0; x < (size.width() + 1) / 2; ++x) {
             const Yuv s = sampleAt(e, x * 2);
             switch (pixelFormat) {
             case QVideoFrameFormat::Format_YUV420P:
@@ -93,6 +96,7 @@ private slots:
     void yuvLayouts_data() {
         QTest::addColumn<int>("pixelFormat");
         QTest::addColumn<int>("encoding");
+        QTest::addColumn<QSize>("size");
         const std::pair<const char *, QVideoFrameFormat::PixelFormat> layouts[] = {
             {"I420", QVideoFrameFormat::Format_YUV420P},
             {"YV12", QVideoFrameFormat::Format_YV12},
@@ -101,18 +105,23 @@ private slots:
         const char *encodings[] = {"BT.601 video range", "BT.709 video range", "BT.601 full range"};
         for (const auto &[name, format] : layouts)
             for (int e = 0; e < 3; ++e)
-                QTest::addRow("%s, %s", name, encodings[e]) << int(format) << e;
+                QTest::addRow("%s, %s", name, encodings[e]) << int(format) << e << frameSize;
+        // Two pixels share a chroma sample: an odd width leaves a last pixel on its own, and
+        // an odd height a last row whose chroma the buffer may not hold.
+        for (const auto &[name, format] : layouts)
+            QTest::addRow("%s, odd size 7x5", name) << int(format) << 0 << QSize(7, 5);
     }
     void yuvLayouts() {
         QFETCH(int, pixelFormat);
         QFETCH(int, encoding);
+        QFETCH(QSize, size);
         const Encoding &e = std::array{bt601Video, bt709Video, bt601Full}[size_t(encoding)];
-        const QVideoFrame frame = yuvFrame(QVideoFrameFormat::PixelFormat(pixelFormat), e);
+        const QVideoFrame frame = yuvFrame(QVideoFrameFormat::PixelFormat(pixelFormat), e, size);
         QVERIFY(frame.isValid());
         const QImage image = frameImage(frame);
-        QCOMPARE(image.size(), frameSize);
-        for (int y = 0; y < frameSize.height(); ++y) {
-            for (int x = 0; x < frameSize.width(); ++x) {
+        QCOMPARE(image.size(), size);
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
                 const QRgb want = x < 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255);
                 QVERIFY2(near(image.pixel(x, y), want),
                          qPrintable(QStringLiteral("pixel %1,%2 is %3, not %4")

@@ -19,6 +19,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QSlider>
+#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVideoFrame>
@@ -99,21 +100,34 @@ QIcon glyph(Glyph kind) {
 // through a native window of its own: on X11 that loads the GL stack (some 90 MB
 // resident, llvmpipe without a GPU), and without GL it keeps a backing store of the
 // window's size that is never freed, so every page that showed a video left one behind.
-// Frames arrive in system memory here; each is converted on the CPU once, when it is painted.
+// Frames arrive in system memory here. Each shown frame is converted and scaled to the
+// view on a thread of the view's own (some 3 ms for a 1280×720 preview, with the scaling
+// as much again), so the UI thread only copies the result to the screen. One frame is
+// converted at a time; frames that arrive meanwhile replace each other, so a slow machine
+// drops frames instead of falling behind. A hidden view converts nothing.
 class FrameView final : public QWidget {
 public:
     explicit FrameView(QWidget *parent = nullptr)
         : QWidget(parent)
-        , m_sink(new QVideoSink(this)) {
+        , m_sink(new QVideoSink(this))
+        , m_worker(new QObject) {
         setObjectName(QStringLiteral("videoView"));
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        m_thread.setObjectName(QStringLiteral("frame conversion"));
+        m_worker->moveToThread(&m_thread);
+        connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+        m_thread.start();
         connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
-            m_frame = frame;
-            m_image = QImage();
-            update();
+            m_pending = frame;
+            convertPending();
         });
+    }
+    ~FrameView() override {
+        // A conversion in flight ends first; its answer, posted to this view, dies with it.
+        m_thread.quit();
+        m_thread.wait();
     }
     QVideoSink *sink() const { return m_sink; }
 
@@ -132,16 +146,24 @@ protected:
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.fillRect(rect(), Qt::black);
-        if (m_image.isNull() && m_frame.isValid()) {
-            m_image = frameImage(m_frame);
-            m_frame = QVideoFrame(); // its buffer goes back to the decoder
-        }
         if (m_image.isNull())
             return;
-        QRect target(QPoint(), m_image.size().scaled(size(), Qt::KeepAspectRatio));
-        target.moveCenter(rect().center());
+        // Converted at this size already, unless the view was resized since.
+        QRectF target(QPointF(), m_image.deviceIndependentSize().scaled(size(), Qt::KeepAspectRatio));
+        target.moveCenter(QRectF(rect()).center());
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(target, m_image);
+    }
+    void showEvent(QShowEvent *event) override {
+        QWidget::showEvent(event);
+        convertPending();
+    }
+    void resizeEvent(QResizeEvent *event) override {
+        QWidget::resizeEvent(event);
+        // Paused: the sink's current frame again, at the new size.
+        if (!m_pending.isValid())
+            m_pending = m_sink->videoFrame();
+        convertPending();
     }
     void keyPressEvent(QKeyEvent *event) override {
         if (event->key() == Qt::Key_Escape && isFullScreen())
@@ -151,8 +173,32 @@ protected:
     }
 
 private:
+    void convertPending() {
+        if (m_converting || !m_pending.isValid() || !isVisible())
+            return;
+        m_converting = true;
+        const QVideoFrame frame = std::exchange(m_pending, QVideoFrame());
+        const qreal ratio = devicePixelRatioF();
+        const QSize target = (QSizeF(size()) * ratio).toSize();
+        QMetaObject::invokeMethod(m_worker, [this, frame, target, ratio] {
+            QImage image = frameImage(frame);
+            if (!image.isNull() && !target.isEmpty() && image.size() != target)
+                image = image.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            image.setDevicePixelRatio(ratio);
+            QMetaObject::invokeMethod(this, [this, image = std::move(image)] {
+                m_converting = false;
+                m_image = image;
+                update();
+                convertPending();
+            });
+        });
+    }
+
     QVideoSink *m_sink;
-    QVideoFrame m_frame;
+    QThread m_thread;
+    QObject *m_worker;
+    QVideoFrame m_pending; // the newest frame not converted yet
+    bool m_converting = false;
     QImage m_image;
 };
 

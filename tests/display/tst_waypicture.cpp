@@ -214,6 +214,8 @@ private slots:
         QTest::newRow("reload: the view moves into new content") << u"reload"_s;
         QTest::newRow("language change: the content is rebuilt") << u"rebuild"_s;
         QTest::newRow("a covering screen closes") << u"cover"_s;
+        QTest::newRow("the window is resized") << u"resize"_s;
+        QTest::newRow("paused, then the window is resized") << u"paused resize"_s;
     }
     void pictureShowsAgain() {
         QFETCH(QString, what);
@@ -230,6 +232,17 @@ private slots:
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 return old.isNull();
             }));
+        } else if (what == u"resize") {
+            m_app->root->resize(900, 640);
+        } else if (what == u"paused resize") {
+            player()->pause();
+            QVERIFY(waitUntil([&] { return !player()->isPlaying(); }));
+            const auto still = pictureHues();
+            m_app->root->resize(900, 640);
+            // The same still picture, drawn to the new size of the view.
+            QTest::qWait(300);
+            QCOMPARE(pictureHues(), still);
+            player()->play();
         } else {
             m_page->findChild<QToolButton *>(u"mapButton"_s)->click();
             QVERIFY(waitUntil([&] { return m_app->router()->depth() == 2; }));

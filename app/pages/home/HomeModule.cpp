@@ -12,7 +12,6 @@
 #include "main/Routes.h"
 #include "theme/AppBar.h"
 #include "theme/KestroThemeData.h"
-#include "theme/Spinner.h"
 
 #include <QLabel>
 #include <QShortcut>
@@ -32,8 +31,7 @@ HomeModule::HomeModule(HomeModuleState *state, QWidget *parent)
     , m_noData(m_stack->noData())
     , m_grid(m_stack->grid())
     , m_delegate(m_stack->delegate())
-    , m_uploads(m_stack->uploads())
-    , m_moreSpinner(m_stack->moreSpinner()) {
+    , m_uploads(m_stack->uploads()) {
     setObjectName(QStringLiteral("HomeModule"));
     LocaleProvider::shared().loadLocale();
 
@@ -85,9 +83,7 @@ void HomeModule::scheduleFillCheck() {
 }
 
 void HomeModule::fillCheck() {
-    if (!m_state || !m_grid->isVisible())
-        return;
-    if (ScrollPaging::wantsFill(m_grid->position(), m_grid->viewport()->height(), m_grid->maxScrollExtent()))
+    if (m_state && m_stack->wantsFill())
         m_state->loadNextPage();
 }
 
@@ -101,7 +97,7 @@ HomeModule::Body HomeModule::body() const {
 }
 
 bool HomeModule::moreSpinnerVisible() const {
-    return m_moreSpinner->isVisibleTo(const_cast<HomeModule *>(this));
+    return m_stack->moreSpinnerShown();
 }
 
 void HomeModule::rebuild() {
@@ -115,13 +111,9 @@ void HomeModule::rebuild() {
 void HomeModule::refresh() {
     if (!m_state)
         return;
-    const bool empty = m_state->drivers()->rowCount() == 0;
-    Body body = Body::Grid;
-    if (empty)
-        // Nothing to show: wait while a page is on its way, else say there is nothing.
-        body = m_state->loading() || (!m_state->failed() && m_state->bMore()) ? Body::Spinner : Body::NoData;
-    m_stack->setCurrentIndex(int(body));
-    m_moreSpinner->setVisible(!empty && m_state->bMore());
+    // With no tiles: wait while a page is on its way, else say there is nothing.
+    m_stack->showList(m_state->drivers()->rowCount() == 0,
+                      m_state->loading() || (!m_state->failed() && m_state->bMore()), m_state->bMore());
 }
 
 HomeFilterDialog *HomeModule::filterDialog() const {

@@ -16,7 +16,6 @@ class QLabel;
 class TileListBody;
 class QToolButton;
 class QVBoxLayout;
-class Spinner;
 
 class HomeModule : public Screen {
     Q_OBJECT
@@ -64,6 +63,5 @@ private:
     PostGridView *m_grid;
     PostButton *m_delegate;
     QVBoxLayout *m_uploads;
-    Spinner *m_moreSpinner;
     QPointer<HomeFilterDialog> m_dialog;
 };

@@ -2,6 +2,7 @@
 
 #include "PostButton.h"
 #include "PostGridView.h"
+#include "ScrollPaging.h"
 #include "theme/KestroThemeData.h"
 #include "theme/Spinner.h"
 
@@ -40,4 +41,18 @@ TileListBody::TileListBody(QWidget *parent)
     insertWidget(SpinnerPage, spinnerPage);
     insertWidget(NoDataPage, m_noData);
     insertWidget(GridPage, gridPage);
+}
+
+void TileListBody::showList(bool empty, bool waiting, bool more) {
+    setCurrentIndex(empty ? (waiting ? SpinnerPage : NoDataPage) : GridPage);
+    m_moreSpinner->setVisible(!empty && more);
+}
+
+bool TileListBody::moreSpinnerShown() const {
+    return m_moreSpinner->isVisibleTo(this);
+}
+
+bool TileListBody::wantsFill() const {
+    return m_grid->isVisible() && ScrollPaging::wantsFill(m_grid->position(), m_grid->viewport()->height(),
+                                                          m_grid->maxScrollExtent());
 }

@@ -25,6 +25,13 @@ public:
     // Where upload progress lists go; empty (and taking no room) until uploads run.
     QVBoxLayout *uploads() const { return m_uploads; }
 
+    // The grid when there are tiles, with the small spinner below them while more are
+    // coming; with none, the spinner while the list waits for a page, else "No data".
+    void showList(bool empty, bool waiting, bool more);
+    bool moreSpinnerShown() const;
+    // The grid is shown and its tiles do not fill it: the next page should be asked for.
+    bool wantsFill() const;
+
 private:
     QLabel *m_noData;
     PostGridView *m_grid;

@@ -13,7 +13,6 @@
 #include "pages/home/TileListBody.h"
 #include "theme/AppBar.h"
 #include "theme/KestroThemeData.h"
-#include "theme/Spinner.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -40,8 +39,7 @@ SearchModule::SearchModule(const QString &initial, Place place, QWidget *parent)
     , m_stack(new TileListBody(this))
     , m_noData(m_stack->noData())
     , m_grid(m_stack->grid())
-    , m_delegate(m_stack->delegate())
-    , m_moreSpinner(m_stack->moreSpinner()) {
+    , m_delegate(m_stack->delegate()) {
     setObjectName(QStringLiteral("SearchModule"));
 
     m_box->setObjectName(QStringLiteral("searchBox"));
@@ -104,8 +102,7 @@ void SearchModule::scheduleFillCheck() {
 }
 
 void SearchModule::fillCheck() {
-    if (m_grid->isVisible() &&
-        ScrollPaging::wantsFill(m_grid->position(), m_grid->viewport()->height(), m_grid->maxScrollExtent()))
+    if (m_stack->wantsFill())
         m_state->loadNextPage();
 }
 
@@ -114,7 +111,7 @@ SearchModule::Body SearchModule::body() const {
 }
 
 bool SearchModule::moreSpinnerVisible() const {
-    return m_moreSpinner->isVisibleTo(const_cast<SearchModule *>(this));
+    return m_stack->moreSpinnerShown();
 }
 
 void SearchModule::rebuild() {
@@ -125,12 +122,7 @@ void SearchModule::rebuild() {
 }
 
 void SearchModule::refresh() {
-    const bool empty = m_state->drivers()->rowCount() == 0;
-    Body body = Body::Grid;
-    if (empty)
-        body = m_state->loading() ? Body::Spinner : Body::NoData;
-    m_stack->setCurrentIndex(int(body));
-    m_moreSpinner->setVisible(!empty && m_state->bMore());
+    m_stack->showList(m_state->drivers()->rowCount() == 0, m_state->loading(), m_state->bMore());
 }
 
 void SearchModule::openTile(int row) {

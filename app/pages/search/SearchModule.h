@@ -15,7 +15,6 @@ class TileListBody;
 class QToolButton;
 class SearchModuleState;
 class SimpleInputFieldContainer;
-class Spinner;
 
 class SearchModule : public Screen {
     Q_OBJECT
@@ -55,6 +54,5 @@ private:
     QLabel *m_noData;
     PostGridView *m_grid;
     PostButton *m_delegate;
-    Spinner *m_moreSpinner;
     bool m_focusBox;
 };

@@ -5,6 +5,7 @@
 #include "Emulator.h"
 #include "ScriptedServer.h"
 #include "TestSupport.h"
+#include "api/ApiFixture.h"
 
 #include "api/ApiLoginBloc.h"
 #include "api/ExceptionText.h"
@@ -84,11 +85,7 @@ class SignInScreensTest : public QObject {
         m_emulator.clearFaults();
         m_emulator.clearRequests();
     }
-    void useScripted() {
-        m_scripted.clear();
-        Urls::overrideServerOrigin(m_scripted.origin());
-        m_scripted.always(u"/api/logs/data/"_s, ScriptedAnswer::json(201, QJsonObject{}));
-    }
+    void useScripted() { ApiFixture::resetServer(m_scripted); }
 
 private slots:
     void initTestCase() {

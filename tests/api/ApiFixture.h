@@ -15,6 +15,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QDebug>
+#include <QJsonArray>
 #include <QList>
 #include <QObject>
 #include <QSignalSpy>
@@ -48,6 +49,14 @@ inline void resetServer(TestSupport::ScriptedServer &server) {
     server.clear();
     Urls::overrideServerOrigin(server.origin());
     server.always(QStringLiteral("/api/logs/data/"), TestSupport::ScriptedAnswer::json(201, QJsonObject{}));
+}
+
+// An empty feed, for the main screen that stands behind the screen under test.
+inline void quietFeed(TestSupport::ScriptedServer &server) {
+    server.always(QStringLiteral("/api/way/all"),
+                  TestSupport::ScriptedAnswer::json(200, QJsonObject{{QStringLiteral("data"), QJsonArray{}},
+                                                                     {QStringLiteral("log"), QString()},
+                                                                     {QStringLiteral("pages"), 1}}));
 }
 
 inline bool startServer(TestSupport::ScriptedServer &server) {

@@ -5,6 +5,7 @@
 #include "Emulator.h"
 #include "ScriptedServer.h"
 #include "TestSupport.h"
+#include "api/ApiFixture.h"
 
 #include "api/ApiGetBloc.h"
 #include "api/HttpClient.h"
@@ -109,11 +110,7 @@ class HomeFeedTest : public QObject {
         m_emulator.clearRequests();
     }
 
-    void useScripted() {
-        m_scripted.clear();
-        Urls::overrideServerOrigin(m_scripted.origin());
-        m_scripted.always(u"/api/logs/data/"_s, ScriptedAnswer::json(201, QJsonObject{}));
-    }
+    void useScripted() { ApiFixture::resetServer(m_scripted); }
 
     static bool settled(HomeModule *feed) {
         // No request under way and the fill check has had its turn.

@@ -3,6 +3,7 @@
 // button hand back.
 
 #include "MapTestSupport.h"
+#include "api/ApiFixture.h"
 
 #include "common/Debounce.h"
 #include "controls/SimpleButton.h"
@@ -80,9 +81,7 @@ private slots:
         m_server.clear();
         m_server.setFallback(tile());
         m_server.always(u"/reverse"_s, ScriptedAnswer::json(200, reverseAnswer(u"Nevsky Prospekt"_s)));
-        m_server.always(u"/api/way/all"_s,
-                        ScriptedAnswer::json(
-                            200, QJsonObject{{u"log"_s, u""_s}, {u"pages"_s, 1}, {u"data"_s, QJsonArray{}}}));
+        ApiFixture::quietFeed(m_server);
     }
     void cleanup() { m_app.reset(); }
 

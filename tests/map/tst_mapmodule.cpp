@@ -3,6 +3,7 @@
 // a click, the filter), and the place search with its one-second pause.
 
 #include "MapTestSupport.h"
+#include "api/ApiFixture.h"
 
 #include "api/ApiPostBloc.h"
 #include "common/Debounce.h"
@@ -93,9 +94,7 @@ private slots:
         m_server.clear();
         m_server.setFallback(tile());
         m_server.always(u"/api/way/map/"_s, ScriptedAnswer::json(200, markers({})));
-        m_server.always(u"/api/way/all"_s,
-                        ScriptedAnswer::json(
-                            200, QJsonObject{{u"log"_s, u""_s}, {u"pages"_s, 1}, {u"data"_s, QJsonArray{}}}));
+        ApiFixture::quietFeed(m_server);
     }
     void cleanup() { m_app.reset(); }
 

@@ -3,6 +3,7 @@
 // reason, presses repeated while a request runs, and failures that keep the form.
 
 #include "ScriptedServer.h"
+#include "api/ApiFixture.h"
 #include "projects/ProjectsTestSupport.h"
 
 #include "api/HttpClient.h"
@@ -68,12 +69,8 @@ private slots:
         QVERIFY(m_server.listen());
     }
     void init() {
-        m_server.clear();
-        Urls::overrideServerOrigin(m_server.origin());
-        m_server.always(u"/api/logs/data/"_s, ScriptedAnswer::json(201, QJsonObject{}));
-        m_server.always(u"/api/way/all"_s,
-                        ScriptedAnswer::json(
-                            200, QJsonObject{{u"data"_s, QJsonArray{}}, {u"log"_s, u""_s}, {u"pages"_s, 1}}));
+        ApiFixture::resetServer(m_server);
+        ApiFixture::quietFeed(m_server);
     }
     void cleanup() {
         m_app.reset();

@@ -4,6 +4,7 @@
 
 #include "ScriptedServer.h"
 #include "TestSupport.h"
+#include "api/ApiFixture.h"
 
 #include "api/ApiPostBloc.h"
 #include "api/HttpClient.h"
@@ -123,11 +124,7 @@ class ProfileScreensTest : public QObject {
     QString snack() const { return m_root->snackBarHost()->currentText(); }
 
     // The feed's page, so that the main screen stays quiet behind the tests.
-    void quietFeed() {
-        m_server.always(u"/api/way/all"_s,
-                        ScriptedAnswer::json(
-                            200, QJsonObject{{u"data"_s, QJsonArray{}}, {u"log"_s, u""_s}, {u"pages"_s, 1}}));
-    }
+    void quietFeed() { ApiFixture::quietFeed(m_server); }
 
     Profile *openProfileModule() {
         start(u"/index"_s, {{u"token"_s, u"tok"_s}});
@@ -157,9 +154,7 @@ private slots:
         QVERIFY(m_server.listen());
     }
     void init() {
-        m_server.clear();
-        Urls::overrideServerOrigin(m_server.origin());
-        m_server.always(u"/api/logs/data/"_s, ScriptedAnswer::json(201, QJsonObject{}));
+        ApiFixture::resetServer(m_server);
         quietFeed();
         m_launched.clear();
         m_shared.clear();

@@ -4,6 +4,7 @@
 
 #include "ProjectsTestSupport.h"
 #include "ScriptedServer.h"
+#include "api/ApiFixture.h"
 
 #include "api/HttpClient.h"
 #include "api/Urls.h"
@@ -114,12 +115,8 @@ private slots:
         QVERIFY(m_server.listen());
     }
     void init() {
-        m_server.clear();
-        Urls::overrideServerOrigin(m_server.origin());
-        m_server.always(u"/api/logs/data/"_s, ScriptedAnswer::json(201, QJsonObject{}));
-        m_server.always(u"/api/way/all"_s,
-                        ScriptedAnswer::json(
-                            200, QJsonObject{{u"data"_s, QJsonArray{}}, {u"log"_s, u""_s}, {u"pages"_s, 1}}));
+        ApiFixture::resetServer(m_server);
+        ApiFixture::quietFeed(m_server);
     }
     void cleanup() {
         m_app.reset();

@@ -6,6 +6,7 @@
 #include "Emulator.h"
 #include "ScriptedServer.h"
 #include "TestSupport.h"
+#include "api/ApiFixture.h"
 
 #include "api/HttpClient.h"
 #include "api/Urls.h"
@@ -142,9 +143,7 @@ class SearchTest : public QObject {
     }
 
     void useScripted() {
-        m_scripted.clear();
-        Urls::overrideServerOrigin(m_scripted.origin());
-        m_scripted.always(u"/api/logs/data/"_s, ScriptedAnswer::json(201, QJsonObject{}));
+        ApiFixture::resetServer(m_scripted);
         // The feed behind the search module asks too; it gets an empty page.
         m_scripted.always(u"/api/way/all"_s, ScriptedAnswer::json(200, resultPage(u"f"_s, 1, 0, 1)));
     }

@@ -3,6 +3,7 @@
 
 #include "ScriptedServer.h"
 #include "StaticTestSupport.h"
+#include "api/ApiFixture.h"
 
 #include "api/ApiGetBloc.h"
 #include "api/HttpClient.h"
@@ -76,9 +77,7 @@ private slots:
         QVERIFY(big.save(m_dir.filePath(u"big.png"_s)));
     }
     void init() {
-        m_server.clear();
-        Urls::overrideServerOrigin(m_server.origin());
-        m_server.always(u"/api/logs/data/"_s, ScriptedAnswer::json(201, QJsonObject{}));
+        ApiFixture::resetServer(m_server);
         m_launched.clear();
     }
     void cleanup() {

@@ -10,6 +10,7 @@
 #include "facilities/VideoPlayer.h"
 
 #include <QAudioOutput>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,11 +20,11 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QSlider>
-#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVideoFrame>
 #include <QVideoSink>
+#include <QtConcurrent/QtConcurrentRun>
 #include <array>
 #include <tuple>
 #include <utility>
@@ -101,33 +102,29 @@ QIcon glyph(Glyph kind) {
 // resident, llvmpipe without a GPU), and without GL it keeps a backing store of the
 // window's size that is never freed, so every page that showed a video left one behind.
 // Frames arrive in system memory here. Each shown frame is converted and scaled to the
-// view on a thread of the view's own (some 3 ms for a 1280×720 preview, with the scaling
-// as much again), so the UI thread only copies the result to the screen. One frame is
+// view on the thread pool (some 3 ms for a 1280×720 preview, with the scaling as much
+// again), so the UI thread only copies the result to the screen. One frame is
 // converted at a time; frames that arrive meanwhile replace each other, so a slow machine
 // drops frames instead of falling behind. A hidden view converts nothing.
 class FrameView final : public QWidget {
 public:
     explicit FrameView(QWidget *parent = nullptr)
         : QWidget(parent)
-        , m_sink(new QVideoSink(this))
-        , m_worker(new QObject) {
+        , m_sink(new QVideoSink(this)) {
         setObjectName(QStringLiteral("videoView"));
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        m_thread.setObjectName(QStringLiteral("frame conversion"));
-        m_worker->moveToThread(&m_thread);
-        connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-        m_thread.start();
+        connect(&m_converted, &QFutureWatcherBase::finished, this, [this] {
+            m_converting = false;
+            m_image = m_converted.result();
+            update();
+            convertPending();
+        });
         connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
             m_pending = frame;
             convertPending();
         });
-    }
-    ~FrameView() override {
-        // A conversion in flight ends first; its answer, posted to this view, dies with it.
-        m_thread.quit();
-        m_thread.wait();
     }
     QVideoSink *sink() const { return m_sink; }
 
@@ -174,31 +171,28 @@ protected:
 
 private:
     void convertPending() {
+        // Until its answer is taken: a finished future whose answer is still on its way
+        // must not be replaced.
         if (m_converting || !m_pending.isValid() || !isVisible())
             return;
         m_converting = true;
-        const QVideoFrame frame = std::exchange(m_pending, QVideoFrame());
         const qreal ratio = devicePixelRatioF();
         const QSize target = (QSizeF(size()) * ratio).toSize();
-        QMetaObject::invokeMethod(m_worker, [this, frame, target, ratio] {
-            QImage image = frameImage(frame);
-            if (!image.isNull() && !target.isEmpty() && image.size() != target)
-                image = image.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-            image.setDevicePixelRatio(ratio);
-            QMetaObject::invokeMethod(this, [this, image = std::move(image)] {
-                m_converting = false;
-                m_image = image;
-                update();
-                convertPending();
-            });
-        });
+        // Frame and sizes by value: a conversion that outlives the view touches nothing of it.
+        m_converted.setFuture(
+            QtConcurrent::run([frame = std::exchange(m_pending, QVideoFrame()), target, ratio] {
+                QImage image = frameImage(frame);
+                if (!image.isNull() && !target.isEmpty() && image.size() != target)
+                    image = image.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                image.setDevicePixelRatio(ratio);
+                return image;
+            }));
     }
 
     QVideoSink *m_sink;
-    QThread m_thread;
-    QObject *m_worker;
-    QVideoFrame m_pending; // the newest frame not converted yet
+    QFutureWatcher<QImage> m_converted;
     bool m_converting = false;
+    QVideoFrame m_pending; // the newest frame not converted yet
     QImage m_image;
 };
 

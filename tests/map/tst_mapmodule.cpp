@@ -122,16 +122,17 @@ private slots:
         QVERIFY(sawTile);
     }
 
-    void savedPositionIsShownButTheFirstRequestKeepsTheDefaults_data() {
+    void savedPositionIsShownAndAskedFor_data() {
         QTest::addColumn<QString>("lat");
         QTest::addColumn<QString>("lng");
         QTest::addColumn<QString>("zoom");
         QTest::addColumn<bool>("restored");
         QTest::newRow("saved") << u"48.8566"_s << u"2.3522"_s << u"11.5"_s << true;
+        QTest::newRow("far east") << u"43.1155"_s << u"131.8855"_s << u"12.0"_s << true;
         QTest::newRow("zoom missing") << u"48.8566"_s << u"2.3522"_s << QString() << false;
         QTest::newRow("not a number") << u"north"_s << u"2.3522"_s << u"11.0"_s << false;
     }
-    void savedPositionIsShownButTheFirstRequestKeepsTheDefaults() {
+    void savedPositionIsShownAndAskedFor() {
         QFETCH(QString, lat);
         QFETCH(QString, lng);
         QFETCH(QString, zoom);
@@ -141,17 +142,24 @@ private slots:
             store.insert(u"add_zoom"_s, zoom);
         MapModule *map = openMainMap(store);
         QVERIFY(map);
+        QVERIFY(waitUntil([&] { return markerBodies().size() == 1; }));
+        const QJsonObject first = markerBodies().first();
         if (restored) {
-            QVERIFY(waitUntil([&] { return near(map->map()->center().latitude(), 48.8566); }));
-            QVERIFY(near(map->map()->center().longitude(), 2.3522));
-            QCOMPARE(map->map()->zoom(), 11.5);
+            QVERIFY(near(map->map()->center().latitude(), lat.toDouble()));
+            QVERIFY(near(map->map()->center().longitude(), lng.toDouble()));
+            QCOMPARE(map->map()->zoom(), zoom.toDouble());
+            // The one first request asks for the area the map opens on.
+            QVERIFY(near(first.value(u"lat"_s).toDouble(), lat.toDouble()));
+            QVERIFY(near(first.value(u"lng"_s).toDouble(), lng.toDouble()));
+            QCOMPARE(first.value(u"zoom"_s).toDouble(), zoom.toDouble());
         } else {
             QVERIFY(near(map->map()->center().latitude(), 55.75291));
             QCOMPARE(map->map()->zoom(), 14.0);
+            QCOMPARE(first.value(u"lat"_s).toDouble(), 55.75291);
+            QCOMPARE(first.value(u"zoom"_s).toDouble(), 4.0);
         }
-        QVERIFY(waitUntil([&] { return markerBodies().size() == 1; }));
-        QCOMPARE(markerBodies().first().value(u"lat"_s).toDouble(), 55.75291);
-        QCOMPARE(markerBodies().first().value(u"zoom"_s).toDouble(), 4.0);
+        QTest::qWait(50);
+        QCOMPARE(markerBodies().size(), 1);
     }
 
     void surroundingsOfAWayAndAUsersMap() {
@@ -166,6 +174,10 @@ private slots:
         QVERIFY(near(nearby->map()->center().longitude(), 30.3));
         QCOMPARE(nearby->map()->zoom(), 14.0);
         QVERIFY(waitUntil([&] { return markerBodies().size() == 2; }));
+        // It asks for the way's surroundings, not for the default position.
+        QVERIFY(near(markerBodies().last().value(u"lat"_s).toDouble(), 59.9));
+        QVERIFY(near(markerBodies().last().value(u"lng"_s).toDouble(), 30.3));
+        QCOMPARE(markerBodies().last().value(u"zoom"_s).toDouble(), 14.0);
         m_app->router()->pop();
 
         m_server.clear();
@@ -282,6 +294,35 @@ private slots:
         QVERIFY(m_app->snack().contains(u"Bad position"_s));
         // The old markers stay.
         QCOMPARE(map->markerLayer()->markers().size(), 1);
+    }
+
+    void aFailedMarkerRequestSaysSo_data() {
+        QTest::addColumn<ScriptedAnswer>("answer");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("500 with a detail")
+            << ScriptedAnswer::json(500, QJsonObject{{u"detail"_s, u"Boom"_s}}) << u"Boom"_s;
+        QTest::newRow("500 empty") << ScriptedAnswer::text(500, QByteArray()) << QString();
+        QTest::newRow("502 page") << ScriptedAnswer::text(502, "<html><body>Bad gateway</body></html>")
+                                  << QString();
+        QTest::newRow("bad answer") << ScriptedAnswer::json(200, QJsonObject{{u"data"_s, 3}}) << QString();
+        ScriptedAnswer cut;
+        cut.raw = "HTTP/1.1 200 OK\r\nContent-Length: 500\r\n\r\n{\"data";
+        QTest::newRow("connection cut") << cut << QString();
+    }
+    void aFailedMarkerRequestSaysSo() {
+        QFETCH(ScriptedAnswer, answer);
+        QFETCH(QString, said);
+        m_server.clear();
+        m_server.setFallback(tile());
+        ApiFixture::quietFeed(m_server);
+        m_server.always(u"/api/way/map/"_s, answer);
+        MapModule *map = openMainMap();
+        QVERIFY(map);
+        QVERIFY(waitUntil([&] { return !m_app->snack().trimmed().isEmpty(); }));
+        QVERIFY(m_app->snack().startsWith(u" "_s));
+        if (!said.isEmpty())
+            QVERIFY2(m_app->snack().contains(said), qPrintable(m_app->snack()));
+        QVERIFY(map->markerLayer()->markers().isEmpty());
     }
 
     void aHeldAnswerArrivingAfterTheMapShowsDrawsItsMarkers() {

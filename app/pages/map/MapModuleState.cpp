@@ -33,33 +33,40 @@ MapModuleState::MapModuleState(const std::optional<QString> &place, const std::o
         save();
     });
     start();
-    requestMarkers();
 }
 
+// The first request waits for the start position: it asks for the area the map opens
+// on, not for the default one, which would leave a map restored elsewhere empty.
 QCoro::Task<> MapModuleState::start() {
     QPointer<MapModuleState> self(this);
+    std::optional<MapCamera> shown;
     if (m_place) {
         const auto point = parsePointToLatLng(*m_place);
-        if (point) {
-            m_camera = MapCamera(*point, kDefaultMapZoom);
-            emit moveTo(m_camera);
-        } else {
+        if (point)
+            shown = MapCamera(*point, kDefaultMapZoom);
+        else
             qCInfo(lcMap, "%s", qUtf8Printable(point.error().message()));
-        }
-        m_started = true;
-        co_return;
+    } else {
+        shown = co_await SavedPosition::read();
+        if (!self)
+            co_return;
     }
-    const std::optional<MapCamera> saved = co_await SavedPosition::read();
-    if (!self)
-        co_return;
     m_started = true;
-    if (saved) {
-        m_camera = *saved;
+    // A drag that ended before the store answered shows where the user wants to be.
+    if (shown && !m_moved) {
+        m_camera = *shown;
+        m_requestLat = shown->center().latitude();
+        m_requestLng = shown->center().longitude();
+        m_requestZoom = shown->zoom();
         emit moveTo(m_camera);
     }
+    // A gesture or a filter that asked meanwhile already carries the newer position.
+    if (!m_asked)
+        requestMarkers();
 }
 
 void MapModuleState::requestMarkers() {
+    m_asked = true;
     m_bloc->add(Endpoints::Ways::map(m_requestLat, m_requestLng, m_requestZoom, m_userId, m_filterType));
 }
 
@@ -68,6 +75,7 @@ void MapModuleState::setCamera(const MapCamera &camera) {
 }
 
 void MapModuleState::gestureEnded(const MapCamera &camera) {
+    m_moved = true;
     m_camera = camera;
     m_requestZoom = camera.zoom();
     m_requestLat = camera.center().latitude();

@@ -3,9 +3,10 @@
 // surroundings of one way): the position sent with the marker request, what the map
 // shows, the type filter, the markers, the place search and the two delays.
 //
-// The first marker request carries the default position whatever the map then shows;
-// afterwards the request position changes only at the end of a drag or pinch, and the
-// markers are asked 400 ms after the last such end.
+// The first marker request asks for what the map opens on (a way's place, the saved
+// position, else the default request position); afterwards the request position changes
+// only at the end of a drag or pinch, and the markers are asked 400 ms after the last
+// such end.
 
 #include "map/TileMath.h"
 #include "records/MarkerModel.h"
@@ -79,4 +80,6 @@ private:
     Debounce *m_time;
     ApiPostBloc *m_bloc;
     bool m_started = false;
+    bool m_asked = false;
+    bool m_moved = false;
 };

@@ -11,6 +11,7 @@
 #include "pages/way/WayPageState.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QTest>
 #include <QToolButton>
 
@@ -133,6 +134,50 @@ private slots:
         m_app->root->setWindowState(Qt::WindowNoState);
         QTest::qWait(300);
         QVERIFY(!player()->isPlaying());
+    }
+
+    // Over HTTP the preview is downloaded once for the run: the loops play it from its
+    // file, and the page opened again finds it there.
+    void previewDownloadedOncePerRun() {
+        QFile clipFile(QUrl(m_clipUrl).toLocalFile());
+        QVERIFY(clipFile.open(QIODevice::ReadOnly));
+        ScriptedAnswer clip;
+        clip.headers = {{"Content-Type", "video/webm"}, {"Accept-Ranges", "bytes"}};
+        clip.body = clipFile.readAll();
+        m_server.always(u"/media/loop.webm"_s, clip);
+        QJsonObject preview = WayTest::wayAnswer().value(u"data"_s).toObject().value(u"preview"_s).toObject();
+        preview.insert(u"file"_s, QString(m_server.origin() + u"/media/loop.webm"_s));
+        m_server.always(u"/api/way/get"_s,
+                        ScriptedAnswer::json(200, WayTest::wayAnswer({}, {{u"preview"_s, preview}})));
+        const auto gets = [&] { return m_server.requests(u"/media/loop.webm"_s).size(); };
+
+        m_page = m_app->openWay(u"w-http"_s);
+        QVERIFY(m_page);
+        QVERIFY(waitUntil([&] { return player()->isPlaying(); }, 10000));
+        // Two loops of the two-second clip: the position falls back to the start twice.
+        int loops = 0;
+        qint64 last = 0;
+        QVERIFY(waitUntil(
+            [&] {
+                const qint64 now = player()->position();
+                if (now + 500 < last)
+                    ++loops;
+                last = now;
+                return loops >= 2;
+            },
+            20000));
+        QCOMPARE(gets(), 1);
+
+        m_app->router()->go(u"/"_s);
+        QVERIFY(waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return m_page.isNull();
+        }));
+        m_page = m_app->openWay(u"w-http"_s);
+        QVERIFY(m_page);
+        QVERIFY(waitUntil([&] { return player()->isPlaying(); }, 10000));
+        QVERIFY(waitUntil([&] { return player()->position() > 500; }, 10000));
+        QCOMPARE(gets(), 1);
     }
 
     void closingThePageReleasesThePlayer() {

@@ -1,10 +1,13 @@
 #include "WayPlayerController.h"
 
+#include "classes/PreviewCache.h"
 #include "facilities/Facilities.h"
 #include "facilities/VideoPlayer.h"
+#include "theme/Spinner.h"
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
@@ -14,6 +17,10 @@ WayPlayerController::WayPlayerController(QWidget *page, QObject *parent)
     if (VideoPlayerFactory *factory = Facilities::videoPlayerFactory()) {
         m_player = factory->create(page);
         m_player->widget()->hide();
+        m_spinner = new Spinner(m_player->widget(), 40);
+        m_spinner->setObjectName(QStringLiteral("previewSpinner"));
+        m_spinner->hide();
+        m_player->widget()->installEventFilter(this);
     }
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
         if (s == Qt::ApplicationHidden || s == Qt::ApplicationSuspended)
@@ -24,25 +31,72 @@ WayPlayerController::WayPlayerController(QWidget *page, QObject *parent)
 WayPlayerController::~WayPlayerController() {
     if (m_player)
         m_player->pause();
+    releaseSource();
 }
 
 void WayPlayerController::open(const QString &address) {
     if (!m_player || address == m_source)
         return;
+    releaseSource();
     m_source = address;
-    m_player->setSource(QUrl(address));
     m_player->setMuted(true);
-    if (!m_covered && !m_page->window()->isMinimized())
+    m_wantsToPlay = !m_covered && !m_page->window()->isMinimized();
+    const QUrl url(address);
+    if (!PreviewCache::isCachable(url)) {
+        m_player->setSource(url);
+        if (m_wantsToPlay)
+            m_player->play();
+        return;
+    }
+    PreviewCache::shared().hold(url);
+    load(address);
+}
+
+QCoro::Task<> WayPlayerController::load(QString address) {
+    QPointer<WayPlayerController> self(this);
+    const QUrl url(address);
+    setLoading(true);
+    const std::optional<QString> file = co_await PreviewCache::shared().file(url);
+    // Another address may have been opened meanwhile; it has its own load.
+    if (!self || m_source != address)
+        co_return;
+    setLoading(false);
+    m_player->setSource(file ? QUrl::fromLocalFile(*file) : url);
+    if (m_wantsToPlay)
         m_player->play();
 }
 
+void WayPlayerController::releaseSource() {
+    const QUrl url(m_source);
+    if (!m_source.isEmpty() && PreviewCache::isCachable(url))
+        PreviewCache::shared().release(url);
+    m_source.clear();
+    setLoading(false);
+}
+
+void WayPlayerController::setLoading(bool loading) {
+    m_loading = loading;
+    if (!m_spinner)
+        return;
+    m_spinner->setVisible(loading);
+    if (loading) {
+        m_spinner->resize(m_spinner->sizeHint());
+        m_spinner->move(m_player->widget()->rect().center() - m_spinner->rect().center());
+        m_spinner->raise();
+    }
+}
+
 void WayPlayerController::pause() {
+    m_wantsToPlay = false;
     if (m_player)
         m_player->pause();
 }
 
 void WayPlayerController::play() {
-    if (m_player && !m_source.isEmpty())
+    if (!m_player || m_source.isEmpty())
+        return;
+    m_wantsToPlay = true;
+    if (!m_loading)
         m_player->play();
 }
 
@@ -72,5 +126,7 @@ void WayPlayerController::watchWindow(QWidget *window) {
 bool WayPlayerController::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_window && event->type() == QEvent::WindowStateChange && m_window->isMinimized())
         pause();
+    if (m_player && watched == m_player->widget() && event->type() == QEvent::Resize && m_loading)
+        setLoading(true);
     return QObject::eventFilter(watched, event);
 }

@@ -31,6 +31,7 @@ const QStringList kAllKeys = {
     u"and"_s,
     u"anonymous"_s,
     u"autumn"_s,
+    u"back"_s,
     u"back_to_order"_s,
     u"bookmarks"_s,
     u"bridge"_s,
@@ -211,6 +212,7 @@ const QStringList kAllKeys = {
     u"resolution"_s,
     u"restore_access"_s,
     u"restricted_goods"_s,
+    u"retry"_s,
     u"road"_s,
     u"route"_s,
     u"rule_order_lic"_s,
@@ -234,6 +236,7 @@ const QStringList kAllKeys = {
     u"select_season"_s,
     u"select_weather"_s,
     u"send"_s,
+    u"server_slow"_s,
     u"settings"_s,
     u"sexual"_s,
     u"share"_s,
@@ -321,11 +324,11 @@ class MessagesTest : public QObject {
     Q_OBJECT
 private slots:
     void tablesHoldExactlyTheKeys() {
-        QCOMPARE(kAllKeys.size(), 278);
+        QCOMPARE(kAllKeys.size(), 281);
         QCOMPARE(keysInFileOrder(u"messages_en.json"_s), kAllKeys);
         QStringList ru = kAllKeys;
         ru.removeAll(u"uerope"_s);
-        QCOMPARE(ru.size(), 277);
+        QCOMPARE(ru.size(), 280);
         QCOMPARE(keysInFileOrder(u"messages_ru.json"_s), ru);
         QCOMPARE(S::keys(), kAllKeys);
     }

@@ -7,6 +7,7 @@
 #include "main/Router.h"
 #include "pages/account/widgets/CodeInput.h"
 #include "pages/common/Labels.h"
+#include "pages/common/WaitingBody.h"
 #include "theme/AppBar.h"
 #include "theme/KestroThemeData.h"
 #include "theme/Spinner.h"
@@ -33,8 +34,10 @@ CodePage::CodePage(CodePageState::Flow flow, const QString &contact, QWidget *pa
     , m_countdown(textLabel(QString(), TextStyle::BodyMedium))
     , m_resend(new QPushButton) {
     const ThemeData &t = KestroThemeData::darkThemeData();
-    m_sending = centred(new Spinner(nullptr, 40));
-    m_sending->setObjectName(QStringLiteral("sendingSpinner"));
+    auto *sending = new WaitingBody(40);
+    sending->setObjectName(QStringLiteral("sendingSpinner"));
+    connect(sending, &WaitingBody::retryRequested, m_state, &CodePageState::requestCode);
+    m_sending = sending;
     m_failed->setObjectName(QStringLiteral("sendError"));
     m_failed->setAlignment(Qt::AlignCenter);
     m_failed->setWordWrap(true);

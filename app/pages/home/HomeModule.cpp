@@ -60,6 +60,10 @@ HomeModule::HomeModule(HomeModuleState *state, QWidget *parent)
     auto *f5 = new QShortcut(QKeySequence::Refresh, this);
     f5->setContext(Qt::WindowShortcut);
     connect(f5, &QShortcut::activated, m_reloadButton, &QToolButton::click);
+    connect(m_stack, &TileListBody::retryRequested, this, [this] {
+        if (m_state)
+            m_state->reload();
+    });
 
     connect(state, &HomeModuleState::changed, this, &HomeModule::refresh);
     connect(state, &HomeModuleState::pageArrived, this, &HomeModule::scheduleFillCheck);

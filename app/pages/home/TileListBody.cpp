@@ -3,6 +3,7 @@
 #include "PostButton.h"
 #include "PostGridView.h"
 #include "ScrollPaging.h"
+#include "pages/common/WaitingBody.h"
 #include "theme/KestroThemeData.h"
 #include "theme/Spinner.h"
 
@@ -16,9 +17,8 @@ TileListBody::TileListBody(QWidget *parent)
     , m_delegate(new PostButton(m_grid))
     , m_uploads(new QVBoxLayout)
     , m_moreSpinner(new Spinner(this, 28)) {
-    auto *spinnerPage = new QWidget(this);
-    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
-    spinnerLayout->addWidget(new Spinner(spinnerPage), 0, Qt::AlignCenter);
+    auto *spinnerPage = new WaitingBody(36, this);
+    connect(spinnerPage, &WaitingBody::retryRequested, this, &TileListBody::retryRequested);
     m_noData->setAlignment(Qt::AlignCenter);
     m_noData->setObjectName(QStringLiteral("noData"));
     m_noData->setFont(KestroThemeData::darkThemeData().font(TextStyle::TitleMedium));

@@ -1,7 +1,8 @@
 #pragma once
 // The body of a paged tile list (the feed, a search): a spinner while the first page is on
 // its way, "No data" when there is nothing, or the grid of tiles with the upload progress
-// lists above the tiles and a small spinner below them while a further page loads.
+// lists above the tiles and a small spinner below them while a further page loads. A first
+// page slow to come offers "Retry" (retryRequested) and "Back".
 
 #include <QStackedWidget>
 
@@ -31,6 +32,10 @@ public:
     bool moreSpinnerShown() const;
     // The grid is shown and its tiles do not fill it: the next page should be asked for.
     bool wantsFill() const;
+
+signals:
+    // The first page is slow to come and the user asks for it again.
+    void retryRequested();
 
 private:
     QLabel *m_noData;

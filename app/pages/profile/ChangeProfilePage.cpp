@@ -11,10 +11,10 @@
 #include "main/Router.h"
 #include "pages/common/BackButton.h"
 #include "pages/common/Labels.h"
+#include "pages/common/WaitingBody.h"
 #include "records/ChangeProfileModel.h"
 #include "theme/AppBar.h"
 #include "theme/SnackBar.h"
-#include "theme/Spinner.h"
 #include "widgets/MenuColumn.h"
 
 #include <QLabel>
@@ -41,7 +41,10 @@ ChangeProfilePage::ChangeProfilePage(QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(m_bar);
     layout->addLayout(m_body, 1);
-    m_body->addWidget(centred(new Spinner));
+    auto *waiting = new WaitingBody;
+    connect(waiting, &WaitingBody::retryRequested, m_load,
+            [this] { m_load->add(Endpoints::User::changeProfile()); });
+    m_body->addWidget(waiting);
     installBackKeys(this);
 
     connect(m_load, &ApiBloc::stateChanged, this, &ChangeProfilePage::onLoaded);

@@ -7,8 +7,8 @@
 #include "pages/common/BackButton.h"
 #include "pages/common/CentredColumn.h"
 #include "pages/common/Labels.h"
+#include "pages/common/WaitingBody.h"
 #include "theme/AppBar.h"
-#include "theme/Spinner.h"
 #include "widgets/ProjectWayCard.h"
 
 #include <QLabel>
@@ -83,7 +83,9 @@ void ListLorvansInBookmark::showBody() {
     placeTitle();
     QWidget *body;
     if (m_state->bMore()) {
-        body = centred(new Spinner(nullptr, 40));
+        auto *waiting = new WaitingBody(40);
+        connect(waiting, &WaitingBody::retryRequested, m_state, &ListLorvansInBookmarkState::reload);
+        body = waiting;
     } else {
         const CentredColumn page =
             centredColumn(QStringLiteral("projectWays"), wayListMaxWidth, QMargins(10, 10, 10, 10), 10);

@@ -67,6 +67,7 @@ SearchModule::SearchModule(const QString &initial, Place place, QWidget *parent)
     auto *f5 = new QShortcut(QKeySequence::Refresh, this);
     f5->setContext(Qt::WindowShortcut);
     connect(f5, &QShortcut::activated, m_reloadButton, &QToolButton::click);
+    connect(m_stack, &TileListBody::retryRequested, m_state, &SearchModuleState::reload);
     // Enter in the box moves on to the results.
     connect(m_box->lineEdit(), &QLineEdit::returnPressed, m_grid, [this] {
         if (m_state->drivers()->rowCount() > 0)

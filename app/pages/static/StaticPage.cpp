@@ -7,9 +7,9 @@
 #include "generated/S.h"
 #include "pages/common/BackButton.h"
 #include "pages/common/Labels.h"
+#include "pages/common/WaitingBody.h"
 #include "theme/AppBar.h"
 #include "theme/SnackBar.h"
-#include "theme/Spinner.h"
 #include "widgets/PageBrowser.h"
 
 #include <QLabel>
@@ -21,7 +21,7 @@ StaticPage::StaticPage(const QString &pageId, QWidget *parent)
     , m_state(new StaticPageState(pageId, this))
     , m_bar(new AppBar(this))
     , m_body(new QStackedLayout)
-    , m_spinner(centred(new Spinner))
+    , m_spinner(new WaitingBody)
     , m_error(textLabel(QString(), TextStyle::BodyLarge)) {
     setObjectName(QStringLiteral("StaticPage"));
     m_bar->setLeading(backButton());
@@ -37,6 +37,7 @@ StaticPage::StaticPage(const QString &pageId, QWidget *parent)
     m_body->addWidget(centred(m_error, true));
     installBackKeys(this);
     connect(m_state, &StaticPageState::changed, this, &StaticPage::show);
+    connect(m_spinner, &WaitingBody::retryRequested, m_state, &StaticPageState::retry);
     m_state->load();
     show();
 }

@@ -14,6 +14,7 @@ class PageBrowser;
 class QLabel;
 class QStackedLayout;
 class StaticPageState;
+class WaitingBody;
 
 class StaticPage : public Screen {
     Q_OBJECT
@@ -40,7 +41,7 @@ private:
     StaticPageState *m_state;
     AppBar *m_bar;
     QStackedLayout *m_body;
-    QWidget *m_spinner;
+    WaitingBody *m_spinner;
     QLabel *m_error;
     PageBrowser *m_browser = nullptr;
 };

@@ -18,6 +18,11 @@ void StaticPageState::load() {
     m_bloc->add(Endpoints::Pages::staticPage(m_pageId));
 }
 
+void StaticPageState::retry() {
+    if (m_phase == Phase::Loading)
+        m_bloc->add(Endpoints::Pages::staticPage(m_pageId));
+}
+
 void StaticPageState::onState(const ApiState &state) {
     switch (state.kind()) {
     case ApiState::Kind::Await:

@@ -27,6 +27,8 @@ public:
 
     // Sends the request (once).
     void load();
+    // Sends it again while no answer has come (the server was slow).
+    void retry();
 
 signals:
     void changed();

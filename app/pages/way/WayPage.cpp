@@ -12,6 +12,7 @@
 #include "main/Routes.h"
 #include "pages/common/Labels.h"
 #include "pages/common/NotBuiltPage.h"
+#include "pages/common/WaitingBody.h"
 #include "pages/moderation/HiddenDataPage.h"
 #include "pages/way/widgets/DateBar.h"
 #include "pages/way/widgets/SalePanel.h"
@@ -19,7 +20,6 @@
 #include "simple/SimpleBloc.h"
 #include "theme/AppBar.h"
 #include "theme/SnackBar.h"
-#include "theme/Spinner.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -132,9 +132,12 @@ void WayPage::showBody() {
         m_state->requestPage();
         break;
     }
-    case ApiState::Kind::Await:
-        setBody(centred(new Spinner(nullptr, 40)));
+    case ApiState::Kind::Await: {
+        auto *waiting = new WaitingBody(40);
+        connect(waiting, &WaitingBody::retryRequested, m_state, [this] { m_state->requestPage(); });
+        setBody(waiting);
         break;
+    }
     case ApiState::Kind::Error:
         setBody(errorText(state.get<ApiErrorState>()->message));
         break;

@@ -3,7 +3,7 @@
 #include "api/ApiGetBloc.h"
 #include "pages/account/Login.h"
 #include "pages/common/Labels.h"
-#include "theme/Spinner.h"
+#include "pages/common/WaitingBody.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -15,13 +15,20 @@ AccountGate::AccountGate(const ApiGetEvent &request, Content content, QList<int>
                          QWidget *parent)
     : Screen(parent)
     , m_bloc(new ApiGetBloc(this))
+    , m_request(request)
     , m_content(std::move(content))
     , m_signedOut(std::move(signedOutStatuses)) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     connect(m_bloc, &ApiBloc::stateChanged, this, &AccountGate::onState);
-    showOnly(centred(new Spinner));
+    showOnly(waitingBody());
     m_bloc->add(request);
+}
+
+QWidget *AccountGate::waitingBody() {
+    auto *waiting = new WaitingBody;
+    connect(waiting, &WaitingBody::retryRequested, this, [this] { m_bloc->add(m_request); });
+    return waiting;
 }
 
 void AccountGate::showOnly(QWidget *widget) {
@@ -38,8 +45,8 @@ void AccountGate::showOnly(QWidget *widget) {
 void AccountGate::onState(const ApiState &state) {
     switch (state.kind()) {
     case ApiState::Kind::Await:
-        if (!m_current || !m_current->findChild<Spinner *>())
-            showOnly(centred(new Spinner));
+        if (!qobject_cast<WaitingBody *>(m_current))
+            showOnly(waitingBody());
         return;
     case ApiState::Kind::Successful:
         showOnly(m_content(state.get<ApiSuccessfulState>()->json));

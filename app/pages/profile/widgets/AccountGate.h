@@ -33,8 +33,11 @@ private:
     void onState(const ApiState &state);
     // Replaces what is shown by widget.
     void showOnly(QWidget *widget);
+    // The spinner, whose "Retry" sends the request again.
+    QWidget *waitingBody();
 
     ApiGetBloc *m_bloc;
+    ApiGetEvent m_request;
     Content m_content;
     QList<int> m_signedOut;
     QWidget *m_current = nullptr;

@@ -8,8 +8,10 @@
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroSignal>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -30,6 +32,31 @@ PreviewCache::PreviewCache(const QString &baseDir, QNetworkAccessManager *manage
         if (!m_dir->isValid()) {
             qCWarning(lcCache, "no preview folder under %s", qUtf8Printable(baseDir));
             m_dir.reset();
+        } else {
+            m_lock = std::make_unique<QLockFile>(m_dir->filePath(QStringLiteral("lock")));
+            m_lock->lock();
+            removeLeftovers(baseDir);
+        }
+    }
+}
+
+void PreviewCache::removeLeftovers(const QString &baseDir) const {
+    const QDir base(baseDir);
+    const QString own = QFileInfo(m_dir->path()).fileName();
+    for (const QFileInfo &folder : base.entryInfoList({QStringLiteral("previews-*")}, QDir::Dirs)) {
+        if (folder.fileName() == own)
+            continue;
+        // A lock whose process is gone is stale and taken; a folder without a lock may be
+        // one another run has only just made, so that is left alone for a minute.
+        QLockFile lock(QDir(folder.filePath()).filePath(QStringLiteral("lock")));
+        // Stale only when its process is gone, however long a run has been going.
+        lock.setStaleLockTime(0);
+        const bool hadLock = QFile::exists(lock.fileName());
+        if (!lock.tryLock(0))
+            continue;
+        if (hadLock || folder.lastModified().secsTo(QDateTime::currentDateTime()) > 60) {
+            lock.unlock();
+            QDir(folder.filePath()).removeRecursively();
         }
     }
 }
@@ -37,6 +64,7 @@ PreviewCache::PreviewCache(const QString &baseDir, QNetworkAccessManager *manage
 // The folder and every file in it go with the temporary folder.
 PreviewCache::~PreviewCache() {
     clear();
+    m_lock.reset();
 }
 
 PreviewCache &PreviewCache::shared() {

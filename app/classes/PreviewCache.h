@@ -6,10 +6,12 @@
 //
 // At most kMaxEntries previews and kMaxBytes are kept; the least recently used one
 // that no page plays goes first, file and all. The files live in a folder of their own
-// under the per-user cache folder and are removed when the cache ends (at exit).
+// under the per-user cache folder and are removed when the cache ends (at exit); the
+// folders a run left behind when it was killed go when the next run starts.
 
 #include <QCoro/QCoroTask>
 #include <QHash>
+#include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <QTemporaryDir>
@@ -69,8 +71,12 @@ private:
     void evict(const QUrl &keep = QUrl());
     void drop(const QUrl &url);
     QString pathFor(const QUrl &url) const;
+    // Removes the folders of runs that ended without removing them.
+    void removeLeftovers(const QString &baseDir) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    // Held while this run uses its folder; released before the folder goes.
+    std::unique_ptr<QLockFile> m_lock;
     QNetworkAccessManager *m_manager;
     QHash<QUrl, Entry> m_entries;
     QHash<QUrl, int> m_holds;

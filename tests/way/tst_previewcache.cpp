@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -71,7 +73,8 @@ class PreviewCacheTest : public QObject {
         const QDir base(m_base->path());
         for (const QString &dir : base.entryList({u"previews-*"_s}, QDir::Dirs))
             for (const QString &f : QDir(base.filePath(dir)).entryList(QDir::Files))
-                out << f;
+                if (f != u"lock"_s)
+                    out << f;
         return out;
     }
 
@@ -201,6 +204,29 @@ private slots:
         QVERIFY(fetch(u"a"_s));
         m_cache.reset();
         QVERIFY(!QDir(folder).exists());
+    }
+
+    // What a killed run left behind goes when the next cache starts; a running one's stays.
+    void foldersOfEndedRunsGoAtStart() {
+        const QDir base(m_base->path());
+        QVERIFY(base.mkpath(u"previews-dead/x"_s));
+        QFile lockFile(base.filePath(u"previews-dead/lock"_s));
+        QVERIFY(lockFile.open(QIODevice::WriteOnly));
+        // pid, application name, host name: a process that cannot be running.
+        lockFile.write("2147483600\nlorvans\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        lockFile.close();
+        QVERIFY(base.mkpath(u"previews-alive"_s));
+        QLockFile alive(base.filePath(u"previews-alive/lock"_s));
+        QVERIFY(alive.tryLock(0));
+        // Without a lock and just made: perhaps another run's, about to lock it.
+        QVERIFY(base.mkpath(u"previews-young"_s));
+
+        m_cache = std::make_unique<PreviewCache>(m_base->path());
+        QVERIFY(!base.exists(u"previews-dead"_s));
+        QVERIFY(base.exists(u"previews-alive"_s));
+        QVERIFY(base.exists(u"previews-young"_s));
+        m_server.always(u"/media/a"_s, clip("aaaa"));
+        QVERIFY(fetch(u"a"_s));
     }
 
     void aDownloadUnderWayWhenClearedEndsWithNothing() {

@@ -10,7 +10,9 @@
 #include "theme/Spinner.h"
 
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -85,14 +87,17 @@ void WaitingBody::restart() {
     m_timer->start(slowDelay());
 }
 
+// The window minimized and restored (spontaneous events) neither restarts nor stops the delay.
 void WaitingBody::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
-    restart();
+    if (!event->spontaneous())
+        restart();
 }
 
 void WaitingBody::hideEvent(QHideEvent *event) {
     QWidget::hideEvent(event);
-    m_timer->stop();
+    if (!event->spontaneous())
+        m_timer->stop();
 }
 
 void WaitingBody::showSlow() {

@@ -37,6 +37,10 @@ EngineWindow::EngineWindow(EngineClient &client, LorvansEngine *engine)
     : m_client(client)
     , m_engine(engine) {}
 
+bool EngineWindow::createMain() {
+    return create(QStringLiteral("Lorvans"), {10, 10}, {1280, 720});
+}
+
 EngineWindow::~EngineWindow() {
     releaseController();
 }

@@ -10,6 +10,9 @@ public:
     EngineWindow(EngineClient &client, LorvansEngine *engine);
     ~EngineWindow() override;
 
+    // The program's main window: titled "Lorvans", at (10, 10), 1280 x 720 logical units.
+    bool createMain();
+
     bool handleMessage(QEvent *event) override;
     LorvansViewController *controller() const { return m_controller; }
     // Plug-in registration names, in the order they were registered.

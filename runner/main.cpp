@@ -36,7 +36,7 @@ int main(int argc, char **argv) {
     }
 
     auto window = std::make_unique<EngineWindow>(client, engine);
-    if (!window->create(QStringLiteral("lorvans"), {10, 10}, {1280, 720})) {
+    if (!window->createMain()) {
         qCCritical(lcHost, "lorvans: the main window could not be created");
         window.reset();
         return 1;

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 QDialog *openDialog(QWidget *context, const QString &message, std::function<void()> onYes,
-                    const QString &title) {
+                    const QString &title, ConfirmStyle style) {
     const ThemeData &t = KestroThemeData::darkThemeData();
     auto *dialog = new QDialog(context ? context->window() : nullptr);
     dialog->setObjectName(QStringLiteral("confirmDialog"));
@@ -34,6 +34,7 @@ QDialog *openDialog(QWidget *context, const QString &message, std::function<void
     auto *yes = new SimpleButton(
         s.yes(), [dialog] { dialog->done(QDialog::Accepted); }, 100, 45, 20);
     yes->setObjectName(QStringLiteral("yesButton"));
+    yes->setDestructive(style == ConfirmStyle::Destructive);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -13,7 +13,7 @@
 QCoro::Task<> ShareLink(QString path) {
     const QString link = Urls::SHARE_URL() + path;
     co_await Facilities::clipboard().setText(link);
-    ShowSnackBar(S::of(nullptr).url_copied(), 3);
+    ShowSnackBar(S::of(nullptr).url_copied(), 3, SnackKind::Success);
     // The message is up before the share sheet covers the window.
     co_await snackBarsDelivered();
     co_await Facilities::shareSheet().share(link);

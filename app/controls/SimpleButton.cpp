@@ -24,6 +24,11 @@ SimpleButton::SimpleButton(const QString &text, std::function<void()> action, in
     });
 }
 
+void SimpleButton::setDestructive(bool destructive) {
+    m_destructive = destructive;
+    update();
+}
+
 void SimpleButton::keyPressEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         click();
@@ -35,7 +40,8 @@ void SimpleButton::keyPressEvent(QKeyEvent *event) {
 void SimpleButton::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box(4, 3, m_size.width(), m_size.height());
+    // The box follows the widget, less the shadow's room, so a list may widen it.
+    const QRectF box(4, 3, width() - 8, height() - 8);
     // Soft shadow: a few widening translucent outlines below the box.
     for (int i = 3; i >= 1; --i) {
         QPainterPath shadow;
@@ -44,7 +50,11 @@ void SimpleButton::paintEvent(QPaintEvent *) {
     }
     QPainterPath path;
     path.addRoundedRect(box, m_radius, m_radius);
-    p.fillPath(path, KestroThemeData::btnGradient(box));
+    const ThemeData &t = KestroThemeData::darkThemeData();
+    if (m_destructive)
+        p.fillPath(path, t.destructive);
+    else
+        p.fillPath(path, KestroThemeData::btnGradient(box));
     if (isDown())
         p.fillPath(path, QColor(0, 0, 0, 50));
     else if (underMouse())
@@ -53,8 +63,10 @@ void SimpleButton::paintEvent(QPaintEvent *) {
         p.setPen(QPen(QColor(255, 255, 255, 200), 1.5));
         p.drawPath(path);
     }
-    const ThemeData &t = KestroThemeData::darkThemeData();
     p.setFont(font());
-    p.setPen(t.color(TextStyle::TitleSmall));
-    p.drawText(box, Qt::AlignCenter, text());
+    p.setPen(m_destructive ? t.onDestructive : t.color(TextStyle::TitleSmall));
+    // Long texts (a place's full address) wrap and stay inside the box.
+    p.setClipPath(path);
+    p.drawText(box.adjusted(m_radius / 2.0, 0, -m_radius / 2.0, 0), Qt::AlignCenter | Qt::TextWordWrap,
+               text());
 }

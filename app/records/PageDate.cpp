@@ -1,5 +1,6 @@
 #include "PageDate.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -44,6 +45,20 @@ std::optional<PageDate> PageDate::parse(const QString &text) {
 QString PageDate::displayText() const {
     return m_date.toString(QStringLiteral("yyyy-MM-dd")) + u' ' +
            m_time.toString(QStringLiteral("HH:mm:ss.zzz")) + (m_utc ? QStringLiteral("Z") : QString());
+}
+
+QString PageDate::localText(const QLocale &locale) const {
+    if (!m_utc && m_time == QTime(0, 0))
+        return locale.toString(m_date, QLocale::LongFormat);
+    // A zoneless time is shown as it stands (made local, it could fall into a DST gap).
+    QDate date = m_date;
+    QTime time = m_time;
+    if (m_utc) {
+        const QDateTime local = QDateTime(m_date, m_time, QTimeZone::utc()).toLocalTime();
+        date = local.date();
+        time = local.time();
+    }
+    return locale.toString(date, QLocale::LongFormat) + u' ' + locale.toString(time, QLocale::ShortFormat);
 }
 
 QString PageDate::isoText() const {

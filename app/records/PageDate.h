@@ -6,6 +6,8 @@
 #include <QString>
 #include <optional>
 
+class QLocale;
+
 class PageDate {
 public:
     // "2024-05-01", "2024-05-01T08:30:00", "2024-05-01 08:30:00.123456+03:00", "...Z";
@@ -18,6 +20,10 @@ public:
 
     // "2024-05-01 08:30:00.000Z" (the "Z" only when the text carried a zone).
     QString displayText() const;
+    // For a reader: the date and time in the locale's own form ("Wednesday, May 1, 2024
+    // 8:30 AM", "среда, 1 мая 2024 г. 8:30"), a zoned time in the reader's time zone, and
+    // the date alone when the text carried neither a time nor a zone.
+    QString localText(const QLocale &locale) const;
     // "2024-05-01T08:30:00.000Z", read back by parse to the same value.
     QString isoText() const;
 

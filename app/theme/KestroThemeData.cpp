@@ -70,6 +70,13 @@ ThemeData build() {
     t.inversePrimary = QColor(0xFF, 0x52, 0x52);
     t.snackBarBackground = QColor(0xBA, 0x08, 0x41);
     t.snackBarText = whiteAlpha(0.70);
+    t.snackBarSuccess = QColor(0x2E, 0x7D, 0x32); // deep green
+    t.snackBarInfo = QColor(0x37, 0x47, 0x4F);    // blue grey
+    t.destructive = t.snackBarBackground;
+    t.onDestructive = Qt::white;
+    t.accent = QColor(0xEE, 0xFF, 0x41); // lime
+    t.selected = t.secondary;
+    t.unselected = t.onSecondary; // a dark slate the green stands out from
     t.divider = QColor(0x9E, 0x9E, 0x9E);
     t.hint = QColor(0x9E, 0x9E, 0x9E);
 
@@ -116,6 +123,18 @@ QComboBox { background: #141414; border: 1px solid #37474F; border-radius: 10px;
 QComboBox QAbstractItemView { background: #1c1c1c; selection-background-color: %1; }
 )")
                        .arg(rgba(whiteAlpha(0.30)));
+    // Buttons of plain dialogs (the share sheet) and its read-only address field.
+    QColor hover = t.secondary;
+    hover.setAlpha(70);
+    t.styleSheet +=
+        QStringLiteral(R"(
+QDialogButtonBox QPushButton { background: %1; color: white; border: 1px solid %2; border-radius: 10px; padding: 7px 18px; min-width: 64px; }
+QDialogButtonBox QPushButton:hover { background: %3; }
+QDialogButtonBox QPushButton:pressed { background: %2; }
+QDialogButtonBox QPushButton:focus { border-color: white; }
+QLineEdit#shareText { border: 1px solid %4; border-radius: 10px; padding: 8px; }
+)")
+            .arg(rgba(t.tertiary), rgba(t.secondary), rgba(hover), rgba(t.onSecondary.lighter(160)));
     return t;
 }
 
@@ -151,6 +170,18 @@ QFont ThemeData::font(TextStyle style) const {
     f.setPixelSize(s.size);
     f.setWeight(QFont::Weight(s.weight));
     return f;
+}
+
+QColor ThemeData::snackBar(SnackKind kind) const {
+    switch (kind) {
+    case SnackKind::Success:
+        return snackBarSuccess;
+    case SnackKind::Info:
+        return snackBarInfo;
+    case SnackKind::Error:
+        break;
+    }
+    return snackBarBackground;
 }
 
 QColor ThemeData::color(TextStyle style) const {

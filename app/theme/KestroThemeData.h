@@ -30,6 +30,9 @@ enum class TextStyle {
     LabelSmall,
 };
 
+// What a transient message tells, which sets its colour: a failure, a success, a notice.
+enum class SnackKind { Error, Success, Info };
+
 struct ThemeData {
     QPalette palette;
     QString styleSheet;
@@ -37,6 +40,16 @@ struct ThemeData {
     // Colour scheme
     QColor primary, onPrimary, secondary, onSecondary, tertiary, error, onError, surface, onSurface,
         inversePrimary, snackBarBackground, snackBarText, divider, hint;
+    // Snack bars of the other kinds; snackBarBackground stays the failures' crimson.
+    QColor snackBarSuccess, snackBarInfo;
+    // Actions that destroy what cannot be had back (deleting the account).
+    QColor destructive, onDestructive;
+    // The lime accent of the widest navigation rail.
+    QColor accent;
+    // A choice that is on (the channel filter's chosen option), and one that is not.
+    QColor selected, unselected;
+
+    QColor snackBar(SnackKind kind) const;
 
     QFont font(TextStyle style) const;
     QColor color(TextStyle style) const;

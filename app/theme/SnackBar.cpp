@@ -14,19 +14,24 @@ QPointer<SnackBarHost> scaffoldMessengerKey;
 
 namespace {
 // Messages asked for before the root exists wait for it.
-QList<std::pair<QString, int>> &early() {
-    static QList<std::pair<QString, int>> list;
+struct EarlyMessage {
+    QString text;
+    int seconds;
+    SnackKind kind;
+};
+QList<EarlyMessage> &early() {
+    static QList<EarlyMessage> list;
     return list;
 }
 } // namespace
 
-void ShowSnackBar(const QString &text, int seconds) {
+void ShowSnackBar(const QString &text, int seconds, SnackKind kind) {
     // Deferred so a call made while a screen is being built shows after that frame.
-    QTimer::singleShot(0, [text, seconds] {
+    QTimer::singleShot(0, [text, seconds, kind] {
         if (scaffoldMessengerKey)
-            scaffoldMessengerKey->enqueue(text, seconds);
+            scaffoldMessengerKey->enqueue(text, seconds, kind);
         else
-            early().append({text, seconds});
+            early().append({text, seconds, kind});
     });
 }
 
@@ -61,7 +66,9 @@ SnackBarHost::SnackBarHost(QWidget *root)
     QPalette pal = m_label->palette();
     pal.setColor(QPalette::WindowText, t.snackBarText);
     m_label->setPalette(pal);
-    m_label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,178); background: transparent;"));
+    // The application's style sheet paints every widget's text white; this one's is the theme's.
+    m_label->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(t.snackBarText.name(QColor::HexArgb)));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 15, 8, 15);
     layout->addWidget(m_label);
@@ -73,16 +80,16 @@ SnackBarHost::SnackBarHost(QWidget *root)
     });
     root->installEventFilter(this);
     hide();
-    for (const auto &[text, seconds] : std::as_const(early()))
-        enqueue(text, seconds);
+    for (const EarlyMessage &m : std::as_const(early()))
+        enqueue(m.text, m.seconds, m.kind);
     early().clear();
 }
 
 SnackBarHost::~SnackBarHost() = default;
 
-void SnackBarHost::enqueue(const QString &text, int seconds) {
-    m_queue.enqueue({text, seconds});
-    emit queued(text, seconds);
+void SnackBarHost::enqueue(const QString &text, int seconds, SnackKind kind) {
+    m_queue.enqueue({text, seconds, kind});
+    emit queued(text, seconds, kind);
     if (!m_showing)
         showNext();
 }
@@ -96,6 +103,7 @@ void SnackBarHost::showNext() {
         return;
     const Message m = m_queue.dequeue();
     m_label->setText(m.text);
+    m_kind = m.kind;
     m_showing = true;
     place();
     show();
@@ -125,7 +133,7 @@ void SnackBarHost::paintEvent(QPaintEvent *) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), 20, 20);
-    p.fillPath(path, KestroThemeData::darkThemeData().snackBarBackground);
+    p.fillPath(path, KestroThemeData::darkThemeData().snackBar(m_kind));
 }
 
 #include "SnackBar.moc"

@@ -1,6 +1,8 @@
 #pragma once
 // Transient messages at the bottom of the window, one at a time, in order.
 
+#include "KestroThemeData.h"
+
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QQueue>
@@ -12,7 +14,8 @@ class QTimer;
 
 // Shows text for the given seconds. Callable from anywhere, also without a screen:
 // the message is shown right after the next frame by the application's host.
-void ShowSnackBar(const QString &text, int seconds);
+// The kind sets the colour: a success is never shown in the failures' crimson.
+void ShowSnackBar(const QString &text, int seconds, SnackKind kind = SnackKind::Error);
 
 // Completes once every snack bar asked for so far has reached the host (shown or queued).
 QCoro::Task<> snackBarsDelivered();
@@ -24,14 +27,16 @@ public:
     explicit SnackBarHost(QWidget *root);
     ~SnackBarHost() override;
 
-    void enqueue(const QString &text, int seconds);
+    void enqueue(const QString &text, int seconds, SnackKind kind = SnackKind::Error);
     // The message shown now, empty when none.
     QString currentText() const;
+    // The kind of the message shown now.
+    SnackKind currentKind() const { return m_kind; }
     int pendingCount() const { return m_queue.size(); }
 
 signals:
     // Every message as it reaches the host, before it waits its turn.
-    void queued(const QString &text, int seconds);
+    void queued(const QString &text, int seconds, SnackKind kind);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -44,11 +49,13 @@ private:
     struct Message {
         QString text;
         int seconds;
+        SnackKind kind;
     };
     QQueue<Message> m_queue;
     QLabel *m_label;
     QTimer *m_timer;
     bool m_showing = false;
+    SnackKind m_kind = SnackKind::Error;
 };
 
 // The host ShowSnackBar uses; set by the application root.

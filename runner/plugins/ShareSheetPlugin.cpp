@@ -9,11 +9,32 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
+// A cross drawn in the text colour: the icon theme's close icon is missing or dark on the
+// dark dialog.
+QIcon closeIcon() {
+    QIcon icon;
+    for (const int size : {16, 32}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QApplication::palette().color(QPalette::ButtonText), size / 8.0, Qt::SolidLine,
+                      Qt::RoundCap));
+        const qreal m = size * 0.25;
+        p.drawLine(QPointF(m, m), QPointF(size - m, size - m));
+        p.drawLine(QPointF(size - m, m), QPointF(m, size - m));
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 // The desktop's share sheet: the text, selectable, with copy, open and e-mail.
 class DialogShareSheet final : public ShareSheet {
 public:
@@ -23,10 +44,11 @@ public:
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setWindowTitle(QStringLiteral("Share"));
         auto *field = new QLineEdit(text);
+        field->setObjectName(QStringLiteral("shareText"));
         field->setReadOnly(true);
         field->setMinimumWidth(380);
-        field->setStyleSheet(QStringLiteral("border: 1px solid #37474F; border-radius: 10px; padding: 8px;"));
         auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+        buttons->button(QDialogButtonBox::Close)->setIcon(closeIcon());
         auto *copy = buttons->addButton(QStringLiteral("Copy"), QDialogButtonBox::ActionRole);
         auto *mail = buttons->addButton(QStringLiteral("E-Mail"), QDialogButtonBox::ActionRole);
         QObject::connect(copy, &QPushButton::clicked, dialog,
@@ -39,7 +61,9 @@ public:
         auto *layout = new QVBoxLayout(dialog);
         layout->addWidget(field);
         layout->addWidget(buttons);
-        field->selectAll();
+        // Selected for copying, with the cursor at its start so the address reads from its
+        // beginning (selectAll would leave the view scrolled to its end).
+        field->setSelection(int(text.size()), -int(text.size()));
         dialog->open();
         co_return;
     }

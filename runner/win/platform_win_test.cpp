@@ -144,11 +144,11 @@ void appModeAndTitleBar() {
 
     // A top-level window where the system can make one; Wine without a display
     // cannot, and a message-only window still takes the calls.
-    HWND window = ::CreateWindowExW(0, L"STATIC", L"lorvans", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+    HWND window = ::CreateWindowExW(0, L"STATIC", L"Lorvans", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
                                     nullptr, nullptr, nullptr);
     if (!window) {
         note("no top-level window here (no display); a message-only window takes the title-bar calls");
-        window = ::CreateWindowExW(0, L"STATIC", L"lorvans", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
+        window = ::CreateWindowExW(0, L"STATIC", L"Lorvans", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
                                    nullptr);
     }
     check(window != nullptr, "title bar: a window to set it on");

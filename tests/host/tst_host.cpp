@@ -215,9 +215,9 @@ private slots:
         QVERIFY(engine);
 
         auto window = std::make_unique<EngineWindow>(client, engine);
-        QVERIFY(window->create(u"lorvans"_s, {10, 10}, {1280, 720}));
+        QVERIFY(window->createMain());
         QWidget *host = window->getHandle();
-        QCOMPARE(host->windowTitle(), u"lorvans"_s);
+        QCOMPARE(host->windowTitle(), u"Lorvans"_s);
         QCOMPARE(host->geometry(), QRect(10, 10, 1280, 720));
         // The application's icon, from the host's own resources.
         QCOMPARE(QApplication::windowIcon().availableSizes(), QList<QSize>{QSize(256, 256)});

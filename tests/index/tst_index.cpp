@@ -9,6 +9,7 @@
 #include "pages/common/NotBuiltPage.h"
 #include "pages/index/Index.h"
 #include "pages/index/IndexNavigation.h"
+#include "theme/KestroThemeData.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -92,9 +93,24 @@ private slots:
         for (IndexNavigation *nav : {index.bottomBar(), index.compactRail(), index.extendedRail()})
             QCOMPARE(nav->isVisible(), nav->objectName() == visible);
         QCOMPARE(index.extendedRail()->trailingVisible(), trailing);
-        QWidget *trailingArea = index.extendedRail()->findChild<QWidget *>(u"trailingArea"_s);
-        QVERIFY(trailingArea);
-        QCOMPARE(trailingArea->isVisible(), trailing);
+        if (navigation != Index::Navigation::BottomBar && navigation != Index::Navigation::CompactRail) {
+            // The lime accent is a stripe down the rail's edge, not a box at its foot: below the
+            // last destination the rail is empty.
+            IndexNavigation *rail = index.extendedRail();
+            const QImage shot = rail->grab().toImage();
+            const QColor accent = KestroThemeData::darkThemeData().accent;
+            const int edge = shot.width() - 1;
+            QCOMPARE(shot.pixelColor(edge, shot.height() / 2) == accent, trailing);
+            QCOMPARE(shot.pixelColor(edge, shot.height() - 2) == accent, trailing);
+            const int below = rail->destination(Index::ModuleCount - 1)->geometry().bottom() + 1;
+            for (QWidget *child : rail->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                QVERIFY2(!child->isVisible() || child->geometry().top() < below,
+                         qPrintable(child->objectName()));
+            const QColor ground = KestroThemeData::darkThemeData().primary;
+            for (int y = below + 8; y < shot.height() - 1; y += 7)
+                for (int x = 0; x < edge - IndexNavigation::kAccentWidth; x += 7)
+                    QVERIFY2(shot.pixelColor(x, y) == ground, qPrintable(u"%1,%2"_s.arg(x).arg(y)));
+        }
 
         // The body takes the room the navigation leaves, right away.
         const QRect body = index.currentModule()->geometry();

@@ -19,6 +19,7 @@
 #include "theme/AppBar.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNativeGestureEvent>
@@ -412,6 +413,41 @@ private slots:
         QVERIFY(waitUntil([&] { return m_app->store->values.value(u"add_lng"_s) == u"13.3951309"_s; }));
         QTest::qWait(50);
         QCOMPARE(markerBodies().size(), requestsBefore);
+    }
+
+    // A long address takes the width of the results panel and is shown whole, not cut at a
+    // button's 200 beside an empty panel.
+    void placeResultsUseThePanelsWidth_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::newRow("500x900") << QSize(500, 900);
+    }
+    void placeResultsUseThePanelsWidth() {
+        QFETCH(QSize, window);
+        const QString street =
+            u"Baker Street, Marylebone, City of Westminster, Greater London, England, NW1 6XE"_s;
+        m_server.always(u"/search"_s, ScriptedAnswer::json(200, places(street, u"51.5231"_s, u"-0.1585"_s)));
+        MapModule *map = openMainMap();
+        QVERIFY(map);
+        m_app->root->resize(window);
+        QVERIFY(waitUntil([&] { return m_app->root->size() == window; }));
+        PlaceSearchBar *bar = map->searchBar();
+        QTest::mouseClick(bar->lineEdit(), Qt::LeftButton);
+        bar->lineEdit()->setFocus();
+        QTest::keyClicks(bar->lineEdit(), u"Baker"_s);
+        map->state()->search()->timer()->fire();
+        QVERIFY(waitUntil([&] { return bar->resultButtons().size() == 1; }));
+        QWidget *result = bar->resultButtons().first();
+        QVERIFY(waitUntil([&] { return result->isVisible(); }));
+        const int panel = bar->panel()->width();
+        QVERIFY2(result->width() >= panel - 40, qPrintable(u"%1 of %2"_s.arg(result->width()).arg(panel)));
+        QVERIFY(result->width() > 208);
+        // The whole text fits the button's box, lines wrapped.
+        const QFontMetrics metrics(result->font());
+        const QRect needed = metrics.boundingRect(QRect(0, 0, result->width() - 8 - 10, 10000),
+                                                  Qt::AlignCenter | Qt::TextWordWrap,
+                                                  qobject_cast<QAbstractButton *>(result)->text());
+        QVERIFY2(needed.height() <= result->height() - 8, qPrintable(QString::number(needed.height())));
     }
 
     void placeSearchSaysWhenItFindsNothingOrFails_data() {

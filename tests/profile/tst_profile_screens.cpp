@@ -250,6 +250,15 @@ private slots:
         QVERIFY(page);
         QVERIFY(waitUntil([&] { return page->state()->ways()->rowCount() == 5; }));
         QVERIFY(page->findChild<QToolButton *>(u"editProfile"_s)->isVisibleTo(page));
+        // The row shows which filter the list follows: "All" to begin with.
+        const auto chosen = [&] {
+            QStringList out;
+            for (const QString &name : {u"filter-1"_s, u"filter0"_s, u"filter1"_s})
+                if (page->findChild<QAbstractButton *>(name)->isChecked())
+                    out << name;
+            return out;
+        };
+        QCOMPARE(chosen(), QStringList{u"filter-1"_s});
         QTest::mouseClick(page->findChild<QAbstractButton *>(u"filter1"_s), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return channelQueries().size() == 2; }));
         QCOMPARE(channelQueries().last(), u"1/1"_s);
@@ -257,6 +266,12 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(page->state()->ways()->rowCount(), 5);
         QCOMPARE(page->state()->selectData(), 1);
+        QCOMPARE(chosen(), QStringList{u"filter1"_s});
+        // A second click on the chosen one keeps it chosen; the language change keeps it too.
+        QTest::mouseClick(page->findChild<QAbstractButton *>(u"filter1"_s), Qt::LeftButton);
+        QCOMPARE(chosen(), QStringList{u"filter1"_s});
+        page->rebuild();
+        QCOMPARE(chosen(), QStringList{u"filter1"_s});
     }
 
     void missingTextsFadeTheButtons() {
@@ -403,10 +418,12 @@ private slots:
         QTest::addColumn<QJsonObject>("body");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("location");
+        QTest::addColumn<bool>("destructive");
         QTest::newRow("logout") << u"logout"_s << u"/api/user/logout"_s << QJsonObject{}
-                                << u"logout is successful"_s << u"/index"_s;
+                                << u"logout is successful"_s << u"/index"_s << false;
         QTest::newRow("delete") << u"removeAccount"_s << u"/api/user/delete"_s
-                                << QJsonObject{{u"data"_s, true}} << u"Account is deleted"_s << u"/"_s;
+                                << QJsonObject{{u"data"_s, true}} << u"Account is deleted"_s << u"/"_s
+                                << true;
     }
     void signingOut() {
         QFETCH(QString, button);
@@ -414,6 +431,7 @@ private slots:
         QFETCH(QJsonObject, body);
         QFETCH(QString, message);
         QFETCH(QString, location);
+        QFETCH(bool, destructive);
         m_server.always(u"/api/user/profile"_s,
                         ScriptedAnswer::json(200, profileAnswer(fullData(), 1, 1, 0)));
         m_server.always(path, ScriptedAnswer::json(200, QJsonObject{{u"data"_s, true}}));
@@ -426,6 +444,10 @@ private slots:
         QTest::mouseClick(menu->findChild<ProfileMenuButton *>(button), Qt::LeftButton);
         QDialog *dialog = nullptr;
         QVERIFY(waitUntil([&] { return (dialog = m_root->findChild<QDialog *>(u"confirmDialog"_s)); }));
+        // Deleting the account looks like what it is, and so does the "Yes" that confirms it.
+        QCOMPARE(menu->findChild<ProfileMenuButton *>(button)->property("destructive").toBool(), destructive);
+        QCOMPARE(dialog->findChild<SimpleButton *>(u"yesButton"_s)->property("destructive").toBool(),
+                 destructive);
         QTest::mouseClick(dialog->findChild<SimpleButton *>(u"noButton"_s), Qt::LeftButton);
         QTest::qWait(50);
         QVERIFY(m_server.requests(path).isEmpty());
@@ -436,6 +458,7 @@ private slots:
         }));
         QTest::mouseClick(dialog->findChild<SimpleButton *>(u"yesButton"_s), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return snack() == message; }));
+        QCOMPARE(m_root->snackBarHost()->currentKind(), SnackKind::Success);
         QCOMPARE(m_server.requests(path).size(), 1);
         QCOMPARE(m_server.requests(path).first().json().toObject(), body);
         QCOMPARE(m_server.requests(path).first().header("authorization"), QByteArray("Token tok"));

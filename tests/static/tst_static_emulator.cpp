@@ -33,6 +33,8 @@ class StaticEmulatorTest : public QObject {
 
 private slots:
     void initTestCase() {
+        // The emulator's dates carry a zone; a reader in UTC reads them as they stand.
+        qputenv("TZ", "UTC");
         HttpClient::install();
         QString error;
         QVERIFY2(m_emulator.start(&error), qPrintable(error));
@@ -53,15 +55,15 @@ private slots:
         QTest::addColumn<QString>("heading");
         QTest::addColumn<QString>("date");
         QTest::newRow("policy en") << u"2"_s << u"en"_s << u"Privacy Policy"_s << u"1. Who we are"_s
-                                   << u"2024-04-15 09:00:00.000Z"_s;
+                                   << u"Monday, April 15, 2024 9:00 AM"_s;
         QTest::newRow("policy ru") << u"6"_s << u"ru"_s << u"Политика конфиденциальности"_s << u"1. Кто мы"_s
-                                   << u"2024-04-15 09:00:00.000Z"_s;
+                                   << u"понедельник, 15 апреля 2024 г. 09:00"_s;
         QTest::newRow("offer en") << u"8"_s << u"en"_s << u"Public Offer and License Agreement"_s
-                                  << u"Part A. Public offer"_s << u"2024-04-20 12:00:00.000Z"_s;
+                                  << u"Part A. Public offer"_s << u"Saturday, April 20, 2024 12:00 PM"_s;
         QTest::newRow("terms ru") << u"10"_s << u"ru"_s << u"Пользовательское соглашение"_s << u"1. Термины"_s
-                                  << u"2024-04-15 09:00:00.000Z"_s;
+                                  << u"понедельник, 15 апреля 2024 г. 09:00"_s;
         QTest::newRow("about, both") << u"1"_s << u"en"_s << u"О приложении / About"_s << u"Lorvans"_s
-                                     << u"2024-05-01 08:30:00.000Z"_s;
+                                     << u"Wednesday, May 1, 2024 8:30 AM"_s;
     }
     void pages() {
         QFETCH(QString, id);

@@ -38,6 +38,9 @@ QJsonObject pageAnswer(const QString &html, const QString &title = u"Terms of Se
              {u"id"_s, 11}, {u"title"_s, title}, {u"text"_s, html}, {u"dt"_s, dt}, {u"type"_s, u"terms"_s}}}};
 }
 
+// The date of pageAnswer as an English reader in UTC reads it.
+const QString shownDate = u"Wednesday, May 1, 2024 8:30 AM"_s;
+
 } // namespace
 
 class StaticPageTest : public QObject {
@@ -69,6 +72,8 @@ class StaticPageTest : public QObject {
 
 private slots:
     void initTestCase() {
+        // Dates with a zone are shown in the reader's time zone: the tests name theirs.
+        qputenv("TZ", "UTC");
         HttpClient::install();
         QVERIFY(m_server.listen());
         // A large image on disk, to show that a page cannot pull local files in.
@@ -102,8 +107,8 @@ private slots:
         for (const QString &part :
              {u"1. Terms"_s, u"first"_s, u"second"_s, u"While the account exists"_s, u"Text & more"_s})
             QVERIFY2(text.contains(part), qPrintable(part));
-        QCOMPARE(StaticTest::lastLine(browser), u"2024-05-01 08:30:00.000Z"_s);
-        QCOMPARE(browser->dateLine(), u"2024-05-01 08:30:00.000Z"_s);
+        QCOMPARE(StaticTest::lastLine(browser), shownDate);
+        QCOMPARE(browser->dateLine(), shownDate);
         // A reader's document: heading, list and table are structure, not flattened text.
         QTextDocument *doc = browser->document();
         QCOMPARE(doc->findBlock(0).blockFormat().headingLevel(), 2);
@@ -145,20 +150,74 @@ private slots:
         QVERIFY(browser->verticalScrollBar()->maximum() > 0);
     }
 
+    // The date in the reader's language and time zone, never the ISO form.
     void dateLine_data() {
         QTest::addColumn<QString>("dt");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QByteArray>("zone");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("utc") << u"2024-05-01T08:30:00Z"_s << u"2024-05-01 08:30:00.000Z"_s;
-        QTest::newRow("offset") << u"2024-05-01T08:30:00+03:00"_s << u"2024-05-01 05:30:00.000Z"_s;
-        QTest::newRow("no zone") << u"2024-05-01T08:30:00.25"_s << u"2024-05-01 08:30:00.250"_s;
-        QTest::newRow("date only") << u"2024-05-01"_s << u"2024-05-01 00:00:00.000"_s;
+        QTest::newRow("utc") << u"2024-05-01T08:30:00Z"_s << u"en"_s << QByteArray("UTC") << shownDate;
+        QTest::newRow("utc, russian")
+            << u"2024-05-01T08:30:00Z"_s << u"ru"_s << QByteArray("UTC") << u"среда, 1 мая 2024 г. 08:30"_s;
+        QTest::newRow("offset") << u"2024-05-01T08:30:00+03:00"_s << u"en"_s << QByteArray("UTC")
+                                << u"Wednesday, May 1, 2024 5:30 AM"_s;
+        // A reader in Vladivostok (UTC+10) reads the next morning.
+        QTest::newRow("utc in vladivostok")
+            << u"2024-05-01T20:30:00Z"_s << u"en"_s << QByteArray("Asia/Vladivostok")
+            << u"Thursday, May 2, 2024 6:30 AM"_s;
+        // Without a zone the time is shown as it stands, wherever the reader is.
+        QTest::newRow("no zone") << u"2024-05-01T08:30:00.25"_s << u"en"_s << QByteArray("Asia/Vladivostok")
+                                 << shownDate;
+        QTest::newRow("date only") << u"2024-05-01"_s << u"en"_s << QByteArray("UTC")
+                                   << u"Wednesday, May 1, 2024"_s;
+        QTest::newRow("date only, russian")
+            << u"2024-05-01"_s << u"ru"_s << QByteArray("UTC") << u"среда, 1 мая 2024 г."_s;
     }
     void dateLine() {
         QFETCH(QString, dt);
+        QFETCH(QString, language);
+        QFETCH(QByteArray, zone);
         QFETCH(QString, shown);
-        StaticPage *page = openWith(pageAnswer(u"<p>Body</p>"_s, u"T"_s, dt));
+        qputenv("TZ", zone);
+        StaticPage *page = openWith(pageAnswer(u"<p>Body</p>"_s, u"T"_s, dt), language);
+        qputenv("TZ", "UTC");
         QVERIFY(page);
         QCOMPARE(StaticTest::lastLine(page->browser()), shown);
+    }
+
+    void languageChangeRewritesTheDate() {
+        StaticPage *page = openWith(pageAnswer(u"<p>Body</p>"_s + u"<p>more</p>"_s.repeated(200)));
+        QVERIFY(page);
+        PageBrowser *browser = page->browser();
+        browser->verticalScrollBar()->setValue(browser->verticalScrollBar()->maximum() / 2);
+        const int scrolled = browser->verticalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+        QCoro::waitFor(LocaleProvider::shared().setLocale(u"ru"_s));
+        QVERIFY(waitUntil([&] { return StaticTest::lastLine(browser) == u"среда, 1 мая 2024 г. 08:30"_s; }));
+        QCOMPARE(browser->dateLine(), u"среда, 1 мая 2024 г. 08:30"_s);
+        QVERIFY(StaticTest::pageText(browser).startsWith(u"Body"_s));
+        QCOMPARE(browser->verticalScrollBar()->value(), scrolled);
+    }
+
+    // A page to read, not to type into: selectable with the mouse and its links reachable by
+    // Tab, but no keyboard selection, which would show a text caret.
+    void noTextCaret() {
+        StaticPage *page =
+            openWith(pageAnswer(u"<p>Body with <a href=\"https://example.test\">a link</a></p>"_s +
+                                u"<p>more</p>"_s.repeated(200)));
+        QVERIFY(page);
+        PageBrowser *browser = page->browser();
+        QVERIFY(browser->isReadOnly());
+        const Qt::TextInteractionFlags flags = browser->textInteractionFlags();
+        QVERIFY(flags & Qt::TextSelectableByMouse);
+        QVERIFY(flags & Qt::LinksAccessibleByKeyboard);
+        QVERIFY(!(flags & Qt::TextSelectableByKeyboard));
+        QVERIFY(!(flags & Qt::TextEditable));
+        // The arrow scrolls the page at once rather than move a caret down through it.
+        browser->setFocus();
+        QCOMPARE(browser->verticalScrollBar()->value(), 0);
+        QTest::keyClick(browser, Qt::Key_Down);
+        QVERIFY(browser->verticalScrollBar()->value() > 0);
     }
 
     void hostilePage_data() {
@@ -225,7 +284,7 @@ private slots:
             QVERIFY2(!text.contains(part), qPrintable(part + u" in: "_s + text));
         // The title is plain text.
         QVERIFY(page->findChild<AppBar *>()->titleLabel()->text().startsWith(u"<b>Bold</b>"_s));
-        QCOMPARE(StaticTest::lastLine(browser), u"2024-05-01 08:30:00.000Z"_s);
+        QCOMPARE(StaticTest::lastLine(browser), shownDate);
         // Everything laid out (images included) and painted before looking for requests.
         browser->document()->documentLayout()->documentSize();
         browser->viewport()->grab();
@@ -295,8 +354,8 @@ private slots:
         QVERIFY(browser->wasCut());
         const QString text = StaticTest::pageText(browser);
         QVERIFY(text.contains(u"line 0."_s));
-        QCOMPARE(StaticTest::lastLine(browser), u"2024-05-01 08:30:00.000Z"_s);
-        QVERIFY(text.contains(u"The page is too long; only its beginning is shown.\n2024-05-01"_s));
+        QCOMPARE(StaticTest::lastLine(browser), shownDate);
+        QVERIFY(text.contains(u"The page is too long; only its beginning is shown.\n"_s + shownDate));
         // Cut at a tag: no half tag shows as text.
         QVERIFY(!text.contains(u"<p"_s) && !text.contains(u"</"_s));
         QVERIFY(browser->verticalScrollBar()->maximum() > 0);

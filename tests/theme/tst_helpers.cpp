@@ -14,11 +14,15 @@
 #include "theme/SnackBar.h"
 
 #include <QDialog>
+#include <QSignalSpy>
 #include <QTest>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
 using TestSupport::waitUntil;
+
+Q_DECLARE_METATYPE(SnackKind)
+Q_DECLARE_METATYPE(ConfirmStyle)
 
 namespace {
 QStringList g_events;
@@ -99,6 +103,42 @@ private slots:
         QCOMPARE(host.currentText(), u"early"_s);
     }
 
+    // A success, a notice and a failure each in their own colour; a success is never crimson.
+    void snackBarKindsHaveTheirColours_data() {
+        QTest::addColumn<SnackKind>("kind");
+        QTest::newRow("error") << SnackKind::Error;
+        QTest::newRow("success") << SnackKind::Success;
+        QTest::newRow("info") << SnackKind::Info;
+    }
+    void snackBarKindsHaveTheirColours() {
+        QFETCH(SnackKind, kind);
+        const ThemeData &t = KestroThemeData::darkThemeData();
+        QWidget root;
+        root.resize(600, 400);
+        SnackBarHost host(&root);
+        scaffoldMessengerKey = &host;
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        QSignalSpy queued(&host, &SnackBarHost::queued);
+        ShowSnackBar(u"Saved"_s, 1, kind);
+        QVERIFY(waitUntil([&] { return host.currentText() == u"Saved"; }));
+        QCOMPARE(host.currentKind(), kind);
+        QCOMPARE(queued.size(), 1);
+        QCOMPARE(queued.first().at(2).value<SnackKind>(), kind);
+        // What is painted: the kind's colour beside the centred text.
+        const QImage shot = host.grab().toImage();
+        QCOMPARE(shot.pixelColor(24, shot.height() / 2), t.snackBar(kind));
+        if (kind == SnackKind::Error)
+            QCOMPARE(t.snackBar(kind), QColor(0xBA, 0x08, 0x41));
+        else
+            QVERIFY(t.snackBar(kind) != t.snackBar(SnackKind::Error));
+        QVERIFY(t.snackBar(SnackKind::Success) != t.snackBar(SnackKind::Info));
+        // The default stays the failures' kind: most messages are failures.
+        ShowSnackBar(u"Failed"_s, 1);
+        QVERIFY(waitUntil([&] { return queued.size() == 2; }));
+        QCOMPARE(queued.last().at(2).value<SnackKind>(), SnackKind::Error);
+    }
+
     void playerHeight_data() {
         QTest::addColumn<double>("width");
         QTest::addColumn<double>("height");
@@ -157,6 +197,39 @@ private slots:
         QCOMPARE(called, calls);
     }
 
+    // Deleting the account is confirmed with a destructive "Yes", not the green of every form;
+    // other confirmations keep it. "No" has the keyboard either way.
+    void destructiveConfirmation_data() {
+        QTest::addColumn<ConfirmStyle>("style");
+        QTest::newRow("plain") << ConfirmStyle::Plain;
+        QTest::newRow("destructive") << ConfirmStyle::Destructive;
+    }
+    void destructiveConfirmation() {
+        QFETCH(ConfirmStyle, style);
+        const ThemeData &t = KestroThemeData::darkThemeData();
+        QWidget screen;
+        screen.show();
+        int called = 0;
+        QPointer<QDialog> dialog = openDialog(
+            &screen, u"Everything goes."_s, [&] { ++called; }, u"Delete?"_s, style);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        auto *yes = dialog->findChild<SimpleButton *>(u"yesButton"_s);
+        auto *no = dialog->findChild<SimpleButton *>(u"noButton"_s);
+        const bool destructive = style == ConfirmStyle::Destructive;
+        QCOMPARE(yes->property("destructive").toBool(), destructive);
+        QVERIFY(!no->property("destructive").toBool());
+        QVERIFY(waitUntil([&] { return no->hasFocus(); }));
+        // Painted: the top of the box, above the text, in the destructive colour or not.
+        const QImage yesShot = yes->grab().toImage();
+        const QColor yesFill = yesShot.pixelColor(yesShot.width() / 2, 8);
+        QCOMPARE(yesFill == t.destructive, destructive);
+        const QImage noShot = no->grab().toImage();
+        QVERIFY(noShot.pixelColor(noShot.width() / 2, 8) != t.destructive);
+        QTest::keyClick(no, Qt::Key_Return); // Enter takes "No"
+        QVERIFY(waitUntil([&] { return dialog.isNull(); }));
+        QCOMPARE(called, 0);
+    }
+
     void shareCopiesSaysSoThenShares() {
         g_events.clear();
         Urls::overrideServerOrigin(u"https://example.test"_s);
@@ -185,6 +258,8 @@ private slots:
         QCOMPARE(t.primary, QColor(0x14, 0x14, 0x14));
         QCOMPARE(t.secondary, QColor(0x43, 0xA0, 0x47));
         QCOMPARE(t.snackBarBackground, QColor(0xBA, 0x08, 0x41));
+        QCOMPARE(t.snackBar(SnackKind::Error), t.snackBarBackground);
+        QVERIFY(t.destructive != t.secondary && t.selected != t.unselected);
         QCOMPARE(t.font(TextStyle::TitleLarge).pixelSize(), 30);
         QCOMPARE(t.font(TextStyle::TitleSmall).weight(), QFont::Bold);
         QCOMPARE(t.font(TextStyle::BodyMedium).family(), u"Roboto"_s);

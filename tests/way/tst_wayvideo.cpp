@@ -12,6 +12,8 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -93,7 +95,49 @@ private slots:
         QWidget *box = m_page->findChild<QWidget *>(u"playerBox"_s);
         QVERIFY(box);
         QVERIFY(box->isAncestorOf(player()->widget()));
-        QCOMPARE(box->height(), int(playerHeightForWidth(m_app->root->width())));
+        QVERIFY(box->height() <= int(playerHeightForWidth(m_app->root->width())));
+    }
+
+    // The player's control bar stands in the visible part of the page, above the sale panel,
+    // without scrolling; where the room allows, the player keeps playerHeight's height.
+    void controlsAreReachableWithoutScrolling_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::newRow("1280x800") << QSize(1280, 800);
+        QTest::newRow("1000x600") << QSize(1000, 600);
+        QTest::newRow("500x900") << QSize(500, 900);
+    }
+    void controlsAreReachableWithoutScrolling() {
+        QFETCH(QSize, window);
+        m_app->root->resize(window);
+        QVERIFY(waitUntil(
+            [&] { return m_page->width() == window.width() && m_page->height() == window.height(); }));
+        auto *scroll = m_page->findChild<QScrollArea *>(u"wayScroll"_s);
+        QVERIFY(scroll);
+        QVERIFY(m_page->findChild<QWidget *>(u"salePanel"_s)); // the way is on sale
+        QWidget *box = m_page->findChild<QWidget *>(u"playerBox"_s);
+        auto *controls = player()->widget()->findChild<QToolButton *>(u"playPause"_s);
+        QVERIFY(controls);
+        const auto bar = [&] {
+            return QRect(controls->mapTo(scroll->viewport(), QPoint(0, 0)), controls->size());
+        };
+        const bool reachable =
+            waitUntil([&] { return controls->isVisible() && scroll->viewport()->rect().contains(bar()); });
+        QVERIFY2(reachable,
+                 qPrintable(u"control bar %1,%2 %3x%4 in a viewport %5 high, player %6"_s.arg(bar().x())
+                                .arg(bar().y())
+                                .arg(bar().width())
+                                .arg(bar().height())
+                                .arg(scroll->viewport()->height())
+                                .arg(box->height())));
+        const QRect viewport = scroll->viewport()->rect();
+        QCOMPARE(scroll->verticalScrollBar()->value(), 0);
+        const int wanted = int(playerHeightForWidth(window.width()));
+        QCOMPARE(box->height(), std::min(wanted, viewport.height()));
+        // It can be reached: a click on it pauses.
+        QVERIFY(player()->isPlaying());
+        QTest::mouseClick(controls, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !player()->isPlaying(); }));
     }
 
     void mapResumes() {

@@ -13,6 +13,7 @@ ChannelFilterButton::ChannelFilterButton(Side side, const QString &label, std::f
     setText(label);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    setCheckable(true);
     // Equal shares of the row's width.
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     if (action)
@@ -33,8 +34,7 @@ void ChannelFilterButton::paintEvent(QPaintEvent *) {
         corners = {r, 0, r, 0};
     else if (m_side == Side::Right)
         corners = {0, r, 0, r};
-    QColor fill = theme.secondary;
-    fill.setAlpha(200);
+    QColor fill = isChecked() ? theme.selected : theme.unselected;
     if (isDown())
         fill = fill.darker(120);
     const QPainterPath path = GlassWidget::shape(rect(), corners);
@@ -44,7 +44,6 @@ void ChannelFilterButton::paintEvent(QPaintEvent *) {
         p.drawPath(GlassWidget::shape(QRectF(rect()).adjusted(1, 1, -1, -1), corners));
     }
     p.setFont(theme.font(TextStyle::TitleSmall));
-    p.setPen(theme.color(TextStyle::TitleSmall).isValid() ? theme.color(TextStyle::TitleSmall)
-                                                          : QColor(Qt::white));
+    p.setPen(isChecked() ? theme.color(TextStyle::TitleSmall) : theme.color(TextStyle::LabelLarge));
     p.drawText(rect(), Qt::AlignCenter, text());
 }

@@ -2,8 +2,9 @@
 // The three filter buttons a user's channel page shows in a row: left (outer
 // corners rounded by 30), middle ("Preview", square) and right (outer corners
 // rounded by 30). Each takes an equal share of the row, shows its label centred
-// in the small title style on the theme's secondary colour at alpha 200, and
-// runs its action when clicked.
+// in the small title style, and runs its action when clicked. They are checkable:
+// the chosen one stands in the theme's selected green, the others in its unselected
+// slate, so the row tells which filter the list follows.
 
 #include <QAbstractButton>
 #include <functional>

@@ -12,8 +12,6 @@
 
 namespace {
 
-const QColor limeAccent(0xEE, 0xFF, 0x41);
-
 // The box at the head of the extended rail: "Menu" and the open-menu icon.
 class MenuHeader : public QWidget {
 public:
@@ -42,37 +40,6 @@ protected:
         p.fillPath(path, QColor(0x1E, 0x1E, 0x1E));
         p.setPen(QPen(QColor(255, 255, 255, 28), 1));
         p.drawPath(path);
-    }
-};
-
-// Decorative lime-accent area below the destinations of the widest layout.
-class TrailingArea : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath path;
-        path.addRoundedRect(r, 15, 15);
-        QLinearGradient g(r.topLeft(), r.bottomRight());
-        QColor top = limeAccent;
-        top.setAlpha(46);
-        QColor bottom = limeAccent;
-        bottom.setAlpha(6);
-        g.setColorAt(0, top);
-        g.setColorAt(1, bottom);
-        p.fillPath(path, g);
-        QColor edge = limeAccent;
-        edge.setAlpha(90);
-        p.setPen(QPen(edge, 1));
-        p.drawPath(path);
-        // A short accent stroke at the top, like a handle.
-        p.setPen(Qt::NoPen);
-        p.setBrush(limeAccent);
-        p.drawRoundedRect(QRectF(r.left() + 18, r.top() + 18, 36, 4), 2, 2);
     }
 };
 
@@ -124,14 +91,6 @@ IndexNavigation::IndexNavigation(Shape shape, const QList<Destination> &destinat
     for (NavigationDestination *d : std::as_const(m_destinations))
         column->addWidget(d);
     column->addStretch(1);
-    if (shape == Shape::ExtendedRail) {
-        // Sits at the foot of the rail, apart from the destinations.
-        m_trailing = new TrailingArea;
-        m_trailing->setObjectName(QStringLiteral("trailingArea"));
-        m_trailing->setFixedHeight(120);
-        m_trailing->hide();
-        column->addWidget(m_trailing);
-    }
 }
 
 void IndexNavigation::setLabels(const QStringList &labels) {
@@ -148,9 +107,8 @@ void IndexNavigation::setSelected(int index) {
 }
 
 void IndexNavigation::setTrailingVisible(bool visible) {
-    m_trailingVisible = visible && m_trailing;
-    if (m_trailing)
-        m_trailing->setVisible(visible);
+    m_trailingVisible = visible && m_shape == Shape::ExtendedRail;
+    update();
 }
 
 NavigationDestination *IndexNavigation::destination(int index) const {
@@ -176,6 +134,10 @@ void IndexNavigation::paintEvent(QPaintEvent *) {
     if (m_shape == Shape::Bar) {
         p.fillRect(rect(), QColor(0x1A, 0x1A, 0x1A));
         p.fillRect(QRect(0, 0, width(), 1), line);
+    } else if (m_trailingVisible) {
+        // The widest layouts' lime accent: a stripe down the rail's edge, not a box of its own.
+        p.fillRect(rect(), t.primary);
+        p.fillRect(QRect(width() - kAccentWidth, 0, kAccentWidth, height()), t.accent);
     } else {
         p.fillRect(rect(), t.primary);
         p.fillRect(QRect(width() - 1, 0, 1, height()), line);

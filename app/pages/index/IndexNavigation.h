@@ -1,8 +1,8 @@
 #pragma once
 // The navigation control of the main screen in one of its three shapes: the
 // bottom bar, the compact rail, or the extended rail (optionally with its lime
-// trailing area). Tells which destination was chosen; keeps no choice of its own
-// beyond showing the selected one.
+// trailing accent, a stripe along the rail's edge). Tells which destination was chosen; keeps no choice of
+// its own beyond showing the selected one.
 
 #include "NavigationDestination.h"
 
@@ -16,6 +16,8 @@ class IndexNavigation : public QWidget {
     Q_OBJECT
 public:
     using Shape = NavigationDestination::Shape;
+    // Width of the lime stripe down the extended rail's edge in the widest layouts.
+    static constexpr int kAccentWidth = 3;
 
     struct Destination {
         QString icon;
@@ -43,6 +45,5 @@ private:
     Shape m_shape;
     QButtonGroup *m_group;
     QList<NavigationDestination *> m_destinations;
-    QWidget *m_trailing = nullptr;
     bool m_trailingVisible = false;
 };

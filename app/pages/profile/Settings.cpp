@@ -31,6 +31,7 @@ SettingMenu::SettingMenu(QWidget *parent)
     , m_logoutButton(new ProfileMenuButton(QString(), [this] { confirmLogout(); })) {
     setObjectName(QStringLiteral("SettingMenu"));
     m_removeButton->setObjectName(QStringLiteral("removeAccount"));
+    m_removeButton->setDestructive(true);
     m_logoutButton->setObjectName(QStringLiteral("logout"));
     m_logoutButton->setFixedWidth(200);
     auto *body = new MenuColumn(1000, this);
@@ -84,7 +85,7 @@ void SettingMenu::confirmDeletion() {
             if (bloc)
                 bloc->add(Endpoints::User::deleteAccount());
         },
-        s.q_remove_account());
+        s.q_remove_account(), ConfirmStyle::Destructive);
 }
 
 QCoro::Task<> SettingMenu::signedOut(QString location, QString message) {
@@ -94,7 +95,7 @@ QCoro::Task<> SettingMenu::signedOut(QString location, QString message) {
     co_await RemoveDataByKey(QStringLiteral("project_id"));
     if (Router *r = Router::instance())
         co_await r->go(location);
-    ShowSnackBar(message, 4);
+    ShowSnackBar(message, 4, SnackKind::Success);
 }
 
 Settings::Settings(const QString &id, QWidget *parent)

@@ -173,7 +173,7 @@ QCoro::Task<> RulesWidget::openLink(Link link) {
 
 QCoro::Task<> RulesWidget::accept() {
     if (!(m_bPolicy && m_bUELA)) {
-        ShowSnackBar(S::of(this).o_have_to_enable_all(), 3);
+        ShowSnackBar(S::of(this).o_have_to_enable_all(), 3, SnackKind::Info);
         co_return;
     }
     QPointer<RulesWidget> self(this);

@@ -79,12 +79,19 @@ void StaticPage::show() {
         m_body->addWidget(m_browser);
         setFocusProxy(m_browser);
     }
-    // A language change only changes the note; the text and its scroll position stay.
+    // A language change only changes the note and the date; the text and its scroll position stay.
+    const QString dateLine = page.dt().localText(readerLocale());
     if (first || m_browser->wasCut())
-        m_browser->showPage(page.text(), page.dt().displayText(), S::of(this).page_cut());
+        m_browser->showPage(page.text(), dateLine, S::of(this).page_cut());
+    else
+        m_browser->setDateLine(dateLine);
     m_body->setCurrentWidget(m_browser);
     if (first && isVisible())
         m_browser->setFocus();
+}
+
+QLocale StaticPage::readerLocale() {
+    return QLocale(S::defaultLocale());
 }
 
 StaticPage::LinkAction StaticPage::actionFor(const QUrl &url) {

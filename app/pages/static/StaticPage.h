@@ -7,6 +7,7 @@
 #include "main/Screen.h"
 
 #include <QCoro/QCoroTask>
+#include <QLocale>
 #include <QUrl>
 
 class AppBar;
@@ -33,6 +34,8 @@ public:
     // browser (web and mail links only) or nothing but a notice.
     enum class LinkAction { ScrollTo, Launch, Refuse };
     static LinkAction actionFor(const QUrl &url);
+    // The form dates are written in: the one of the language the reader chose.
+    static QLocale readerLocale();
 
 private:
     void show();

@@ -21,16 +21,19 @@
 #include "theme/AppBar.h"
 #include "theme/SnackBar.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr int contentMaxWidth = 1000;
-constexpr int pullToReload = 100; // how far past the top counts as a pull
+constexpr int pullToReload = 100;    // how far past the top counts as a pull
+constexpr int minPlayerHeight = 160; // below this the player keeps its height and the page scrolls
 } // namespace
 
 WayPage::WayPage(const QString &wayId, QWidget *parent)
@@ -197,6 +200,8 @@ QWidget *WayPage::buildContent() {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(12);
     scroll->setWidget(inner);
+    m_scroll = scroll;
+    scroll->viewport()->installEventFilter(this);
     // Pulled more than 100 past the top: one reload per pull.
     auto *pull = new PullGesture(scroll);
     connect(pull, &PullGesture::distanceChanged, this, [this, last = qreal(0)](qreal distance) mutable {
@@ -216,8 +221,8 @@ QWidget *WayPage::buildContent() {
         boxLayout->setContentsMargins(0, 0, 0, 0);
         boxLayout->addWidget(player->widget());
         player->widget()->show();
-        box->setFixedHeight(int(playerHeight(this)));
         m_playerBox = box;
+        fitPlayer();
         col->addWidget(box);
     }
 
@@ -283,8 +288,24 @@ void WayPage::updateTitleButtons() {
 
 void WayPage::resizeEvent(QResizeEvent *event) {
     Screen::resizeEvent(event);
-    if (m_playerBox)
-        m_playerBox->setFixedHeight(int(playerHeight(this)));
+    fitPlayer();
+}
+
+bool WayPage::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::Resize && m_scroll && watched == m_scroll->viewport())
+        fitPlayer();
+    return Screen::eventFilter(watched, event);
+}
+
+void WayPage::fitPlayer() {
+    if (!m_playerBox)
+        return;
+    double height = playerHeight(this);
+    // At 1280 x 720 the title bar, a 562.5-high player and the 150-high sale panel do not fit:
+    // the player gives way (the picture is fitted inside on black), down to a least height.
+    if (m_scroll && m_scroll->viewport()->height() > 0)
+        height = std::min(height, double(std::max(minPlayerHeight, m_scroll->viewport()->height())));
+    m_playerBox->setFixedHeight(int(height));
 }
 
 void WayPage::showEvent(QShowEvent *event) {
@@ -345,7 +366,7 @@ QCoro::Task<> WayPage::openCart() {
         co_return;
     m_state->resetCart();
     if (result.typeId() == QMetaType::Bool && result.toBool())
-        ShowSnackBar(S::of(this).success_payment(), 4);
+        ShowSnackBar(S::of(this).success_payment(), 4, SnackKind::Success);
     m_state->requestPage();
 }
 

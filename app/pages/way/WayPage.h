@@ -15,6 +15,7 @@ class AppBar;
 class DateBar;
 class DriveModel;
 class QLabel;
+class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 class SalePanel;
@@ -45,6 +46,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QCoro::Task<> openCart();
@@ -63,6 +65,9 @@ private:
     void fillProject();
     void fillCart();
     void updateTitleButtons();
+    // The player's height: playerHeight's, but never taller than the visible part of the
+    // content, so its control bar is never hidden under the sale panel.
+    void fitPlayer();
 
     WayPageState *m_state;
     AppBar *m_bar;
@@ -73,6 +78,7 @@ private:
     QVBoxLayout *m_bodyLayout;
     QPointer<QWidget> m_body;
     QPointer<QWidget> m_playerBox;
+    QPointer<QScrollArea> m_scroll;
     QPointer<DateBar> m_dateBar;
     QPointer<SalePanel> m_salePanel;
 };

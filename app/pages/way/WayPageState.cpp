@@ -58,7 +58,7 @@ QCoro::Task<> WayPageState::toggleProject() {
     if (!self)
         co_return;
     if (!projectId) {
-        ShowSnackBar(QStringLiteral("Выбирете или добавьте проект"), 3);
+        ShowSnackBar(QStringLiteral("Выбирете или добавьте проект"), 3, SnackKind::Info);
         co_return;
     }
     m_projectBloc->add(m_bAppend ? Endpoints::Projects::deleteWay(*projectId, m_wayId)
@@ -131,7 +131,7 @@ void WayPageState::onProjectState(const ApiState &state) {
             if (answer->data()) {
                 const S &s = S::of(nullptr);
                 const QString message = m_bAppend ? s.add_in_bookmark() : s.remove_from_bookmark();
-                ShowSnackBar(message + QStringLiteral(" \"") + answer->info() + u'"', 3);
+                ShowSnackBar(message + QStringLiteral(" \"") + answer->info() + u'"', 3, SnackKind::Success);
             } else {
                 ShowSnackBar(jsonDisplay(ok->json), 3);
             }

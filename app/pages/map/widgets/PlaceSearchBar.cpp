@@ -131,7 +131,9 @@ void PlaceSearchBar::refresh() {
         auto *button = new SimpleButton(
             PlaceSearch::resultText(places.at(i)), [this, i] { m_search->choose(i); }, 200, 45, 10);
         button->setObjectName(QStringLiteral("placeResult%1").arg(i));
-        button->setMinimumHeight(kItemHeight - 10);
+        // The whole width of the panel, so a long address is not cut at the button's 200.
+        button->setMinimumWidth(0);
+        button->setMaximumWidth(QWIDGETSIZE_MAX);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->setFixedHeight(kItemHeight - 10);
         m_listLayout->insertWidget(i, button);

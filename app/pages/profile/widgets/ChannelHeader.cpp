@@ -13,6 +13,7 @@
 #include "theme/KestroThemeData.h"
 #include "theme/SnackBar.h"
 
+#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -95,6 +96,9 @@ ChannelHeader::ChannelHeader(SelectProfileState *state, QWidget *parent)
 
     auto *filters = new QHBoxLayout;
     filters->setSpacing(0);
+    // One of the three is chosen at any time; the row shows which.
+    auto *choice = new QButtonGroup(this);
+    choice->setExclusive(true);
     const std::pair<ChannelFilterButton *, int> buttons[] = {
         {new Channel_Post_Left_Filter_Btn(QString(), nullptr), -1},
         {new Channel_Post_Filter_Btn(nullptr), 0},
@@ -104,6 +108,7 @@ ChannelHeader::ChannelHeader(SelectProfileState *state, QWidget *parent)
         button->setObjectName(QStringLiteral("filter%1").arg(type));
         connect(button, &QAbstractButton::clicked, this, [this, type = type] { m_state->chooseType(type); });
         m_filters.append(button);
+        choice->addButton(button);
         filters->addWidget(button);
     }
 
@@ -137,6 +142,9 @@ void ChannelHeader::refresh() {
     m_share->setToolTip(s.share());
     m_filters.at(0)->setText(s.all());
     m_filters.at(2)->setText(m_state->forPay());
+    // Buttons in the order of the types -1, 0, 1.
+    if (ChannelFilterButton *chosen = m_filters.value(m_state->selectData() + 1))
+        chosen->setChecked(true);
     for (ChannelFilterButton *button : m_filters)
         button->update();
 }

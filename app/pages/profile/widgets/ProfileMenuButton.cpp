@@ -17,6 +17,11 @@ ProfileMenuButton::ProfileMenuButton(const QString &text, std::function<void()> 
         connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
 }
 
+void ProfileMenuButton::setDestructive(bool destructive) {
+    m_destructive = destructive;
+    update();
+}
+
 void ProfileMenuButton::keyPressEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         click();
@@ -31,15 +36,19 @@ void ProfileMenuButton::paintEvent(QPaintEvent *) {
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;
     path.addRoundedRect(box, 10, 10);
-    p.fillPath(path, KestroThemeData::btnGradient(box));
+    const ThemeData &t = KestroThemeData::darkThemeData();
+    if (m_destructive)
+        p.fillPath(path, t.destructive);
+    else
+        p.fillPath(path, KestroThemeData::btnGradient(box));
     if (isDown() || underMouse())
         p.fillPath(path, QColor(255, 255, 255, isDown() ? 40 : 20));
     if (hasFocus()) {
         p.setPen(QPen(Qt::white, 1.5));
         p.drawPath(path);
     }
-    p.setFont(KestroThemeData::darkThemeData().font(TextStyle::TitleSmall));
-    p.setPen(Qt::white);
+    p.setFont(t.font(TextStyle::TitleSmall));
+    p.setPen(m_destructive ? t.onDestructive : t.color(TextStyle::TitleSmall));
     p.drawText(rect().adjusted(12, 0, -12, 0), Qt::AlignCenter | Qt::TextSingleLine,
                p.fontMetrics().elidedText(text(), Qt::ElideRight, width() - 24));
 }

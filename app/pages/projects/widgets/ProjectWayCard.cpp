@@ -37,7 +37,8 @@ ProjectWayCard::ProjectWayCard(const QString &wayId, const QString &posterUrl, c
     layout->addWidget(m_street, 1);
 
     connect(m_play, &QToolButton::clicked, this, [this] { emit playClicked(m_wayId); });
-    connect(m_street, &QAbstractButton::clicked, this, [this] { ShowSnackBar(S::of(this).in_dev(), 3); });
+    connect(m_street, &QAbstractButton::clicked, this,
+            [this] { ShowSnackBar(S::of(this).in_dev(), 3, SnackKind::Info); });
 
     ImageCache &cache = ImageCache::shared();
     m_poster = cache.cached(m_posterUrl);

@@ -40,7 +40,7 @@ ProjectWidget::ProjectWidget(const QString &uuid, const QString &title, bool bSe
     connect(m_select, &QToolButton::clicked, this, [this] { emit selectClicked(m_uuid); });
     connect(m_title, &QAbstractButton::clicked, this, [this] { emit openClicked(m_uuid); });
     connect(m_archive, &QToolButton::clicked, this,
-            [] { ShowSnackBar(QStringLiteral("In Development"), 3); });
+            [] { ShowSnackBar(QStringLiteral("In Development"), 3, SnackKind::Info); });
 }
 
 void ProjectWidget::paintEvent(QPaintEvent *) {

@@ -41,7 +41,9 @@ PageBrowser::PageBrowser(QWidget *parent)
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setFrameShape(QFrame::NoFrame);
-    setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
+    // Selectable with the mouse, links reachable by Tab; no keyboard selection, which would
+    // show a text caret in a page nobody can type into (the arrows scroll instead).
+    setTextInteractionFlags(Qt::TextBrowserInteraction);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     const ThemeData &t = KestroThemeData::darkThemeData();
     QPalette p = palette();
@@ -88,6 +90,17 @@ void PageBrowser::showPage(const QString &html, const QString &dateLine, const Q
     appendLine(dateLine, t.hint);
     centreColumn();
     verticalScrollBar()->setValue(0);
+}
+
+void PageBrowser::setDateLine(const QString &dateLine) {
+    if (dateLine == m_dateLine)
+        return;
+    m_dateLine = dateLine;
+    // The date line is the document's last block.
+    QTextCursor cursor(document()->lastBlock());
+    const QTextCharFormat chars = cursor.charFormat();
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(dateLine, chars);
 }
 
 void PageBrowser::appendLine(const QString &text, const QColor &color) {

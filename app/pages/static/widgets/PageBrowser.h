@@ -25,6 +25,9 @@ public:
     void showPage(const QString &html, const QString &dateLine, const QString &cutNote);
     bool wasCut() const { return m_cut; }
     QString dateLine() const { return m_dateLine; }
+    // Writes the date line again (the reader's language changed); the rest and the scroll
+    // position stay.
+    void setDateLine(const QString &dateLine);
     // Resources the page asked for and did not get, for tests and the console.
     int refusedResources() const;
 

@@ -9,7 +9,6 @@
 #include "controls/TextFieldWidget.h"
 #include "generated/S.h"
 #include "main/Router.h"
-#include "pages/common/BackButton.h"
 #include "pages/common/Labels.h"
 #include "records/ChangeProfileModel.h"
 #include "theme/AppBar.h"
@@ -35,14 +34,12 @@ ChangeProfilePage::ChangeProfilePage(QWidget *parent)
     , m_bar(new AppBar(this))
     , m_body(new QStackedLayout) {
     setObjectName(QStringLiteral("ChangeProfilePage"));
-    m_bar->setLeading(backButton());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_bar);
     layout->addLayout(m_body, 1);
     m_body->addWidget(centred(new Spinner));
-    installBackKeys(this);
 
     connect(m_load, &ApiBloc::stateChanged, this, &ChangeProfilePage::onLoaded);
     connect(m_save, &ApiBloc::stateChanged, this, &ChangeProfilePage::onSaved);

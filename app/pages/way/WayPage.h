@@ -53,7 +53,6 @@ private:
     void openChannel();
     void openPurchases();
     void share();
-    void goBack();
 
     // The body as the page machine stands: spinner, error text or the content.
     void showBody();
@@ -66,7 +65,6 @@ private:
 
     WayPageState *m_state;
     AppBar *m_bar;
-    QToolButton *m_back;
     QToolButton *m_edit;
     QToolButton *m_cart;
     QLabel *m_badge;

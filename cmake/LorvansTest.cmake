@@ -1,6 +1,7 @@
 # lorvans_add_test(NAME [XVFB] SOURCES a.cpp ... LIBS lib ... [LABELS l ...] [TIMEOUT s])
 # One QtTest executable, registered with CTest, run on Qt's offscreen platform, or with
-# XVFB on the xcb platform of an X server of its own (xvfb-run picks a free display).
+# XVFB on the xcb platform of an X server of its own (xvfb-run picks a free display) with
+# a window manager on it (scripts/with-wm), as a desktop has.
 function(lorvans_add_test name)
   cmake_parse_arguments(T "XVFB" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -14,7 +15,8 @@ function(lorvans_add_test name)
   set(platform offscreen)
   if(T_XVFB)
     set(platform xcb)
-    add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1400x900x24" $<TARGET_FILE:${name}>)
+    add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1400x900x24"
+      "${CMAKE_SOURCE_DIR}/scripts/with-wm" $<TARGET_FILE:${name}>)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()

@@ -149,8 +149,11 @@ bool Win32Window::handleMessage(QEvent *event) {
             m_child->setGeometry(getClientArea());
         return false;
     case QEvent::WindowActivate:
-        if (m_child)
-            m_child->setFocus();
+        // The keyboard goes to the view, back to the field it had there: focusing the view
+        // itself would take it from that field (Qt gives the window's focus widget the
+        // keyboard again once the window is active).
+        if (m_child && m_window && !m_child->isAncestorOf(m_window->focusWidget()))
+            m_child->setFocus(Qt::ActiveWindowFocusReason);
         return false;
     case QEvent::ScreenChangeInternal: {
         // Moved to a monitor with another DPI: keep the logical size there.

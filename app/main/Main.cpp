@@ -33,6 +33,8 @@ Main::Main(QWidget *parent)
     // What the request layer must tell the user shows as snack bars.
     Notices::setHook([](const QString &text, int seconds) { ShowSnackBar(text, seconds); });
     Router::setInstance(m_router);
+    // Focus given to the root (the host does on activation) goes on to the screen on top.
+    connect(m_router, &Router::navigated, this, [this] { setFocusProxy(m_router->currentScreen()); });
     applyLocale();
     connect(&LocaleProvider::shared(), &LocaleProvider::changed, this, &Main::applyLocale);
 }

@@ -3,13 +3,20 @@
 #include "ErrorHandler.h"
 #include "main/Screen.h"
 #include "pages/common/ErrorPage.h"
+#include "theme/AppBar.h"
 
+#include <QApplication>
 #include <QCoro/QCoroSignal>
+#include <QMouseEvent>
+#include <QShortcut>
 #include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
 
 namespace {
 QPointer<Router> g_router;
-}
+const QString homeLocation = QStringLiteral("/");
+} // namespace
 
 // One screen on the stack; `done` tells a pusher what the screen handed back.
 struct Router::Entry : QObject {
@@ -17,6 +24,9 @@ struct Router::Entry : QObject {
 public:
     QString location;
     QPointer<QWidget> screen;
+    bool root = false;
+    // Where the keyboard was when a screen was pushed on top: it goes back there on pop.
+    QPointer<QWidget> lastFocus;
 signals:
     void done(QVariant result);
 };
@@ -25,7 +35,23 @@ Router::Router(QStackedWidget *stack, QList<Route> routes, Redirect redirect, QO
     : QObject(parent)
     , m_stack(stack)
     , m_routes(std::move(routes))
-    , m_redirect(std::move(redirect)) {}
+    , m_redirect(std::move(redirect)) {
+    if (!m_stack)
+        return;
+    // On the stack, so they hold wherever the focus is in the window; off while the screen
+    // on top has no way back, so Escape stays free for what has the focus there.
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
+        auto *shortcut = new QShortcut(keys, m_stack);
+        shortcut->setContext(Qt::WindowShortcut);
+        shortcut->setEnabled(false);
+        connect(shortcut, &QShortcut::activated, this, &Router::back);
+        m_backKeys << shortcut;
+    }
+    // The mouse's back button reaches whatever widget is under the pointer, and many take
+    // every button: it is caught before any of them sees it.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
 
 Router::~Router() {
     for (Entry *e : std::as_const(m_entries))
@@ -57,18 +83,23 @@ QCoro::Task<std::optional<Location>> Router::resolve(Location location) {
     co_return Location{QStringLiteral("/__redirect_loop"), {}};
 }
 
-QWidget *Router::build(const Location &location) {
+QWidget *Router::build(const Location &location, bool *root) {
     for (const Route &r : std::as_const(m_routes)) {
         if (r.path == location.path) {
             try {
-                if (QWidget *w = r.build(location))
+                if (QWidget *w = r.build(location)) {
+                    if (root)
+                        *root = r.root;
                     return w;
+                }
             } catch (const std::exception &e) {
                 reportError(QString::fromUtf8(e.what()), location.toString());
             }
             break;
         }
     }
+    if (root)
+        *root = false;
     return new ErrorPage(location.toString());
 }
 
@@ -88,16 +119,51 @@ void Router::clearStack() {
 
 void Router::placeOnTop(Entry *entry) {
     if (!m_entries.isEmpty()) {
-        if (auto *below = qobject_cast<Screen *>(m_entries.last()->screen.data()))
-            below->setCovered(true);
+        Entry *below = m_entries.last();
+        if (m_stack && below->screen) {
+            QWidget *focus = m_stack->window()->focusWidget();
+            if (focus && below->screen->isAncestorOf(focus))
+                below->lastFocus = focus;
+        }
+        if (auto *covered = qobject_cast<Screen *>(below->screen.data()))
+            covered->setCovered(true);
     }
     m_entries.append(entry);
     if (m_stack && entry->screen) {
         m_stack->addWidget(entry->screen);
-        m_stack->setCurrentWidget(entry->screen);
-        entry->screen->setFocus();
+        // The arrow, when there is somewhere to go back to: in the title bar, or standing
+        // in the top left corner of a screen without one.
+        auto *screen = qobject_cast<Screen *>(entry->screen.data());
+        if (hasWayBack(entry)) {
+            if (auto *bar = entry->screen->findChild<AppBar *>()) {
+                bar->setBackVisible(true);
+                connect(bar, &AppBar::backClicked, this, &Router::back, Qt::UniqueConnection);
+            } else if (!screen || !screen->hasOwnClose()) {
+                QToolButton *arrow =
+                    AppBar::iconButton(QStringLiteral("arrow_back"), QStringLiteral("backButton"),
+                                       QStringLiteral("Back"), 25, entry->screen);
+                arrow->move(8, 8);
+                arrow->show();
+                arrow->raise();
+                connect(arrow, &QToolButton::clicked, this, &Router::back);
+            }
+        }
     }
+    showOnTop(entry, nullptr);
     emit navigated(entry->location);
+}
+
+// Shows the entry's screen and gives it the keyboard: where it last was, else the screen's
+// own choice (its first field or focus proxy).
+void Router::showOnTop(Entry *entry, QWidget *focus) {
+    updateBackKeys();
+    if (!m_stack || !entry->screen)
+        return;
+    m_stack->setCurrentWidget(entry->screen);
+    if (focus && focus->isVisible() && focus->isEnabled() && entry->screen->isAncestorOf(focus))
+        focus->setFocus(Qt::OtherFocusReason);
+    else
+        entry->screen->setFocus(Qt::OtherFocusReason);
 }
 
 QCoro::Task<> Router::go(QString text) {
@@ -107,11 +173,13 @@ QCoro::Task<> Router::go(QString text) {
     // A later navigation that finished first wins.
     if (!self || !target || serial != m_serial)
         co_return;
-    QWidget *screen = build(*target);
+    bool root = false;
+    QWidget *screen = build(*target, &root);
     clearStack();
     auto *entry = new Entry;
     entry->location = target->toString();
     entry->screen = screen;
+    entry->root = root;
     placeOnTop(entry);
 }
 
@@ -142,10 +210,7 @@ void Router::pop(const QVariant &result) {
         top->screen->deleteLater();
     }
     Entry *below = m_entries.last();
-    if (m_stack && below->screen) {
-        m_stack->setCurrentWidget(below->screen);
-        below->screen->setFocus();
-    }
+    showOnTop(below, below->lastFocus);
     if (auto *screen = qobject_cast<Screen *>(below->screen.data()))
         screen->setCovered(false);
     emit navigated(below->location);
@@ -155,6 +220,76 @@ void Router::pop(const QVariant &result) {
 
 bool Router::canPop() const {
     return m_entries.size() > 1;
+}
+
+void Router::back() {
+    if (!hasWayBack())
+        return;
+    if (auto *screen = qobject_cast<Screen *>(currentScreen()))
+        screen->goBack();
+    else
+        popOrHome();
+}
+
+void Router::popOrHome() {
+    if (canPop())
+        pop();
+    else if (hasWayBack())
+        go(homeLocation);
+}
+
+const Router::Entry *Router::entryHolding(const QWidget *widget) const {
+    for (const Entry *e : m_entries) {
+        if (e->screen && (e->screen == widget || e->screen->isAncestorOf(widget)))
+            return e;
+    }
+    return nullptr;
+}
+
+bool Router::hasWayBack(const Entry *entry) const {
+    if (!entry)
+        return false;
+    return m_entries.indexOf(const_cast<Entry *>(entry)) > 0 || !entry->root;
+}
+
+bool Router::hasWayBack() const {
+    return !m_entries.isEmpty() && hasWayBack(m_entries.last());
+}
+
+bool Router::hasWayBack(const QWidget *widget) const {
+    return hasWayBack(entryHolding(widget));
+}
+
+// Off while a pop-up (a list's drop-down, a menu) is open: its Escape closes it, and the
+// screen stays.
+void Router::updateBackKeys() {
+    const bool on = hasWayBack() && !QApplication::activePopupWidget();
+    for (QShortcut *keys : std::as_const(m_backKeys))
+        keys->setEnabled(on);
+}
+
+bool Router::eventFilter(QObject *watched, QEvent *event) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::Hide) && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->windowType() == Qt::Popup) {
+        // After the pop-up has been opened or closed.
+        QTimer::singleShot(0, this, &Router::updateBackKeys);
+        if (type == QEvent::Show)
+            updateBackKeys();
+    }
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+         type == QEvent::MouseButtonDblClick) &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::BackButton && m_stack && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget->window() == m_stack->window() && hasWayBack()) {
+            // One step back per click; the release and a second press of a double click
+            // belong to the same click.
+            if (type == QEvent::MouseButtonPress)
+                back();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QString Router::currentLocation() const {

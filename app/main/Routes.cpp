@@ -27,14 +27,16 @@ QCoro::Task<std::optional<QString>> rulesRedirect(const Location &location) {
 
 QList<Route> appRoutes() {
     return {
-        {QStringLiteral("/rules"), QStringLiteral("/rules"),
-         [](const Location &) { return new RulesWidget; }},
+        // The gate and the main screen lead nowhere back (root); every other screen does.
+        {QStringLiteral("/rules"), QStringLiteral("/rules"), [](const Location &) { return new RulesWidget; },
+         true},
         {QStringLiteral("/user/verify"), QStringLiteral("/user/verify"),
          [=](const Location &l) {
              return new VerifyPage(l.param(QStringLiteral("type")).value_or(QStringLiteral("Email")));
          }},
-        {QStringLiteral("/"), QStringLiteral("/"), [](const Location &) { return new Index; }},
-        {QStringLiteral("/index"), QStringLiteral("/index"), [](const Location &) { return new Index; }},
+        {QStringLiteral("/"), QStringLiteral("/"), [](const Location &) { return new Index; }, true},
+        {QStringLiteral("/index"), QStringLiteral("/index"), [](const Location &) { return new Index; },
+         true},
         {QStringLiteral("/user/login"), {}, [](const Location &) { return new Login; }},
         {QStringLiteral("/register"), {}, [](const Location &) { return new Register; }},
         {QStringLiteral("/user/profile"),

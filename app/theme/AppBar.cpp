@@ -40,8 +40,16 @@ void AppBar::setTitle(const QString &title) {
     m_title->setText(title);
 }
 
-void AppBar::setLeading(QWidget *widget) {
-    m_leading->addWidget(widget);
+void AppBar::setBackVisible(bool visible) {
+    if (!m_back && !visible)
+        return;
+    if (!m_back) {
+        m_back = iconButton(QStringLiteral("arrow_back"), QStringLiteral("backButton"),
+                            QStringLiteral("Back"), 25, this);
+        m_leading->addWidget(m_back);
+        connect(m_back, &QToolButton::clicked, this, &AppBar::backClicked);
+    }
+    m_back->setVisible(visible);
 }
 
 void AppBar::setTitleWidget(QWidget *widget) {

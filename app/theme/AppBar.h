@@ -1,7 +1,8 @@
 #pragma once
 // The title bar of a screen, as the theme gives it: 56 high on the near-black
-// primary colour, the title centred in 13-point bold, an optional leading button
-// (back) at the left and action buttons of 25-point icons at the right.
+// primary colour, the title centred in 13-point bold, the back arrow at the left
+// (shown by whoever knows there is somewhere to go back to) and action buttons of
+// 25-point icons at the right.
 
 #include <QWidget>
 
@@ -19,7 +20,9 @@ public:
 
     void setTitle(const QString &title);
     QLabel *titleLabel() const { return m_title; }
-    void setLeading(QWidget *widget);
+    // The arrow at the left; a click says backClicked.
+    void setBackVisible(bool visible);
+    QToolButton *backButton() const { return m_back; }
     // A widget in place of the title, filling the room between the leading button and the
     // actions (a search box).
     void setTitleWidget(QWidget *widget);
@@ -30,9 +33,13 @@ public:
     static QToolButton *iconButton(const QString &icon, const QString &objectName, const QString &tip,
                                    int iconSize = 25, QWidget *parent = nullptr);
 
+signals:
+    void backClicked();
+
 private:
     QLabel *m_title;
     QHBoxLayout *m_leading;
     QHBoxLayout *m_actions;
     QGridLayout *m_grid;
+    QToolButton *m_back = nullptr;
 };

@@ -242,11 +242,11 @@ private slots:
         QCOMPARE(body.value(u"password1"_s).toString(), u"s3cret-pass"_s);
         QCOMPARE(body.value(u"name"_s).toString(), u"Новый Пользователь"_s);
         // Signed in: the token is stored and the main screen replaced the forms; the feed then
-        // sends the unconfirmed user to verification.
+        // sends the unconfirmed user to verification, over the main screen.
         QVERIFY(waitUntil([&] { return !m_store->values.value(u"token"_s).isEmpty(); }));
         QVERIFY(waitUntil([&] { return m_root->router()->currentLocation().startsWith(u"/user/verify"_s); },
                           8000));
-        QCOMPARE(m_root->router()->depth(), 1);
+        QCOMPARE(m_root->router()->stackLocations(), (QStringList{u"/index"_s, u"/user/verify"_s}));
     }
 
     void registrationRefusals_data() {

@@ -128,8 +128,8 @@ private slots:
         QVERIFY(!labelShown(page, u"resendCountdown"_s));
         QVERIFY(!labelShown(page, u"codeMessage"_s));
         QVERIFY(!visible(page->findChild<Spinner *>(u"checkingSpinner"_s)));
-        // The page replaced the stack: nothing to go back to.
-        QVERIFY(!visible(page->findChild<QWidget *>(u"backButton"_s)));
+        // Alone on the stack, the arrow leads to the main screen.
+        QVERIFY(visible(page->findChild<QWidget *>(u"backButton"_s)));
         // The cells have the keyboard.
         QCOMPARE(QApplication::focusWidget(), page->codeInput()->cell(0));
     }

@@ -136,7 +136,7 @@ class SearchTest : public QObject {
     SearchModule *openPushed(const QString &text) {
         if (!openIndex())
             return nullptr;
-        m_root->router()->pushScreen(new SearchModule(text, SearchModule::Place::Pushed), u"search"_s);
+        m_root->router()->pushScreen(new SearchModule(text), u"search"_s);
         if (!waitUntil([&] { return m_root->router()->depth() == 2; }))
             return nullptr;
         return qobject_cast<SearchModule *>(m_root->router()->currentScreen());

@@ -169,8 +169,3 @@ void CodePage::applyFlags() {
     else if (resendHadFocus && seconds > 0 && isVisible())
         m_code->focusCell();
 }
-
-void CodePage::showEvent(QShowEvent *event) {
-    Screen::showEvent(event);
-    m_frame->updateBack();
-}

@@ -31,8 +31,6 @@ protected:
     // The word after "sent to your ". Subclasses call rebuild() once they are built.
     virtual QString contactWord() const = 0;
 
-    void showEvent(QShowEvent *event) override;
-
 private:
     void showBody();
     void applyFlags();

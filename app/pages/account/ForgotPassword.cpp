@@ -41,7 +41,7 @@ ForgotPassword::ForgotPassword(QWidget *parent)
 
     connect(m_mail->lineEdit(), &QLineEdit::returnPressed, this, [this] { restoreAccess(); });
     setTabOrder(m_mail->lineEdit(), m_button);
-    setFocusProxy(m_mail->lineEdit());
+    setFirstField(m_mail->lineEdit());
     rebuild();
 }
 
@@ -56,11 +56,6 @@ void ForgotPassword::rebuild() {
     m_button->setText(s.restore_access());
     m_button->update();
     m_form->rebuild();
-}
-
-void ForgotPassword::showEvent(QShowEvent *event) {
-    Screen::showEvent(event);
-    m_frame->updateBack();
 }
 
 QCoro::Task<> ForgotPassword::restoreAccess() {

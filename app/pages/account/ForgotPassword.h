@@ -28,9 +28,6 @@ public:
 
     void rebuild() override;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     RecoveryFrame *m_frame;
     QLabel *m_title;

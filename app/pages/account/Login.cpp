@@ -89,16 +89,8 @@ Login::Login(QWidget *parent)
     setTabOrder(m_action, m_register);
     setTabOrder(m_register, m_forgot);
     connect(m_bloc, &ApiBloc::stateChanged, this, &Login::onState);
-    setFocusProxy(m_loginField->lineEdit());
+    setFirstField(m_loginField->lineEdit());
     rebuild();
-}
-
-void Login::showEvent(QShowEvent *event) {
-    Screen::showEvent(event);
-    if (!m_focused) {
-        m_focused = true;
-        m_loginField->lineEdit()->setFocus(Qt::OtherFocusReason);
-    }
 }
 
 void Login::rebuild() {

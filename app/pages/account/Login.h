@@ -28,9 +28,6 @@ public:
     // What the action button does in the current state.
     void submit();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void onState(const ApiState &state);
     void updateButton();
@@ -48,5 +45,4 @@ private:
     LanguageToggle *m_toggle;
     SimpleButtonBorder *m_info;
     DownloadLinks *m_links;
-    bool m_focused = false;
 };

@@ -10,7 +10,6 @@
 #include "generated/S.h"
 #include "main/Router.h"
 #include "main/Routes.h"
-#include "pages/common/BackButton.h"
 #include "theme/AppBar.h"
 #include "theme/SnackBar.h"
 #include "widgets/CountryField.h"
@@ -66,8 +65,6 @@ Register::Register(QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(m_bar);
     layout->addWidget(m_form, 1);
-    m_bar->setLeading(backButton());
-    installBackKeys(this);
 
     for (SimpleInputFieldContainer *field : std::initializer_list<SimpleInputFieldContainer *>{
              m_loginField, m_nameField, m_emailField, m_passField, m_repeatField})
@@ -80,16 +77,8 @@ Register::Register(QWidget *parent)
     setTabOrder(m_repeatField->lineEdit(), m_action);
     setTabOrder(m_action, m_back);
     connect(m_bloc, &ApiBloc::stateChanged, this, &Register::onState);
-    setFocusProxy(m_loginField->lineEdit());
+    setFirstField(m_loginField->lineEdit());
     rebuild();
-}
-
-void Register::showEvent(QShowEvent *event) {
-    Screen::showEvent(event);
-    if (!m_focused) {
-        m_focused = true;
-        m_loginField->lineEdit()->setFocus(Qt::OtherFocusReason);
-    }
 }
 
 void Register::rebuild() {

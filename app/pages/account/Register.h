@@ -26,9 +26,6 @@ public:
     // Sends the form as it stands; every press sends (requests are not merged).
     void submit();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void onState(const ApiState &state);
 
@@ -45,5 +42,4 @@ private:
     PassInputFieldContainer *m_repeatField;
     SimpleButton *m_action;
     SimpleButtonBorder *m_back;
-    bool m_focused = false;
 };

@@ -60,7 +60,7 @@ UpdatePassword::UpdatePassword(const QString &token, QWidget *parent)
         connect(field->lineEdit(), &QLineEdit::returnPressed, this, &UpdatePassword::restoreAccess);
     setTabOrder(m_pass->lineEdit(), m_repeat->lineEdit());
     setTabOrder(m_repeat->lineEdit(), m_button);
-    setFocusProxy(m_pass->lineEdit());
+    setFirstField(m_pass->lineEdit());
     connect(m_bloc, &ApiBloc::stateChanged, this, &UpdatePassword::onState);
     rebuild();
 }
@@ -81,11 +81,6 @@ void UpdatePassword::rebuild() {
     m_button->setText(s.restore_access());
     m_button->update();
     m_form->rebuild();
-}
-
-void UpdatePassword::showEvent(QShowEvent *event) {
-    Screen::showEvent(event);
-    m_frame->updateBack();
 }
 
 void UpdatePassword::restoreAccess() {

@@ -29,9 +29,6 @@ public:
 
     void rebuild() override;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void onState(const ApiState &state);
     void showAction();

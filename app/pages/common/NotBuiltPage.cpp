@@ -1,7 +1,7 @@
 #include "NotBuiltPage.h"
 
-#include "controls/SimpleButtonBorder.h"
 #include "main/Router.h"
+#include "theme/AppBar.h"
 #include "theme/Icons.h"
 #include "theme/KestroThemeData.h"
 
@@ -25,23 +25,20 @@ NotBuiltPage::NotBuiltPage(const QString &screenName, const QString &detail, QWi
     text->setStyleSheet(QStringLiteral("color: #9e9e9e;"));
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
+    // A title bar like every screen's, for the way back the router gives it.
+    auto *bar = new AppBar(this);
+    bar->setTitle(screenName);
+    auto *body = new QVBoxLayout;
+    body->addStretch();
+    body->addWidget(icon);
+    body->addWidget(title);
+    body->addWidget(text);
+    body->addStretch();
     auto *layout = new QVBoxLayout(this);
-    layout->addStretch();
-    layout->addWidget(icon);
-    layout->addWidget(title);
-    layout->addWidget(text);
-    if (Router *r = Router::instance(); r && r->canPop()) {
-        auto *back = new SimpleButtonBorder(
-            QStringLiteral("Back"),
-            [] {
-                if (Router *r = Router::instance())
-                    r->pop();
-            },
-            40);
-        layout->addSpacing(16);
-        layout->addWidget(back, 0, Qt::AlignCenter);
-    }
-    layout->addStretch();
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addLayout(body, 1);
 }
 
 QCoro::Task<QVariant> pushNotBuilt(const QString &screenName, const QString &detail,

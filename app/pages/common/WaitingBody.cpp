@@ -1,12 +1,10 @@
 #include "WaitingBody.h"
 
-#include "BackButton.h"
 #include "Labels.h"
 #include "controls/SimpleButton.h"
 #include "controls/SimpleButtonBorder.h"
 #include "generated/S.h"
 #include "main/Router.h"
-#include "main/Routes.h"
 #include "theme/Spinner.h"
 
 #include <QHBoxLayout>
@@ -66,7 +64,10 @@ WaitingBody::WaitingBody(int spinnerDiameter, QWidget *parent)
         restart();
         emit retryRequested();
     });
-    connect(m_back, &QAbstractButton::clicked, this, [] { goBack(); });
+    connect(m_back, &QAbstractButton::clicked, this, [] {
+        if (Router *router = Router::instance())
+            router->back();
+    });
     retranslate();
 }
 
@@ -104,8 +105,7 @@ void WaitingBody::showSlow() {
     retranslate();
     // On the main screen with nothing below there is nowhere to go back to.
     const Router *router = Router::instance();
-    const QString at = router ? router->currentLocation() : QString();
-    m_back->setVisible(router && (router->canPop() || (at != Locations::home() && at != Locations::index())));
+    m_back->setVisible(router && router->hasWayBack(this));
     m_slow->show();
 }
 

@@ -92,8 +92,10 @@ void HomeModule::fillCheck() {
 }
 
 void HomeModule::openVerification() {
-    if (Router *router = Router::instance())
-        router->go(Locations::verify());
+    // Over the main screen, so the user can go back to browsing; once while the page is up.
+    Router *router = Router::instance();
+    if (router && router->currentScreen() && router->currentScreen()->isAncestorOf(this))
+        router->push(Locations::verify());
 }
 
 HomeModule::Body HomeModule::body() const {

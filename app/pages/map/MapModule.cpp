@@ -6,12 +6,12 @@
 #include "main/Router.h"
 #include "main/Routes.h"
 #include "map/TileMapView.h"
-#include "pages/common/BackButton.h"
 #include "pages/home/HomeFilterDialog.h"
 #include "theme/AppBar.h"
 #include "widgets/MarkerLayer.h"
 #include "widgets/PlaceSearchBar.h"
 
+#include <QLineEdit>
 #include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -30,9 +30,7 @@ MapModule::MapModule(const std::optional<QString> &place, const std::optional<QS
     layout->setSpacing(0);
     if (place || userId) {
         m_bar = new AppBar(this);
-        m_bar->setLeading(backButton());
         layout->addWidget(m_bar);
-        installBackKeys(this);
     }
     layout->addWidget(m_frame, 1);
 
@@ -47,7 +45,11 @@ MapModule::MapModule(const std::optional<QString> &place, const std::optional<QS
     } else {
         m_filter->setParent(m_frame);
     }
-    setFocusProxy(m_map);
+    // Where there is a place search, it takes the keyboard; else the map does.
+    if (m_search)
+        setFirstField(m_search->lineEdit());
+    else
+        setFocusProxy(m_map);
     m_frame->installEventFilter(this);
 
     connect(m_filter, &QToolButton::clicked, this, &MapModule::openFilter);

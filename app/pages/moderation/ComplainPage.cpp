@@ -5,7 +5,6 @@
 #include "controls/TextFieldWidget.h"
 #include "generated/S.h"
 #include "main/Router.h"
-#include "pages/common/BackButton.h"
 #include "pages/common/CentredColumn.h"
 #include "pages/common/Labels.h"
 #include "theme/AppBar.h"
@@ -27,7 +26,6 @@ ComplainPage::ComplainPage(const QString &wayId, QWidget *parent)
     , m_bodyLayout(new QVBoxLayout) {
     setObjectName(QStringLiteral("ComplainPage"));
     setAutoFillBackground(true);
-    m_bar->setLeading(backButton());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -36,7 +34,6 @@ ComplainPage::ComplainPage(const QString &wayId, QWidget *parent)
     layout->addLayout(m_bodyLayout, 1);
     connect(m_state, &ComplainPageState::changed, this, &ComplainPage::showSending);
     connect(m_state, &ComplainPageState::sent, this, &ComplainPage::close);
-    installBackKeys(this);
     rebuild();
 }
 

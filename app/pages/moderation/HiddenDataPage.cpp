@@ -5,7 +5,6 @@
 #include "controls/SimpleButton.h"
 #include "generated/S.h"
 #include "main/Router.h"
-#include "pages/common/BackButton.h"
 #include "pages/common/Labels.h"
 #include "theme/AppBar.h"
 
@@ -32,7 +31,6 @@ HiddenDataPage::HiddenDataPage(const QString &wayId, QWidget *parent)
           QString(), [this] { openComplaint(); }, 200, 45, 20)) {
     setObjectName(QStringLiteral("HiddenDataPage"));
     setAutoFillBackground(true);
-    m_bar->setLeading(backButton());
     m_bar->setTitle(QStringLiteral("Управление контентом"));
     m_hideWay->setObjectName(QStringLiteral("hideWay"));
     m_hideAuthor->setObjectName(QStringLiteral("hideAuthor"));
@@ -77,7 +75,6 @@ HiddenDataPage::HiddenDataPage(const QString &wayId, QWidget *parent)
     layout->addWidget(scroll, 1);
 
     connect(m_state, &HiddenDataPageState::changed, this, &HiddenDataPage::showWaiting);
-    installBackKeys(this);
     setFocusProxy(m_hideWay);
     rebuild();
 }

@@ -12,7 +12,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -41,7 +40,8 @@ AddMap::AddMap(TileLoader *loader, QWidget *parent)
     m_map->setObjectName(QStringLiteral("map"));
     m_map->setCornerRadius(20);
     m_map->setCamera(m_state->camera());
-    setFocusProxy(m_map);
+    // Typing looks a place up; the map takes the keyboard once clicked.
+    setFirstField(m_search->lineEdit());
 
     m_pin->setPixmap(Icons::pixmap(QStringLiteral("place"), t.secondary, kPinSize, devicePixelRatioF()));
     m_pin->setFixedSize(kPinSize, kPinSize);
@@ -71,14 +71,11 @@ AddMap::AddMap(TileLoader *loader, QWidget *parent)
     m_close->setIconSize({24, 24});
     m_close->setFixedSize(44, 44);
     m_close->setCursor(Qt::PointingHandCursor);
-    connect(m_close, &QToolButton::clicked, this, &AddMap::close);
+    connect(m_close, &QToolButton::clicked, this, &AddMap::goBack);
     auto *barLayout = new QHBoxLayout(m_bar);
     barLayout->setContentsMargins(14, 0, 14, 0);
     barLayout->addWidget(m_save);
     barLayout->addWidget(m_close);
-
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &AddMap::close);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
 
     connect(m_state, &AddMapState::moveTo, this,
             [this](const MapCamera &camera) { m_map->setCamera(camera); });
@@ -137,10 +134,9 @@ void AddMap::save() {
         router->pop(m_state->result());
 }
 
-void AddMap::close() {
+void AddMap::goBack() {
     m_state->clear();
-    if (Router *router = Router::instance())
-        router->pop();
+    Screen::goBack();
 }
 
 void AddMap::resizeEvent(QResizeEvent *event) {

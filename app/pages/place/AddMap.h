@@ -28,7 +28,9 @@ public:
     QLabel *pin() const { return m_pin; }
 
     void save();
-    void close();
+    // The cross and every way back close the picker handing back nothing.
+    void goBack() override;
+    bool hasOwnClose() const override { return true; }
     void rebuild() override;
 
 protected:

@@ -9,7 +9,6 @@
 #include "controls/TextFieldWidget.h"
 #include "generated/S.h"
 #include "main/Router.h"
-#include "pages/common/BackButton.h"
 #include "pages/common/Labels.h"
 #include "pages/common/WaitingBody.h"
 #include "records/ChangeProfileModel.h"
@@ -35,7 +34,6 @@ ChangeProfilePage::ChangeProfilePage(QWidget *parent)
     , m_bar(new AppBar(this))
     , m_body(new QStackedLayout) {
     setObjectName(QStringLiteral("ChangeProfilePage"));
-    m_bar->setLeading(backButton());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -45,7 +43,6 @@ ChangeProfilePage::ChangeProfilePage(QWidget *parent)
     connect(waiting, &WaitingBody::retryRequested, m_load,
             [this] { m_load->add(Endpoints::User::changeProfile()); });
     m_body->addWidget(waiting);
-    installBackKeys(this);
 
     connect(m_load, &ApiBloc::stateChanged, this, &ChangeProfilePage::onLoaded);
     connect(m_save, &ApiBloc::stateChanged, this, &ChangeProfilePage::onSaved);

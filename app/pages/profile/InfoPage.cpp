@@ -3,7 +3,6 @@
 #include "generated/S.h"
 #include "main/LocaleProvider.h"
 #include "main/Router.h"
-#include "pages/common/BackButton.h"
 #include "pages/common/NameBigWidget.h"
 #include "pages/common/StaticPages.h"
 #include "theme/AppBar.h"
@@ -57,7 +56,6 @@ InfoMenu::InfoMenu(QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(m_bar);
     layout->addWidget(body, 1);
-    m_bar->setLeading(backButton());
     rebuild();
 }
 
@@ -83,7 +81,6 @@ InfoPage::InfoPage(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_menu);
-    installBackKeys(this);
 }
 
 void InfoPage::rebuild() {

@@ -5,7 +5,6 @@
 #include "generated/S.h"
 #include "main/Router.h"
 #include "main/Routes.h"
-#include "pages/common/BackButton.h"
 #include "pages/home/LorvanListModel.h"
 #include "pages/home/PostButton.h"
 #include "pages/home/PostGridView.h"
@@ -33,7 +32,6 @@ SelectProfile::SelectProfile(const QString &id, QWidget *parent)
     , m_header(new ChannelHeader(m_state))
     , m_moreSpinner(new Spinner(this, 28)) {
     setObjectName(QStringLiteral("SelectProfile"));
-    m_bar->setLeading(backButton());
     if (m_state->isOwn()) {
         m_bar->addAction(m_pencil);
     } else {
@@ -65,7 +63,6 @@ SelectProfile::SelectProfile(const QString &id, QWidget *parent)
     connect(m_state, &SelectProfileState::changed, this, &SelectProfile::refresh);
     connect(m_state, &SelectProfileState::pageArrived, this,
             [this] { QTimer::singleShot(0, this, &SelectProfile::fillCheck); });
-    installBackKeys(this);
     auto *f5 = new QShortcut(QKeySequence::Refresh, this);
     connect(f5, &QShortcut::activated, m_state, &SelectProfileState::reload);
     setFocusProxy(m_grid);

@@ -8,7 +8,6 @@
 #include "generated/S.h"
 #include "main/Router.h"
 #include "main/Routes.h"
-#include "pages/common/BackButton.h"
 #include "pages/common/NameBigWidget.h"
 #include "pages/start/LanguageToggle.h"
 #include "theme/AppBar.h"
@@ -104,13 +103,11 @@ Settings::Settings(const QString &id, QWidget *parent)
     , m_gate(new AccountGate(Endpoints::User::profile(id),
                              [](const QJsonObject &) -> QWidget * { return new SettingMenu; })) {
     setObjectName(QStringLiteral("Settings"));
-    m_bar->setLeading(backButton());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_bar);
     layout->addWidget(m_gate, 1);
-    installBackKeys(this);
     setFocusProxy(m_gate);
     rebuild();
 }

@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
-#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -53,13 +52,9 @@ AddProjectPage::AddProjectPage(QWidget *parent)
     layout->addStretch();
     layout->addWidget(bar, 0, Qt::AlignHCenter);
 
-    connect(m_close, &QToolButton::clicked, this, &AddProjectPage::close);
+    connect(m_close, &QToolButton::clicked, this, &AddProjectPage::goBack);
     connect(nameEdit(), &QLineEdit::returnPressed, this, &AddProjectPage::save);
-    for (const QKeySequence &keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
-        auto *shortcut = new QShortcut(keys, this);
-        connect(shortcut, &QShortcut::activated, this, &AddProjectPage::close);
-    }
-    setFocusProxy(nameEdit());
+    setFirstField(nameEdit());
     rebuild();
 }
 
@@ -82,7 +77,7 @@ void AddProjectPage::save() {
     router->pop(m_name);
 }
 
-void AddProjectPage::close() {
+void AddProjectPage::goBack() {
     Router *router = Router::instance();
     if (m_closing || !router || router->currentScreen() != this)
         return;

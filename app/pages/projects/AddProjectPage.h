@@ -16,6 +16,9 @@ class AddProjectPage : public Screen {
 public:
     explicit AddProjectPage(QWidget *parent = nullptr);
     void rebuild() override;
+    // The cross and every way back close the page handing back nothing.
+    void goBack() override;
+    bool hasOwnClose() const override { return true; }
 
     QString name() const { return m_name; }
     QLineEdit *nameEdit() const;
@@ -24,7 +27,6 @@ public:
 
 private:
     void save();
-    void close();
 
     QString m_name;
     SimpleInputFieldContainer *m_field;

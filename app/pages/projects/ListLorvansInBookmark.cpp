@@ -4,7 +4,6 @@
 #include "classes/ShareLink.h"
 #include "main/Router.h"
 #include "main/Routes.h"
-#include "pages/common/BackButton.h"
 #include "pages/common/CentredColumn.h"
 #include "pages/common/Labels.h"
 #include "pages/common/WaitingBody.h"
@@ -33,7 +32,6 @@ ListLorvansInBookmark::ListLorvansInBookmark(const QString &projectId, QWidget *
     setObjectName(QStringLiteral("ListLorvansInBookmark"));
     setAutoFillBackground(true);
     setFocusPolicy(Qt::StrongFocus);
-    m_bar->setLeading(backButton());
     m_bar->addAction(m_share);
     // A long name is cut to the bar, never widening the window.
     m_bar->titleLabel()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -48,7 +46,6 @@ ListLorvansInBookmark::ListLorvansInBookmark(const QString &projectId, QWidget *
     connect(m_share, &QToolButton::clicked, this,
             [this] { ShareLink(Locations::projectShare(m_state->projectId())); });
     connect(m_state, &ListLorvansInBookmarkState::changed, this, &ListLorvansInBookmark::showBody);
-    installBackKeys(this);
     showBody();
 }
 

@@ -6,7 +6,6 @@
 #include "generated/S.h"
 #include "main/Router.h"
 #include "main/Routes.h"
-#include "pages/common/BackButton.h"
 #include "pages/home/LorvanListModel.h"
 #include "pages/home/PostButton.h"
 #include "pages/home/PostGridView.h"
@@ -28,7 +27,7 @@ constexpr int kSearchBoxHeight = 40;
 constexpr int kFocusBelowLength = 2;
 } // namespace
 
-SearchModule::SearchModule(const QString &initial, Place place, QWidget *parent)
+SearchModule::SearchModule(const QString &initial, QWidget *parent)
     : Screen(parent)
     , m_state(new SearchModuleState(initial, this))
     , m_bar(new AppBar(this))
@@ -44,10 +43,6 @@ SearchModule::SearchModule(const QString &initial, Place place, QWidget *parent)
 
     m_box->setObjectName(QStringLiteral("searchBox"));
     m_box->setFixedHeight(kSearchBoxHeight);
-    if (place == Place::Pushed) {
-        m_bar->setLeading(backButton());
-        installBackKeys(this);
-    }
     m_bar->setTitleWidget(m_box);
     m_bar->addAction(m_reloadButton);
 
@@ -76,8 +71,10 @@ SearchModule::SearchModule(const QString &initial, Place place, QWidget *parent)
 
     connect(m_state, &SearchModuleState::changed, this, &SearchModule::refresh);
     connect(m_state, &SearchModuleState::pageArrived, this, &SearchModule::scheduleFillCheck);
-    m_focusBox = initial.size() < kFocusBelowLength;
-    setFocusProxy(m_focusBox ? static_cast<QWidget *>(m_box->lineEdit()) : m_grid);
+    if (initial.size() < kFocusBelowLength)
+        setFirstField(m_box->lineEdit());
+    else
+        setFocusProxy(m_grid);
     rebuild();
 }
 
@@ -87,12 +84,6 @@ QLineEdit *SearchModule::searchField() const {
 
 void SearchModule::showEvent(QShowEvent *event) {
     Screen::showEvent(event);
-    // However it was opened (a navigation button keeps its focus otherwise), a box waiting
-    // for its text takes the keyboard once.
-    if (m_focusBox) {
-        m_focusBox = false;
-        m_box->lineEdit()->setFocus();
-    }
     refresh();
     scheduleFillCheck();
 }

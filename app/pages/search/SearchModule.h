@@ -1,8 +1,7 @@
 #pragma once
 // The search: a search box in the title bar and the ways found as the feed's
 // tiles, paged as the list scrolls. It is the main screen's search module (an
-// empty text) and a screen of its own that a tag chip pushes with the tag's name,
-// which then has a back arrow.
+// empty text) and a screen of its own that a tag chip pushes with the tag's name.
 
 #include "main/Screen.h"
 
@@ -19,8 +18,7 @@ class SimpleInputFieldContainer;
 class SearchModule : public Screen {
     Q_OBJECT
 public:
-    enum class Place { Module, Pushed };
-    explicit SearchModule(const QString &initial, Place place = Place::Module, QWidget *parent = nullptr);
+    explicit SearchModule(const QString &initial, QWidget *parent = nullptr);
 
     enum class Body { Spinner, NoData, Grid };
     Body body() const;
@@ -54,5 +52,4 @@ private:
     QLabel *m_noData;
     PostGridView *m_grid;
     PostButton *m_delegate;
-    bool m_focusBox;
 };

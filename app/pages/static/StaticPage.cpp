@@ -5,7 +5,6 @@
 #include "facilities/Facilities.h"
 #include "facilities/UrlLauncher.h"
 #include "generated/S.h"
-#include "pages/common/BackButton.h"
 #include "pages/common/Labels.h"
 #include "pages/common/WaitingBody.h"
 #include "theme/AppBar.h"
@@ -24,7 +23,6 @@ StaticPage::StaticPage(const QString &pageId, QWidget *parent)
     , m_spinner(new WaitingBody)
     , m_error(textLabel(QString(), TextStyle::BodyLarge)) {
     setObjectName(QStringLiteral("StaticPage"));
-    m_bar->setLeading(backButton());
     m_error->setObjectName(QStringLiteral("pageError"));
     m_error->setWordWrap(true);
     m_error->setAlignment(Qt::AlignCenter);
@@ -35,7 +33,6 @@ StaticPage::StaticPage(const QString &pageId, QWidget *parent)
     layout->addLayout(m_body, 1);
     m_body->addWidget(m_spinner);
     m_body->addWidget(centred(m_error, true));
-    installBackKeys(this);
     connect(m_state, &StaticPageState::changed, this, &StaticPage::show);
     connect(m_spinner, &WaitingBody::retryRequested, m_state, &StaticPageState::retry);
     m_state->load();

@@ -40,8 +40,6 @@ WayPage::WayPage(const QString &wayId, QWidget *parent)
     : Screen(parent)
     , m_state(new WayPageState(wayId, this, this))
     , m_bar(new AppBar(this))
-    , m_back(AppBar::iconButton(QStringLiteral("arrow_back"), QStringLiteral("backButton"),
-                                QStringLiteral("Back")))
     , m_edit(AppBar::iconButton(QStringLiteral("edit"), QStringLiteral("editButton"), QStringLiteral("Edit")))
     , m_cart(AppBar::iconButton(QStringLiteral("shopping_cart"), QStringLiteral("cartButton"),
                                 QStringLiteral("Cart")))
@@ -61,7 +59,6 @@ WayPage::WayPage(const QString &wayId, QWidget *parent)
     m_badge->hide();
     m_edit->hide();
 
-    m_bar->setLeading(m_back);
     m_bar->addAction(m_edit);
     m_bar->addAction(m_cart);
 
@@ -73,13 +70,8 @@ WayPage::WayPage(const QString &wayId, QWidget *parent)
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(m_bodyLayout, 1);
 
-    connect(m_back, &QToolButton::clicked, this, &WayPage::goBack);
     connect(m_edit, &QToolButton::clicked, this, [this] { openEdit(); });
     connect(m_cart, &QToolButton::clicked, this, [this] { openCart(); });
-    for (const QKeySequence &keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
-        auto *shortcut = new QShortcut(keys, this);
-        connect(shortcut, &QShortcut::activated, this, &WayPage::goBack);
-    }
     // Besides the wheel past the top, F5 stands for pulling the page down.
     auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(refresh, &QShortcut::activated, this, &WayPage::reload);
@@ -318,16 +310,6 @@ void WayPage::setCovered(bool covered) {
 }
 
 // ---- navigation -----------------------------------------------------------
-
-void WayPage::goBack() {
-    Router *router = Router::instance();
-    if (!router || router->currentScreen() != this)
-        return;
-    if (router->canPop())
-        router->pop();
-    else
-        router->go(Locations::home());
-}
 
 void WayPage::share() {
     ShareLink(Locations::wayPage(m_state->wayId()));

@@ -55,7 +55,6 @@ private:
     void openChannel();
     void openPurchases();
     void share();
-    void goBack();
 
     // The body as the page machine stands: spinner, error text or the content.
     void showBody();
@@ -71,7 +70,6 @@ private:
 
     WayPageState *m_state;
     AppBar *m_bar;
-    QToolButton *m_back;
     QToolButton *m_edit;
     QToolButton *m_cart;
     QLabel *m_badge;

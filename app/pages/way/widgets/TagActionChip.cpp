@@ -31,7 +31,7 @@ QSize TagActionChip::sizeHint() const {
 
 void TagActionChip::openSearch() {
     if (Router *router = Router::instance())
-        router->pushScreen(new SearchModule(m_name, SearchModule::Place::Pushed), QStringLiteral("search"));
+        router->pushScreen(new SearchModule(m_name), QStringLiteral("search"));
 }
 
 void TagActionChip::paintEvent(QPaintEvent *) {

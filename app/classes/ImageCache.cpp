@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QCoro/QCoroFuture>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -15,6 +16,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
@@ -37,6 +39,39 @@ QImage decode(const QByteArray &bytes) {
     reader.setDecideFormatFromContent(true);
     return reader.read();
 }
+
+// Runs on a worker. Removes the folder's entries least recently written or read first
+// until at most `target` bytes remain once it holds more than `limit`, and hands back
+// what remains. Files of other names are not the cache's and are left alone, except
+// what an interrupted write left beside an entry some time ago.
+qint64 trimFolder(const QString &dir, qint64 limit, qint64 target) {
+    static const QRegularExpression entryName(QStringLiteral("^[0-9a-f]{64}$"));
+    static const QRegularExpression leftoverName(QStringLiteral("^[0-9a-f]{64}\\..+$"));
+    const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    // Oldest first.
+    const QFileInfoList files =
+        QDir(dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Time | QDir::Reversed);
+    QFileInfoList entries;
+    qint64 total = 0;
+    for (const QFileInfo &info : files) {
+        if (entryName.match(info.fileName()).hasMatch()) {
+            entries.append(info);
+            total += info.size();
+        } else if (leftoverName.match(info.fileName()).hasMatch() && info.lastModified() < staleBefore) {
+            QFile::remove(info.filePath());
+        }
+    }
+    if (total <= limit)
+        return total;
+    for (const QFileInfo &info : std::as_const(entries)) {
+        if (total <= target)
+            break;
+        // One in use elsewhere may refuse; it counts until a later trim.
+        if (QFile::remove(info.filePath()))
+            total -= info.size();
+    }
+    return total;
+}
 } // namespace
 
 ImageCache::ImageCache(QString diskDir, qint64 memoryBytes, QNetworkAccessManager *manager, QObject *parent)
@@ -48,6 +83,8 @@ ImageCache::ImageCache(QString diskDir, qint64 memoryBytes, QNetworkAccessManage
     if (!m_diskDir.isEmpty() && !QDir().mkpath(m_diskDir))
         qCWarning(lcCache, "ImageCache: cannot create %s; keeping images in memory only",
                   qPrintable(m_diskDir));
+    // What earlier runs left is counted (and trimmed) before the first write adds to it.
+    trimDisk();
 }
 
 ImageCache::~ImageCache() {
@@ -152,20 +189,28 @@ QCoro::Task<> ImageCache::loadFromDisk(QUrl url, QString path) {
     // Named, not a temporary in the co_await: GCC 12 corrupts the heap with those.
     QFuture<QImage> job = QtConcurrent::run([path] {
         QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? decode(file.readAll()) : QImage();
+        if (!file.open(QIODevice::ReadOnly))
+            return QImage();
+        QImage image = decode(file.readAll());
+        // A hit keeps the entry fresh: trimming goes by modification time.
+        if (!image.isNull())
+            file.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
+        return image;
     });
+    // The worker may be done before the await, and then this goes on inside request():
+    // the answer still comes on a later turn, when get()'s waiter is in place.
     const QImage image = co_await job;
     if (!self)
         co_return;
     m_decoding.remove(url);
     if (image.isNull()) {
-        // A damaged entry is dropped and fetched again.
+        // A damaged (or just trimmed) entry is dropped and fetched again.
         QFile::remove(path);
         download(url);
         co_return;
     }
     keep(url, image);
-    settle(url, image);
+    settleLater(url, image);
 }
 
 void ImageCache::download(const QUrl &url) {
@@ -191,21 +236,29 @@ QCoro::Task<> ImageCache::onReplyFinished(QNetworkReply *reply, QUrl url) {
     if (ok) {
         m_decoding.insert(url);
         ++m_decodes;
-        // Decoded and, when it is an image, written to disk on a worker.
-        QFuture<QImage> job = QtConcurrent::run([bytes = reply->readAll(), path = diskPath(url)] {
-            QImage decoded = decode(bytes);
-            if (!decoded.isNull() && !path.isEmpty()) {
-                QSaveFile file(path);
-                if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-                    qCWarning(lcCache, "ImageCache: cannot write %s: %s", qPrintable(path),
-                              qPrintable(file.errorString()));
-            }
-            return decoded;
-        });
-        image = co_await job;
+        // Decoded and, when it is an image, written to disk on a worker; hands back the
+        // bytes written, 0 for none.
+        QFuture<std::pair<QImage, qint64>> job =
+            QtConcurrent::run([bytes = reply->readAll(), path = diskPath(url)] {
+                QImage decoded = decode(bytes);
+                qint64 written = 0;
+                if (!decoded.isNull() && !path.isEmpty()) {
+                    QSaveFile file(path);
+                    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+                        written = bytes.size();
+                    else
+                        qCWarning(lcCache, "ImageCache: cannot write %s: %s", qPrintable(path),
+                                  qPrintable(file.errorString()));
+                }
+                return std::pair{decoded, written};
+            });
+        const std::pair<QImage, qint64> result = co_await job;
         if (!self)
             co_return;
         m_decoding.remove(url);
+        image = result.first;
+        if (result.second > 0)
+            wrote(result.second);
     }
     if (image.isNull()) {
         qCWarning(lcCache, "ImageCache: could not load %s (%s)", qPrintable(url.toDisplayString()),
@@ -221,6 +274,42 @@ QCoro::Task<> ImageCache::onReplyFinished(QNetworkReply *reply, QUrl url) {
 void ImageCache::keep(const QUrl &url, const QImage &image) {
     // An image larger than the whole bound is handed out but not kept.
     m_memory.insert(url, new QImage(image), image.sizeInBytes());
+}
+
+void ImageCache::setDiskLimit(qint64 bytes) {
+    m_diskLimit = bytes;
+    trimDisk();
+}
+
+void ImageCache::wrote(qint64 bytes) {
+    m_diskBytes += bytes;
+    if (m_diskBytes > m_diskLimit)
+        trimDisk();
+}
+
+QCoro::Task<> ImageCache::trimDisk() {
+    if (m_diskDir.isEmpty())
+        co_return;
+    if (m_trimming) {
+        m_trimAgain = true;
+        co_return;
+    }
+    QPointer<ImageCache> self(this);
+    m_trimming = true;
+    do {
+        m_trimAgain = false;
+        // Down to nine tenths, so that the next few writes do not each start a trim.
+        QFuture<qint64> job = QtConcurrent::run(trimFolder, m_diskDir, m_diskLimit, m_diskLimit / 10 * 9);
+        const qint64 kept = co_await job;
+        if (!self)
+            co_return;
+        m_diskBytes = kept;
+        ++m_trims;
+        emit diskTrimmed();
+        if (!self)
+            co_return;
+    } while (m_trimAgain);
+    m_trimming = false;
 }
 
 void ImageCache::settleLater(const QUrl &url, const QImage &image) {

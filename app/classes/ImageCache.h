@@ -2,8 +2,10 @@
 // The one network image cache behind every server image (posters, markers):
 // decoded images in memory, least recently used dropped first once their bytes
 // pass a bound, and the downloaded files in a disk folder, so a poster is
-// fetched once per run and decoded once while it stays in memory. Reading,
-// decoding and writing files run on worker threads, never in a paint.
+// fetched once per run and decoded once while it stays in memory. The folder has
+// a bound of its own: past it, the files least recently written or read go first.
+// Reading, decoding, writing and trimming files run on worker threads, never in a
+// paint.
 
 #include <QCache>
 #include <QCoro/QCoroTask>
@@ -29,7 +31,10 @@ public:
                QObject *parent = nullptr);
     ~ImageCache() override;
 
-    // The app-wide cache: 64 MiB of decoded images, files in the per-user cache folder.
+    // What the disk folder may hold unless told otherwise.
+    static constexpr qint64 kDefaultDiskLimit = 200LL * 1024 * 1024;
+
+    // The app-wide cache: files in the per-user cache folder.
     static ImageCache &shared();
 
     // The image when it is in memory, else a null image. Never touches disk or
@@ -51,15 +56,24 @@ public:
     // A failed address is not asked again for this long (default one minute).
     void setRetryDelay(int ms) { m_retryDelayMs = ms; }
 
+    qint64 diskLimit() const { return m_diskLimit; }
+    // Trims the folder at once (on a worker) when it holds more.
+    void setDiskLimit(qint64 bytes);
+    // The folder's bytes as of the last trim plus what was written since.
+    qint64 diskUsage() const { return m_diskBytes; }
+
     // Counters for tests and benchmarks.
     int downloadCount() const { return m_downloads; }
     int decodeCount() const { return m_decodes; }
+    int trimCount() const { return m_trims; }
 
 signals:
     void loaded(const QUrl &url);
     void failed(const QUrl &url);
     // Either of the two above; image is null on failure.
     void finished(const QUrl &url, const QImage &image);
+    // A trim of the disk folder ended; diskUsage() is what it left.
+    void diskTrimmed();
 
 private:
     // A get() suspended until its address settles.
@@ -72,6 +86,8 @@ private:
     void download(const QUrl &url);
     QCoro::Task<> onReplyFinished(QNetworkReply *reply, QUrl url);
     void keep(const QUrl &url, const QImage &image);
+    void wrote(qint64 bytes);
+    QCoro::Task<> trimDisk();
     void settleLater(const QUrl &url, const QImage &image);
     void settle(const QUrl &url, const QImage &image);
 
@@ -85,6 +101,11 @@ private:
     QHash<QUrl, qint64> m_failedAt; // m_clock time of the last failure
     QElapsedTimer m_clock;
     int m_retryDelayMs = 60000;
+    qint64 m_diskLimit = kDefaultDiskLimit;
+    qint64 m_diskBytes = 0;
+    bool m_trimming = false;
+    bool m_trimAgain = false;
     int m_downloads = 0;
     int m_decodes = 0;
+    int m_trims = 0;
 };

@@ -6,6 +6,7 @@
 #include "RecordError.h"
 #include "common/Result.h"
 
+#include <QJsonValue>
 #include <QString>
 
 class QJsonObject;

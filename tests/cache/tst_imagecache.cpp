@@ -1,12 +1,13 @@
 // The shared image cache against a scripted HTTP server: how often posters are
-// downloaded and decoded, what memory keeps, what the disk folder holds, and how
-// failures end.
+// downloaded and decoded, what memory keeps, what the disk folder holds and how it is
+// kept within its bound, and how failures end.
 
 #include "ScriptedServer.h"
 #include "TestSupport.h"
 #include "classes/ImageCache.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,9 @@
 #include <QTest>
 
 #include <memory>
+
+#include <dirent.h>
+#include <sched.h>
 
 using TestSupport::ScriptedAnswer;
 using TestSupport::ScriptedServer;
@@ -63,6 +67,49 @@ QStringList diskFiles(const QString &dir) {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden);
 }
 
+bool writeFile(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+bool setModified(const QString &path, const QDateTime &time) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.setFileTime(time, QFileDevice::FileModificationTime);
+}
+
+// Every thread of the process on one CPU while it lives: a worker woken there runs at
+// once and is done before the thread that woke it goes on.
+class OneCpu {
+public:
+    OneCpu() {
+        sched_getaffinity(0, sizeof m_saved, &m_saved);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &m_saved)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        }
+        applyToAllThreads(one);
+    }
+    ~OneCpu() { applyToAllThreads(m_saved); }
+
+private:
+    static void applyToAllThreads(const cpu_set_t &set) {
+        DIR *tasks = opendir("/proc/self/task");
+        if (!tasks)
+            return;
+        while (const dirent *entry = readdir(tasks)) {
+            const int tid = atoi(entry->d_name);
+            if (tid > 0)
+                sched_setaffinity(tid, sizeof set, &set);
+        }
+        closedir(tasks);
+    }
+    cpu_set_t m_saved;
+};
+
 } // namespace
 
 class TestImageCache : public QObject {
@@ -75,6 +122,9 @@ private slots:
     void twoRequestsOneDownload();
     void concurrentRequestsShareOneDownload();
     void secondRunReadsDisk();
+    void diskReadFasterThanItsAwait();
+    void startTrimsFolderOldestFirst();
+    void writesStayWithinDiskBoundAndHitsKeepEntries();
     void evictsLeastRecentlyUsedByBytes();
     void imageLargerThanBoundIsHandedOutNotKept();
     void failedLoads_data();
@@ -177,6 +227,100 @@ void TestImageCache::secondRunReadsDisk() {
     QCOMPARE(second.downloadCount(), 0);
     QCOMPARE(second.decodeCount(), 1);
     QCOMPARE(m_server->requests().size(), 1);
+}
+
+void TestImageCache::diskReadFasterThanItsAwait() {
+    // Nothing stays in memory, so each get() reads the disk again.
+    ImageCache cache(m_dir->path(), 1);
+    QList<QUrl> urls;
+    for (int i = 0; i < 4; ++i) {
+        urls.append(url(QStringLiteral("/fast%1.png").arg(i)));
+        QVERIFY(writeFile(cache.diskPath(urls.last()), pngBytes(6, QColor::fromHsv(i * 60, 255, 255))));
+    }
+    QSignalSpy loaded(&cache, &ImageCache::loaded);
+    const OneCpu oneCpu;
+    for (int round = 0; round < 200; ++round) {
+        const QUrl &u = urls[round % urls.size()];
+        const int before = loaded.count();
+        cache.request(u);
+        QCOMPARE(loaded.count(), before); // never inside the call
+        auto fetch = std::make_shared<Fetch>();
+        fetchInto(&cache, u, fetch);
+        QVERIFY2(waitUntil([&] { return fetch->done; }, 10000),
+                 qPrintable(QStringLiteral("round %1").arg(round)));
+        QCOMPARE(fetch->image.pixel(2, 2), QColor::fromHsv((round % urls.size()) * 60, 255, 255).rgb());
+    }
+    QCOMPARE(cache.downloadCount(), 0);
+    QCOMPARE(m_server->requests().size(), 0);
+}
+
+void TestImageCache::startTrimsFolderOldestFirst() {
+    const QString dir = m_dir->path();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QStringList entries;
+    for (int i = 0; i < 5; ++i) {
+        // Named like entries; i hours old, so entries[4] is the oldest.
+        entries.append(QString::fromLatin1(QByteArray(64, "0123456789abcdef"[i])));
+        QVERIFY(writeFile(dir + u'/' + entries[i], QByteArray(1000, 'x')));
+        QVERIFY(setModified(dir + u'/' + entries[i], now.addSecs(-3600 * (i + 1))));
+    }
+    const QString stale = entries[0] + QStringLiteral(".a1b2c3"),
+                  fresh = entries[1] + QStringLiteral(".d4e5f6");
+    for (const QString &name : {stale, fresh, QStringLiteral("notes.txt")})
+        QVERIFY(writeFile(dir + u'/' + name, QByteArray(5000, 'y')));
+    QVERIFY(setModified(dir + u'/' + stale, now.addSecs(-7200)));
+    QVERIFY(setModified(dir + u'/' + QStringLiteral("notes.txt"), now.addSecs(-86400)));
+
+    ImageCache cache(dir, 1 << 20);
+    QCOMPARE(cache.diskLimit(), ImageCache::kDefaultDiskLimit);
+    cache.setDiskLimit(3000);
+    // One trim for the start, one for the new bound.
+    QVERIFY(waitUntil([&] { return cache.trimCount() == 2; }));
+    // Down to nine tenths of the bound: the two newest entries.
+    QCOMPARE(cache.diskUsage(), 2000);
+    QStringList expected{entries[0], entries[1], fresh, QStringLiteral("notes.txt")};
+    expected.sort();
+    QCOMPARE(diskFiles(dir), expected);
+}
+
+void TestImageCache::writesStayWithinDiskBoundAndHitsKeepEntries() {
+    const QStringList paths{QStringLiteral("/a.png"), QStringLiteral("/b.png"), QStringLiteral("/c.png")};
+    QList<QByteArray> bodies;
+    for (int i = 0; i < paths.size(); ++i) {
+        bodies.append(pngBytes(16, QColor::fromHsv(i * 100, 255, 255)));
+        m_server->always(paths[i], imageAnswer(bodies[i]));
+    }
+    QCOMPARE(bodies[1].size(), bodies[0].size());
+    QCOMPARE(bodies[2].size(), bodies[0].size());
+    const qint64 each = bodies[0].size();
+    // Nothing stays in memory; the folder holds two posters, not three.
+    ImageCache cache(m_dir->path(), 1);
+    cache.setDiskLimit(2 * each + each / 2);
+    QVERIFY(waitUntil([&] { return cache.trimCount() == 2; }));
+    const QUrl a = url(paths[0]), b = url(paths[1]), c = url(paths[2]);
+
+    QVERIFY(!getNow(cache, a).isNull());
+    QVERIFY(!getNow(cache, b).isNull());
+    QCOMPARE(cache.diskUsage(), 2 * each);
+    QCOMPARE(cache.trimCount(), 2);
+    // a was written before b, and read again since.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QVERIFY(setModified(cache.diskPath(a), now.addSecs(-7200)));
+    QVERIFY(setModified(cache.diskPath(b), now.addSecs(-3600)));
+    QCOMPARE(getNow(cache, a).pixel(0, 0), QColor::fromHsv(0, 255, 255).rgb());
+    QCOMPARE(cache.downloadCount(), 2);
+
+    QVERIFY(!getNow(cache, c).isNull());
+    QVERIFY(waitUntil([&] { return cache.trimCount() == 3; }));
+    QVERIFY(QFileInfo::exists(cache.diskPath(a)));
+    QVERIFY(!QFileInfo::exists(cache.diskPath(b)));
+    QVERIFY(QFileInfo::exists(cache.diskPath(c)));
+    QCOMPARE(cache.diskUsage(), 2 * each);
+
+    // What was trimmed is fetched again.
+    QCOMPARE(getNow(cache, b).pixel(0, 0), QColor::fromHsv(100, 255, 255).rgb());
+    QCOMPARE(cache.downloadCount(), 4);
+    QCOMPARE(m_server->requests(paths[1]).size(), 2);
 }
 
 void TestImageCache::evictsLeastRecentlyUsedByBytes() {

@@ -44,6 +44,14 @@ QCoro::Task<> WayPageState::requestPage() {
     m_pageBloc->add(Endpoints::Ways::get(m_wayId, projectId));
 }
 
+bool WayPageState::ownWay() const {
+    if (!m_model || !m_model->user())
+        return false;
+    if (const std::optional<QString> viewer = m_model->user()->id())
+        return *viewer == m_model->data().user().id();
+    return m_staff;
+}
+
 void WayPageState::reload() {
     if (m_bUpdate)
         return;

@@ -95,7 +95,7 @@ QJsonObject namedPage(const QString &prefix, int first, int count, int pages) {
     QJsonArray tiles = page.value(u"data"_s).toArray();
     for (qsizetype i = 0; i < tiles.size(); ++i) {
         QJsonObject t = tiles[i].toObject();
-        t.insert(u"uuid"_s, prefix + t.value(u"uuid"_s).toString());
+        t.insert(u"uuid"_s, QString(prefix + t.value(u"uuid"_s).toString()));
         tiles[i] = t;
     }
     page.insert(u"data"_s, tiles);
@@ -444,7 +444,7 @@ private slots:
         ScriptedAnswer held = ScriptedAnswer::json(200, feedPage(1, 12, 1));
         held.held = true;
         m_scripted.enqueue(u"/api/way/all"_s, held);
-        m_scripted.always(u"/api/way/all"_s, ScriptedAnswer::json(200, feedPage(1, 12, 1)));
+        m_scripted.enqueue(u"/api/way/all"_s, ScriptedAnswer::json(200, feedPage(1, 12, 1)));
         HomeModule *feed = openFeed();
         QVERIFY(feed);
         QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
@@ -518,7 +518,7 @@ private slots:
         ScriptedAnswer fresh = ScriptedAnswer::json(200, namedPage(u"new-"_s, 1, 12, 3));
         fresh.delayMs = 300;
         m_scripted.enqueue(u"/api/way/all"_s, fresh);
-        m_scripted.always(u"/api/way/all"_s, ScriptedAnswer::json(200, namedPage(u"new-"_s, 13, 12, 3)));
+        m_scripted.enqueue(u"/api/way/all"_s, ScriptedAnswer::json(200, namedPage(u"new-"_s, 13, 12, 3)));
         HomeModule *feed = openFeed(1280, 500);
         QVERIFY(feed);
         QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));

@@ -25,7 +25,7 @@ namespace {
 QJsonArray tiles(const QStringList &ids) {
     QJsonArray out;
     for (const QString &id : ids)
-        out.append(QJsonObject{{u"uuid"_s, id}, {u"street"_s, u"Street "_s + id}});
+        out.append(QJsonObject{{u"uuid"_s, id}, {u"street"_s, QString(u"Street "_s + id)}});
     return out;
 }
 

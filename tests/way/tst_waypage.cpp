@@ -644,7 +644,7 @@ private slots:
     }
 
     // The author's own way: nothing to hide from oneself and nothing to buy. Told by the
-    // viewer's id against the author's ("42"), or by the right to edit when no id is sent.
+    // viewer's id against the author's ("42"); the right to edit alone does not tell it.
     void ownWayOffersNoHidingNorCart_data() {
         QTest::addColumn<QJsonValue>("viewerId");
         QTest::addColumn<bool>("staff");
@@ -652,7 +652,7 @@ private slots:
         QTest::newRow("author by id") << QJsonValue(u"42"_s) << false << true;
         QTest::newRow("author by numeric id") << QJsonValue(42) << false << true;
         QTest::newRow("other viewer") << QJsonValue(7) << true << false;
-        QTest::newRow("no id, may edit") << QJsonValue(WayTest::absent) << true << true;
+        QTest::newRow("no id, may edit") << QJsonValue(WayTest::absent) << true << false;
         QTest::newRow("no id, may not edit") << QJsonValue(WayTest::absent) << false << false;
     }
     void ownWayOffersNoHidingNorCart() {

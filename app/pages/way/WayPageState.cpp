@@ -47,9 +47,8 @@ QCoro::Task<> WayPageState::requestPage() {
 bool WayPageState::ownWay() const {
     if (!m_model || !m_model->user())
         return false;
-    if (const std::optional<QString> viewer = m_model->user()->id())
-        return *viewer == m_model->data().user().id();
-    return m_staff;
+    const std::optional<QString> viewer = m_model->user()->id();
+    return viewer && *viewer == m_model->data().user().id();
 }
 
 void WayPageState::reload() {

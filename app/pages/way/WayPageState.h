@@ -44,8 +44,8 @@ public:
     bool bAddedToCart() const { return m_bAddedToCart; }        // in the viewer's cart
     int countItemsInCart() const { return m_countItemsInCart; } // items in the viewer's cart
     bool bUpdate() const { return m_bUpdate; }                  // a user's reload is under way
-    // The viewer is the way's author: nothing to hide or to buy. Told by the viewer's id
-    // against the author's, or by the right to edit when the answer names no viewer id.
+    // The viewer is the way's author (the viewer's id is the author's): nothing to hide
+    // or to buy. The right to edit does not tell it: staff may edit others' ways.
     bool ownWay() const;
     std::optional<QString> projectId() const { return m_projectId; } // as read for the last request
 

@@ -351,8 +351,10 @@ QCoro::Task<> WayPage::openMenu() {
     if (!Router::instance())
         co_return;
     m_state->playerController()->pause();
-    co_await openHiddenDataPage(m_state->wayId(), model() ? model()->data().user().id() : QString(),
-                                m_state->ownWay());
+    // Named before the co_await: GCC 12 destroys a temporary of a conditional inside a
+    // co_await expression twice.
+    const QString authorId = model() ? model()->data().user().id() : QString();
+    co_await openHiddenDataPage(m_state->wayId(), authorId, m_state->ownWay());
     if (!self)
         co_return;
     m_state->playerController()->play();

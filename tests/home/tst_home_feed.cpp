@@ -466,6 +466,24 @@ private slots:
         QVERIFY(waitUntil([&] { return m_scripted.requests(u"/api/way/all"_s).size() == 3; }));
     }
 
+    // With no tiles shown, a reload that hangs can be asked for again: nothing to disturb.
+    void aHangingReloadOfNothingCanStartAgain() {
+        useScripted();
+        m_scripted.enqueue(u"/api/way/all"_s,
+                           ScriptedAnswer::json(500, QJsonObject{{u"detail"_s, u"down"_s}}));
+        m_scripted.enqueue(u"/api/way/all"_s, ScriptedAnswer::never());
+        m_scripted.enqueue(u"/api/way/all"_s, ScriptedAnswer::json(200, feedPage(1, 12, 1)));
+        HomeModule *feed = openFeed();
+        QVERIFY(feed);
+        QVERIFY(waitUntil([&] { return feed->body() == HomeModule::Body::NoData; }));
+        feed->state()->reload();
+        QVERIFY(waitUntil([&] { return m_scripted.requests(u"/api/way/all"_s).size() == 2; }));
+        QCOMPARE(feed->body(), HomeModule::Body::Spinner);
+        feed->state()->reload();
+        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
+        QCOMPARE(m_scripted.requests(u"/api/way/all"_s).size(), 3);
+    }
+
     // F5 with the server down: what was shown stays, and the user hears that the reload
     // failed; a reload that works replaces the tiles rather than adding to them.
     void failedReloadKeepsTheTiles() {

@@ -43,7 +43,8 @@ public:
     void onScroll(int extentAfter);
     void loadNextPage();
     // Starts again from page 1 with the current filter (a pull, F5, the title bar's
-    // button); the tiles stay until it arrives. Ignored while a reload is under way.
+    // button); the tiles stay until it arrives. Ignored while a reload of the tiles shown
+    // is under way; with none shown, it starts again.
     void reload();
     // Filter position 0, 1 or 2 from the left.
     void chooseFilter(int index);

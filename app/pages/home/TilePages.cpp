@@ -71,7 +71,9 @@ void TilePages::restart() {
 }
 
 bool TilePages::startReload() {
-    if (bUpdate)
+    // With nothing shown, a reload that hangs may be asked for again (the waiting body's
+    // retry): there are no tiles it could disturb.
+    if (bUpdate && drivers->rowCount() > 0)
         return false;
     bUpdate = true;
     page = 1;

@@ -33,7 +33,8 @@ struct TilePages {
     bool advance();
     // A list of its own (a new filter or text): page 1 of an emptied list.
     void restart();
-    // Page 1 again, the tiles kept until it arrives; false while a reload is under way.
+    // Page 1 again, the tiles kept until it arrives; false while a reload of the tiles
+    // shown is under way.
     bool startReload();
 
     int page = 1;

@@ -51,7 +51,7 @@ public:
     void onScroll(int extentAfter);
     void loadNextPage();
     // From page 1 of the current text (a pull, F5); the results stay until it arrives.
-    // Ignored while a reload is under way.
+    // Ignored while a reload of the results shown is under way; with none, it starts again.
     void reload();
 
 signals:

@@ -471,7 +471,9 @@ private slots:
         useScripted();
         m_scripted.enqueue(u"/api/way/all"_s,
                            ScriptedAnswer::json(500, QJsonObject{{u"detail"_s, u"down"_s}}));
-        m_scripted.enqueue(u"/api/way/all"_s, ScriptedAnswer::never());
+        ScriptedAnswer hanging = ScriptedAnswer::json(200, feedPage(1, 12, 1));
+        hanging.held = true;
+        m_scripted.enqueue(u"/api/way/all"_s, hanging);
         m_scripted.enqueue(u"/api/way/all"_s, ScriptedAnswer::json(200, feedPage(1, 12, 1)));
         HomeModule *feed = openFeed();
         QVERIFY(feed);
@@ -481,6 +483,11 @@ private slots:
         QCOMPARE(feed->body(), HomeModule::Body::Spinner);
         feed->state()->reload();
         QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
+        QCOMPARE(m_scripted.requests(u"/api/way/all"_s).size(), 3);
+        // The hanging answer comes at last, to the request the list has left: nothing changes.
+        m_scripted.releaseHeld();
+        QTest::qWait(200);
+        QCOMPARE(feed->state()->drivers()->rowCount(), 12);
         QCOMPARE(m_scripted.requests(u"/api/way/all"_s).size(), 3);
     }
 

@@ -11,6 +11,7 @@
 #include "api/HttpClient.h"
 #include "api/Urls.h"
 #include "classes/ImageCache.h"
+#include "controls/PullGesture.h"
 #include "generated/S.h"
 #include "main/LocaleProvider.h"
 #include "main/Main.h"
@@ -34,6 +35,7 @@
 #include <QToolButton>
 #include <QUrlQuery>
 #include <QUuid>
+#include <QWheelEvent>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -78,6 +80,26 @@ QStringList feedQueries(const QList<TestSupport::RecordedRequest> &requests) {
         out << q.queryItemValue(u"page"_s) + u'/' + q.queryItemValue(u"type"_s);
     }
     return out;
+}
+
+// A notch of a mouse wheel turned upwards, as X delivers it: angle 120, no pixels, no phase.
+void wheelNotch(QWidget *viewport) {
+    QWheelEvent event(QPointF(100, 100), viewport->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &event);
+}
+
+// Tiles w-<first>... as one page of `pages`, each uuid with a prefix naming its list.
+QJsonObject namedPage(const QString &prefix, int first, int count, int pages) {
+    QJsonObject page = feedPage(first, count, pages);
+    QJsonArray tiles = page.value(u"data"_s).toArray();
+    for (qsizetype i = 0; i < tiles.size(); ++i) {
+        QJsonObject t = tiles[i].toObject();
+        t.insert(u"uuid"_s, QString(prefix + t.value(u"uuid"_s).toString()));
+        tiles[i] = t;
+    }
+    page.insert(u"data"_s, tiles);
+    return page;
 }
 
 } // namespace
@@ -365,9 +387,8 @@ private slots:
         const QColor pulled = grid->viewport()->grab().toImage().pixelColor(inDisc);
         QVERIFY2(pulled.green() > pulled.red() + 30 && pulled.green() > pulled.blue() + 30,
                  qPrintable(pulled.name()));
-        QTest::qWait(400);
+        QTRY_COMPARE_WITH_TIMEOUT(grid->position(), 0.0, 5000);
         QVERIFY(grid->viewport()->grab().toImage().pixelColor(inDisc) != pulled);
-        QCOMPARE(grid->position(), 0.0);
         QCOMPARE(m_emulator.requests(u"/api/way/all"_s).size(), 1);
         // Past 100: one reload from page 1, however long the pull lasts.
         for (int i = 0; i < 4; ++i) {
@@ -384,6 +405,191 @@ private slots:
         QTest::keyClick(feed->grid(), Qt::Key_F5);
         QVERIFY(waitUntil([&] { return m_emulator.requests(u"/api/way/all"_s).size() == 3; }));
         QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
+    }
+
+    // A wheel turned notch after notch past the top is one pull: 20 notches reload once, also
+    // when the reload's answer arrives in the middle of the turning.
+    void oneReloadPerPull() {
+        useScripted();
+        m_scripted.always(u"/api/way/all"_s, ScriptedAnswer::json(200, feedPage(1, 12, 1)));
+        HomeModule *feed = openFeed();
+        QVERIFY(feed);
+        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
+        PostGridView *grid = feed->grid();
+        grid->pullGesture()->setRestInterval(60000); // the gesture ends only as the test says
+        for (int i = 0; i < 3; ++i)
+            wheelNotch(grid->viewport());
+        QVERIFY(
+            waitUntil([&] { return m_scripted.requests(u"/api/way/all"_s).size() == 2 && settled(feed); }));
+        for (int i = 0; i < 17; ++i) {
+            wheelNotch(grid->viewport());
+            QCoreApplication::processEvents();
+        }
+        QTest::qWait(300);
+        QCOMPARE(m_scripted.requests(u"/api/way/all"_s).size(), 2);
+        QCOMPARE(feed->state()->drivers()->rowCount(), 12);
+        // Once the wheel has rested, the next pull reloads again.
+        grid->pullGesture()->setRestInterval(10);
+        wheelNotch(grid->viewport());
+        QTRY_COMPARE_WITH_TIMEOUT(grid->pullGesture()->distance(), 0.0, 5000);
+        wheelNotch(grid->viewport());
+        wheelNotch(grid->viewport());
+        QVERIFY(waitUntil([&] { return m_scripted.requests(u"/api/way/all"_s).size() == 3; }));
+    }
+
+    // A reload under way is not started again, whether by F5, the button or a pull.
+    void aRunningReloadIsNotRepeated() {
+        useScripted();
+        m_scripted.enqueue(u"/api/way/all"_s, ScriptedAnswer::json(200, feedPage(1, 12, 1)));
+        ScriptedAnswer held = ScriptedAnswer::json(200, feedPage(1, 12, 1));
+        held.held = true;
+        m_scripted.enqueue(u"/api/way/all"_s, held);
+        m_scripted.enqueue(u"/api/way/all"_s, ScriptedAnswer::json(200, feedPage(1, 12, 1)));
+        HomeModule *feed = openFeed();
+        QVERIFY(feed);
+        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
+        QTest::mouseClick(feed->reloadButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return m_scripted.requests(u"/api/way/all"_s).size() == 2; }));
+        QTest::mouseClick(feed->reloadButton(), Qt::LeftButton);
+        QTest::keyClick(feed->grid(), Qt::Key_F5);
+        feed->state()->reload();
+        for (int i = 0; i < 3; ++i)
+            wheelNotch(feed->grid()->viewport());
+        QTest::qWait(300);
+        QCOMPARE(m_scripted.requests(u"/api/way/all"_s).size(), 2);
+        // The tiles stay while it runs.
+        QCOMPARE(feed->state()->drivers()->rowCount(), 12);
+        QCOMPARE(feed->body(), HomeModule::Body::Grid);
+        m_scripted.releaseHeld();
+        QVERIFY(waitUntil([&] { return settled(feed); }));
+        QTest::mouseClick(feed->reloadButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return m_scripted.requests(u"/api/way/all"_s).size() == 3; }));
+    }
+
+    // With no tiles shown, a reload that hangs can be asked for again: nothing to disturb.
+    void aHangingReloadOfNothingCanStartAgain() {
+        useScripted();
+        m_scripted.enqueue(u"/api/way/all"_s,
+                           ScriptedAnswer::json(500, QJsonObject{{u"detail"_s, u"down"_s}}));
+        ScriptedAnswer hanging = ScriptedAnswer::json(200, feedPage(1, 12, 1));
+        hanging.held = true;
+        m_scripted.enqueue(u"/api/way/all"_s, hanging);
+        m_scripted.enqueue(u"/api/way/all"_s, ScriptedAnswer::json(200, feedPage(1, 12, 1)));
+        HomeModule *feed = openFeed();
+        QVERIFY(feed);
+        QVERIFY(waitUntil([&] { return feed->body() == HomeModule::Body::NoData; }));
+        feed->state()->reload();
+        QVERIFY(waitUntil([&] { return m_scripted.requests(u"/api/way/all"_s).size() == 2; }));
+        QCOMPARE(feed->body(), HomeModule::Body::Spinner);
+        feed->state()->reload();
+        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
+        QCOMPARE(m_scripted.requests(u"/api/way/all"_s).size(), 3);
+        // The hanging answer comes at last, to the request the list has left: nothing changes.
+        m_scripted.releaseHeld();
+        QTest::qWait(200);
+        QCOMPARE(feed->state()->drivers()->rowCount(), 12);
+        QCOMPARE(m_scripted.requests(u"/api/way/all"_s).size(), 3);
+    }
+
+    // F5 with the server down: what was shown stays, and the user hears that the reload
+    // failed; a reload that works replaces the tiles rather than adding to them.
+    void failedReloadKeepsTheTiles() {
+        useScripted();
+        m_scripted.enqueue(u"/api/way/all"_s, ScriptedAnswer::json(200, namedPage(u"a-"_s, 1, 12, 3)));
+        m_scripted.enqueue(u"/api/way/all"_s, ScriptedAnswer::json(200, namedPage(u"a-"_s, 13, 12, 3)));
+        m_scripted.enqueue(u"/api/way/all"_s,
+                           ScriptedAnswer::json(502, QJsonObject{{u"detail"_s, u"Bad gateway"_s}}));
+        HomeModule *feed = openFeed(1280, 500);
+        QVERIFY(feed);
+        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
+        PostGridView *grid = feed->grid();
+        grid->verticalScrollBar()->setValue(grid->maxScrollExtent());
+        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 24 && settled(feed); }));
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_F5);
+        QVERIFY(
+            waitUntil([&] { return m_scripted.requests(u"/api/way/all"_s).size() == 3 && settled(feed); }));
+        QCOMPARE(feed->state()->drivers()->rowCount(), 24);
+        QCOMPARE(feed->body(), HomeModule::Body::Grid);
+        QCOMPARE(feed->state()->drivers()->at(23).uuid(), u"a-w-24"_s);
+        QVERIFY(waitUntil([&] {
+            return m_root->snackBarHost()->currentText() ==
+                   u"The list was not reloaded: {detail: Bad gateway}"_s;
+        }));
+        // Paging goes on from what is shown: page 3 next, not page 2 again.
+        m_scripted.enqueue(u"/api/way/all"_s, ScriptedAnswer::json(200, namedPage(u"a-"_s, 25, 12, 3)));
+        grid->verticalScrollBar()->setValue(0);
+        grid->verticalScrollBar()->setValue(grid->maxScrollExtent());
+        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 36 && settled(feed); }));
+        QCOMPARE(feedQueries(m_scripted.requests(u"/api/way/all"_s)),
+                 (QStringList{u"1/-1"_s, u"2/-1"_s, u"1/-1"_s, u"3/-1"_s}));
+        // The server is back: the reload's page replaces the list, shown from its top.
+        m_scripted.enqueue(u"/api/way/all"_s, ScriptedAnswer::json(200, namedPage(u"b-"_s, 1, 12, 3)));
+        QTest::keyClick(grid, Qt::Key_F5);
+        QVERIFY(waitUntil([&] { return feed->state()->drivers()->at(0).uuid() == u"b-w-1"_s; }));
+        QCOMPARE(feed->state()->drivers()->rowCount(), 12);
+        QCOMPARE(grid->verticalScrollBar()->value(), 0);
+    }
+
+    // A filter chosen while a page of the old list is on its way: the new list starts on a
+    // fresh request, asks for nothing more before its page 1 answered, and the old page,
+    // answering late, never joins it.
+    void filterChangeDropsTheOldList() {
+        useScripted();
+        m_scripted.enqueue(u"/api/way/all"_s, ScriptedAnswer::json(200, namedPage(u"old-"_s, 1, 12, 5)));
+        ScriptedAnswer late = ScriptedAnswer::json(200, namedPage(u"old-"_s, 13, 12, 5));
+        late.held = true;
+        m_scripted.enqueue(u"/api/way/all"_s, late);
+        ScriptedAnswer fresh = ScriptedAnswer::json(200, namedPage(u"new-"_s, 1, 12, 3));
+        fresh.delayMs = 300;
+        m_scripted.enqueue(u"/api/way/all"_s, fresh);
+        m_scripted.enqueue(u"/api/way/all"_s, ScriptedAnswer::json(200, namedPage(u"new-"_s, 13, 12, 3)));
+        HomeModule *feed = openFeed(1280, 500);
+        QVERIFY(feed);
+        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
+        PostGridView *grid = feed->grid();
+        grid->verticalScrollBar()->setValue(grid->maxScrollExtent());
+        QVERIFY(waitUntil([&] { return m_scripted.requests(u"/api/way/all"_s).size() == 2; }));
+        QStringList askedWhenPageOneCame;
+        connect(feed->state(), &HomeModuleState::pageArrived, this, [&] {
+            if (askedWhenPageOneCame.isEmpty())
+                askedWhenPageOneCame = feedQueries(m_scripted.requests(u"/api/way/all"_s));
+        });
+        feed->state()->chooseFilter(1);
+        QVERIFY(waitUntil([&] { return !askedWhenPageOneCame.isEmpty(); }));
+        QCOMPARE(askedWhenPageOneCame, (QStringList{u"1/-1"_s, u"2/-1"_s, u"1/0"_s}));
+        m_scripted.releaseHeld();
+        QVERIFY(waitUntil([&] { return settled(feed); }));
+        QTest::qWait(300);
+        const LorvanListModel *model = feed->state()->drivers();
+        QVERIFY(model->rowCount() >= 12);
+        for (int i = 0; i < model->rowCount(); ++i)
+            QVERIFY2(model->at(i).uuid().startsWith(u"new-"_s), qPrintable(model->at(i).uuid()));
+        QCOMPARE(model->at(0).uuid(), u"new-w-1"_s);
+    }
+
+    // A list replaced by one of the same height starts at its top, so scrolling to its end
+    // asks for its next page.
+    void aReplacedListStartsAtItsTop() {
+        useScripted();
+        m_scripted.enqueue(u"/api/way/all"_s, ScriptedAnswer::json(200, namedPage(u"a-"_s, 1, 12, 1)));
+        m_scripted.enqueue(u"/api/way/all"_s, ScriptedAnswer::json(200, namedPage(u"b-"_s, 1, 12, 2)));
+        m_scripted.enqueue(u"/api/way/all"_s, ScriptedAnswer::json(200, namedPage(u"b-"_s, 13, 12, 2)));
+        HomeModule *feed = openFeed(1280, 500);
+        QVERIFY(feed);
+        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
+        PostGridView *grid = feed->grid();
+        grid->verticalScrollBar()->setValue(grid->maxScrollExtent());
+        QVERIFY(grid->verticalScrollBar()->value() > 0);
+        feed->state()->chooseFilter(2);
+        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
+        QCOMPARE(feed->state()->drivers()->at(0).uuid(), u"b-w-1"_s);
+        QVERIFY(waitUntil([&] { return grid->maxScrollExtent() > 0; }));
+        QCOMPARE(grid->verticalScrollBar()->value(), 0);
+        grid->verticalScrollBar()->setValue(grid->maxScrollExtent());
+        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 24; }));
+        QCOMPARE(feedQueries(m_scripted.requests(u"/api/way/all"_s)),
+                 (QStringList{u"1/-1"_s, u"1/1"_s, u"2/1"_s}));
     }
 
     void leavingTheModuleKeepsTheFeed() {
@@ -466,10 +672,12 @@ private slots:
         QTest::qWait(3500);
         QCOMPARE(m_root->snackBarHost()->currentText(), u"{detail: boom}"_s);
         QVERIFY(waitUntil([&] { return m_root->snackBarHost()->currentText().isEmpty(); }, 1500));
-        // The next scroll asks again (the page number moved on, as the state says).
+        // The next scroll asks for the page that failed again, not the one after it.
         grid->verticalScrollBar()->setValue(0);
         grid->verticalScrollBar()->setValue(grid->maxScrollExtent());
         QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 24; }));
+        QCOMPARE(feedQueries(m_scripted.requests(u"/api/way/all"_s)),
+                 (QStringList{u"1/-1"_s, u"2/-1"_s, u"2/-1"_s}));
     }
 
     void emptyOrFailedFirstPageSaysNoData() {

@@ -203,6 +203,7 @@ const QStringList kAllKeys = {
     u"ready"_s,
     u"redacting"_s,
     u"register"_s,
+    u"reload_failed"_s,
     u"remove_account"_s,
     u"remove_from_bookmark"_s,
     u"remove_from_cart"_s,
@@ -324,11 +325,11 @@ class MessagesTest : public QObject {
     Q_OBJECT
 private slots:
     void tablesHoldExactlyTheKeys() {
-        QCOMPARE(kAllKeys.size(), 281);
+        QCOMPARE(kAllKeys.size(), 282);
         QCOMPARE(keysInFileOrder(u"messages_en.json"_s), kAllKeys);
         QStringList ru = kAllKeys;
         ru.removeAll(u"uerope"_s);
-        QCOMPARE(ru.size(), 280);
+        QCOMPARE(ru.size(), 281);
         QCOMPARE(keysInFileOrder(u"messages_ru.json"_s), ru);
         QCOMPARE(S::keys(), kAllKeys);
     }

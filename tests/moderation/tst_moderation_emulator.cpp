@@ -132,6 +132,61 @@ private slots:
             QVERIFY2(!authored.contains(id), qPrintable(id));
     }
 
+    // Hidden from the way page opened from the feed: back on the feed the tile is gone at
+    // once, without the feed asking again; an author hidden so leaves the shown feed too.
+    void hiddenWaysLeaveTheShownFeed() {
+        const Viewer viewer = newUser();
+        m_app = std::make_unique<App>(u"/index"_s, QHash<QString, QString>{{u"token"_s, viewer.token}});
+        const QStringList before = feedIds();
+        QVERIFY(before.size() >= 3);
+        auto *index = m_app->current<Index>();
+        const LorvanListModel *feed = index->homeState()->drivers();
+        const auto uuids = [&] {
+            QStringList shown;
+            for (int i = 0; i < feed->rowCount(); ++i)
+                shown << feed->at(i).uuid();
+            return shown;
+        };
+        // The feed has asked for what fills the window.
+        QVERIFY(waitUntil([&] { return !index->homeState()->loading() && !index->homeState()->bMore(); }));
+        QTest::qWait(200);
+        QVERIFY(waitUntil([&] { return !index->homeState()->loading() && !index->homeState()->bMore(); }));
+        const int rows = feed->rowCount();
+        const int feedRequests = int(m_emulator.requests(u"/api/way/all"_s).size());
+
+        HiddenDataPage *hidden = openMenu(before.at(1));
+        QVERIFY(hidden);
+        QTest::mouseClick(hidden->hideWayButton(), Qt::LeftButton);
+        QVERIFY(m_app->snacked(u"The lorvan will no longer be shown to you. (5)"_s));
+        QVERIFY(waitUntil([&] { return !uuids().contains(before.at(1)); }));
+        QCOMPARE(feed->rowCount(), rows - 1);
+        m_app->router()->pop();
+        m_app->router()->pop();
+        QVERIFY(waitUntil([&] { return m_app->current<Index>() == index; }));
+        const QStringList shown = uuids();
+        QVERIFY(!shown.contains(before.at(1)));
+        QCOMPARE(shown.first(), before.first());
+        QCOMPARE(int(m_emulator.requests(u"/api/way/all"_s).size()), feedRequests);
+
+        WayPage *page = nullptr;
+        hidden = openMenu(shown.first(), &page);
+        QVERIFY(hidden);
+        const QSet<QString> authored = waysOf(page->model()->data().user().id());
+        QTest::mouseClick(hidden->hideAuthorButton(), Qt::LeftButton);
+        QVERIFY(m_app->snacked(u"This user's lorvans will no longer be shown to you. (5)"_s));
+        QVERIFY(waitUntil([&] { return !index->homeState()->loading() && feed->rowCount() > 0; }, 10000));
+        QVERIFY(waitUntil([&] { return int(m_emulator.requests(u"/api/way/all"_s).size()) > feedRequests; },
+                          10000));
+        QVERIFY(waitUntil(
+            [&] {
+                for (int i = 0; i < feed->rowCount(); ++i)
+                    if (authored.contains(feed->at(i).uuid()))
+                        return false;
+                return !index->homeState()->loading();
+            },
+            10000));
+    }
+
     void complaintArrivesWithItsReason() {
         const Viewer viewer = newUser();
         m_app = std::make_unique<App>(u"/index"_s, QHash<QString, QString>{{u"token"_s, viewer.token}});

@@ -274,6 +274,30 @@ private slots:
         QCOMPARE(chosen(), QStringList{u"filter1"_s});
     }
 
+    // F5 with the server down keeps the channel's tiles and says the reload failed; once
+    // the server answers, the reload's page replaces them.
+    void failedReloadKeepsTheTiles() {
+        m_server.enqueue(u"/api/user/profile"_s,
+                         ScriptedAnswer::json(200, profileAnswer(fullData(), 1, 1, 5)));
+        m_server.enqueue(u"/api/user/profile"_s,
+                         ScriptedAnswer::json(502, QJsonObject{{u"detail"_s, u"Bad gateway"_s}}));
+        m_server.enqueue(u"/api/user/profile"_s,
+                         ScriptedAnswer::json(200, profileAnswer(fullData(), 9, 1, 3)));
+        start(u"/user/profile?id=7"_s);
+        SelectProfile *page = current<SelectProfile>();
+        QVERIFY(page);
+        QVERIFY(waitUntil([&] { return page->state()->ways()->rowCount() == 5; }));
+        QTest::keyClick(page, Qt::Key_F5);
+        QVERIFY(waitUntil([&] { return channelQueries().size() == 2; }));
+        QVERIFY(waitUntil(
+            [&] { return snack() == S::of(nullptr).reload_failed() + u": {detail: Bad gateway}"_s; }));
+        QCOMPARE(page->state()->ways()->rowCount(), 5);
+        QTest::keyClick(page, Qt::Key_F5);
+        QVERIFY(waitUntil([&] { return page->state()->ways()->rowCount() == 3; }));
+        QCOMPARE(page->state()->ways()->at(0).uuid(), u"w-9-0"_s);
+        QCOMPARE(channelQueries(), (QStringList{u"1/-1"_s, u"1/-1"_s, u"1/-1"_s}));
+    }
+
     void missingTextsFadeTheButtons() {
         m_server.always(
             u"/api/user/profile"_s,

@@ -428,6 +428,29 @@ private slots:
         QVERIFY(waitUntil([&] { return search->state()->drivers()->rowCount() == 2 * kFull; }));
     }
 
+    // F5 with the server down keeps the results and says the reload failed.
+    void failedReloadKeepsTheResults() {
+        useScripted();
+        m_scripted.enqueue(kSearchPath, ScriptedAnswer::json(200, resultPage(u"r"_s, 1, kFull, 1)));
+        m_scripted.enqueue(kSearchPath, ScriptedAnswer::json(500, QJsonObject{{u"detail"_s, u"boom"_s}}));
+        m_scripted.enqueue(kSearchPath, ScriptedAnswer::json(200, resultPage(u"s"_s, 1, 2, 1)));
+        SearchModule *search = openPushed(u"snow"_s);
+        QVERIFY(search);
+        QVERIFY(
+            waitUntil([&] { return search->state()->drivers()->rowCount() == kFull && settled(search); }));
+        QSignalSpy queued(m_root->snackBarHost(), &SnackBarHost::queued);
+        QTest::keyClick(search->grid(), Qt::Key_F5);
+        QVERIFY(waitUntil([&] { return !queued.isEmpty(); }));
+        QCOMPARE(queued.first().at(0).toString(), S::of(nullptr).reload_failed() + u": {detail: boom}"_s);
+        QCOMPARE(queued.first().at(1).toInt(), 4);
+        QCOMPARE(search->state()->drivers()->rowCount(), kFull);
+        QCOMPARE(search->body(), SearchModule::Body::Grid);
+        // Once the server answers, the reload's page takes their place.
+        QTest::keyClick(search->grid(), Qt::Key_F5);
+        QVERIFY(waitUntil([&] { return search->state()->drivers()->rowCount() == 2 && settled(search); }));
+        QCOMPARE(uuids(search->state()->drivers()), (QStringList{u"s-1"_s, u"s-2"_s}));
+    }
+
     void nothingFoundSaysNoData() {
         useScripted();
         m_scripted.always(kSearchPath, ScriptedAnswer::json(200, resultPage(u"r"_s, 1, 0, 1)));
@@ -454,7 +477,9 @@ private slots:
         // A key typed just before F5: the reload asks for its text and the delay sends nothing more.
         typeInto(search->searchField(), u"s"_s);
         QTest::keyClick(search->searchField(), Qt::Key_F5);
-        QCOMPARE(search->state()->drivers()->rowCount(), 0);
+        // The results stay until the reload's page replaces them.
+        QCOMPARE(search->state()->drivers()->rowCount(), 2 * kFull);
+        QCOMPARE(search->body(), SearchModule::Body::Grid);
         QVERIFY(waitUntil([&] { return searches() == 4 && settled(search); }));
         QVERIFY(!delay->pending());
         QCOMPARE(search->state()->drivers()->rowCount(), kFull);

@@ -6,6 +6,8 @@
 
 #include "api/ApiPostBloc.h"
 #include "api/JsonDisplay.h"
+#include "controls/PullGesture.h"
+#include "controls/SimpleButton.h"
 #include "facilities/Clipboard.h"
 #include "facilities/ShareSheet.h"
 #include "main/LocaleProvider.h"
@@ -602,6 +604,77 @@ private slots:
         wheel(60);
         QTest::qWait(100);
         QCOMPARE(pageRequests(), 2);
+    }
+
+    // 35 notches of a wheel past the top are one pull: one reload, though the content is
+    // built again in the middle of the turning.
+    void oneReloadPerPull() {
+        WayPage *page = open(WayTest::wayAnswer());
+        QVERIFY(page);
+        page->pullGesture()->setRestInterval(60000); // the gesture ends only as the test says
+        m_server.always(u"/api/way/get"_s, ScriptedAnswer::json(200, WayTest::wayAnswer()));
+        const auto notch = [&] {
+            // Under the mouse: the content's scroll area, or what stands in its place.
+            auto *scroll = page->findChild<QScrollArea *>(u"wayScroll"_s);
+            QWidget *target = scroll ? scroll->viewport() : page;
+            QWheelEvent event(QPointF(50, 50), target->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(target, &event);
+        };
+        const QWidget *content = page->findChild<QWidget *>(u"wayContent"_s);
+        for (int i = 0; i < 3; ++i)
+            notch();
+        QVERIFY(waitUntil([&] {
+            const QWidget *now = page->findChild<QWidget *>(u"wayContent"_s);
+            return pageRequests() == 2 && now && now != content && !page->state()->bUpdate();
+        }));
+        for (int i = 0; i < 32; ++i) {
+            notch();
+            QCoreApplication::processEvents();
+        }
+        QTest::qWait(300);
+        QCOMPARE(pageRequests(), 2);
+        // After the wheel rests, a new pull reloads again.
+        page->pullGesture()->setRestInterval(10);
+        notch();
+        QTRY_COMPARE_WITH_TIMEOUT(page->pullGesture()->distance(), 0.0, 5000);
+        notch();
+        notch();
+        QVERIFY(waitUntil([&] { return pageRequests() == 3; }));
+    }
+
+    // The author's own way: nothing to hide from oneself and nothing to buy. Told by the
+    // viewer's id against the author's ("42"); the right to edit alone does not tell it.
+    void ownWayOffersNoHidingNorCart_data() {
+        QTest::addColumn<QJsonValue>("viewerId");
+        QTest::addColumn<bool>("staff");
+        QTest::addColumn<bool>("own");
+        QTest::newRow("author by id") << QJsonValue(u"42"_s) << false << true;
+        QTest::newRow("author by numeric id") << QJsonValue(42) << false << true;
+        QTest::newRow("other viewer") << QJsonValue(7) << true << false;
+        QTest::newRow("no id, may edit") << QJsonValue(WayTest::absent) << true << false;
+        QTest::newRow("no id, may not edit") << QJsonValue(WayTest::absent) << false << false;
+    }
+    void ownWayOffersNoHidingNorCart() {
+        QFETCH(QJsonValue, viewerId);
+        QFETCH(bool, staff);
+        QFETCH(bool, own);
+        QJsonObject viewer{{u"name"_s, u"Ivan"_s}, {u"country"_s, u"RU"_s}};
+        if (viewerId != WayTest::absent)
+            viewer.insert(u"id"_s, viewerId);
+        WayPage *page = open(WayTest::wayAnswer(
+            {{u"user"_s, viewer}, {u"staff"_s, staff}, {u"check_cartItem"_s, false}, {u"auth"_s, true}}));
+        QVERIFY(page);
+        QCOMPARE(page->state()->ownWay(), own);
+        QCOMPARE(page->findChild<QAbstractButton *>(u"addToCart"_s) != nullptr, !own);
+        QVERIFY(page->findChild<QWidget *>(u"salePanel"_s));
+        page->findChild<QToolButton *>(u"menuButton"_s)->click();
+        QVERIFY(waitUntil([&] { return m_app->router()->depth() == 2; }));
+        auto *hidden = qobject_cast<HiddenDataPage *>(m_app->router()->currentScreen());
+        QVERIFY(hidden);
+        QCOMPARE(hidden->hideWayButton()->isVisibleTo(hidden), !own);
+        QCOMPARE(hidden->hideAuthorButton()->isVisibleTo(hidden), !own);
+        QVERIFY(hidden->complainButton()->isVisibleTo(hidden));
     }
 
     void backGoesBack_data() {

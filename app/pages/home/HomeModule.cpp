@@ -47,9 +47,13 @@ HomeModule::HomeModule(HomeModuleState *state, QWidget *parent)
     m_grid->setModel(state->drivers());
     connect(m_grid, &PostGridView::tileActivated, this,
             [this](const QModelIndex &index) { openTile(index.row()); });
-    connect(m_grid, &PostGridView::positionChanged, this, [this](qreal position) {
+    connect(m_grid, &PostGridView::positionChanged, this, [this] {
         if (m_state)
-            m_state->onScroll(position, m_grid->extentAfter());
+            m_state->onScroll(m_grid->extentAfter());
+    });
+    connect(m_grid, &PostGridView::pulled, this, [this] {
+        if (m_state)
+            m_state->reload();
     });
     connect(m_filterButton, &QToolButton::clicked, this, &HomeModule::openFilter);
     connect(m_reloadButton, &QToolButton::clicked, this, [this] {
@@ -118,8 +122,10 @@ void HomeModule::refresh() {
     if (!m_state)
         return;
     // With no tiles: wait while a page is on its way, else say there is nothing.
+    // A reload keeps the tiles in place: no spinner below them for it.
     m_stack->showList(m_state->drivers()->rowCount() == 0,
-                      m_state->loading() || (!m_state->failed() && m_state->bMore()), m_state->bMore());
+                      m_state->loading() || (!m_state->failed() && m_state->bMore()),
+                      m_state->bMore() && !m_state->bUpdate());
 }
 
 HomeFilterDialog *HomeModule::filterDialog() const {

@@ -3,6 +3,9 @@
 // the one request machine every page goes through. It is made with the main
 // screen and lives as long as it, so leaving the feed module and coming back
 // keeps the tiles and the scroll-driven paging where they were.
+//
+// Every new list (a filter chosen, a reload) gets a fresh request machine: a page of
+// the old list still on its way must never land in the new one.
 
 #include "ScrollPaging.h"
 
@@ -19,7 +22,6 @@ class HomeModuleState : public QObject {
     Q_OBJECT
 public:
     static constexpr int kLoadAhead = ScrollPaging::kLoadAhead;
-    static constexpr int kPullToReload = ScrollPaging::kPullToReload;
 
     // Requests page 1 with no filter at once.
     explicit HomeModuleState(QObject *parent = nullptr);
@@ -37,11 +39,12 @@ public:
     // The last request failed and nothing has been asked since.
     bool failed() const { return m_list.failed; }
 
-    // The scroll listener: position is the grid's scroll position (negative while
-    // pulled past the top), extentAfter what lies below the visible part.
-    void onScroll(qreal position, int extentAfter);
+    // The scroll listener: extentAfter is what lies below the visible part.
+    void onScroll(int extentAfter);
     void loadNextPage();
-    // Starts again from page 1 with the current filter.
+    // Starts again from page 1 with the current filter (a pull, F5, the title bar's
+    // button); the tiles stay until it arrives. Ignored while a reload of the tiles shown
+    // is under way; with none shown, it starts again.
     void reload();
     // Filter position 0, 1 or 2 from the left.
     void chooseFilter(int index);
@@ -56,7 +59,9 @@ signals:
     void needsVerification();
 
 private:
+    void freshMachine();
     void request();
+    void onHidden(const QString &wayId, bool byAuthor);
     void onState(const ApiState &state);
 
     TilePages m_list;

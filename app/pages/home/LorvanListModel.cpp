@@ -49,6 +49,26 @@ void LorvanListModel::append(const QList<ShortLorvanModel> &items) {
     endInsertRows();
 }
 
+void LorvanListModel::replace(const QList<ShortLorvanModel> &items) {
+    beginResetModel();
+    m_items = items;
+    endResetModel();
+}
+
+bool LorvanListModel::removeWay(const QString &uuid) {
+    bool removed = false;
+    // From the end, so the rows still to look at keep their numbers.
+    for (int row = int(m_items.size()) - 1; row >= 0; --row) {
+        if (m_items.at(row).uuid() != uuid)
+            continue;
+        beginRemoveRows({}, row, row);
+        m_items.removeAt(row);
+        endRemoveRows();
+        removed = true;
+    }
+    return removed;
+}
+
 void LorvanListModel::clear() {
     if (m_items.isEmpty())
         return;

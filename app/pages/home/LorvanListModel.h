@@ -27,6 +27,10 @@ public:
     const ShortLorvanModel &at(int row) const { return m_items.at(row); }
     const QList<ShortLorvanModel> &items() const { return m_items; }
     void append(const QList<ShortLorvanModel> &items);
+    // The whole list gives way to items (a reload's first page).
+    void replace(const QList<ShortLorvanModel> &items);
+    // Takes out every tile of this way (hidden by the viewer); false when none was there.
+    bool removeWay(const QString &uuid);
     void clear();
 
 private:

@@ -28,6 +28,7 @@ PostGridView::PostGridView(QWidget *parent)
         viewport()->update(0, 0, viewport()->width(), 80);
         emit positionChanged(position());
     });
+    connect(m_pull, &PullGesture::pulled, this, &PostGridView::pulled);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { emit positionChanged(position()); });
     connect(this, &QAbstractItemView::clicked, this, &PostGridView::tileActivated);
@@ -183,6 +184,13 @@ QModelIndex PostGridView::indexAt(const QPoint &point) const {
     return {};
 }
 
+void PostGridView::reset() {
+    QAbstractItemView::reset();
+    // A new list of the same height would otherwise keep the old offset, at its end
+    // perhaps, where the wheel can no longer move it to ask for the next page.
+    verticalScrollBar()->setValue(0);
+}
+
 QModelIndex PostGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers) {
     const int count = model() ? model()->rowCount(rootIndex()) : 0;
     if (count == 0)
@@ -288,7 +296,7 @@ void PostGridView::paintEvent(QPaintEvent *event) {
     if (m_pull->distance() > 0) {
         // The pull shows as a green disc with the reload arrow coming down from the top,
         // full once the pull would reload.
-        const qreal progress = std::min<qreal>(1.0, m_pull->distance() / 100.0);
+        const qreal progress = std::min<qreal>(1.0, m_pull->distance() / PullGesture::kReloadDistance);
         const QRectF disc(viewport()->width() / 2.0 - 20, -40 + 60 * progress, 40, 40);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setOpacity(0.4 + 0.6 * progress);

@@ -2,7 +2,8 @@
 // The grid of way tiles: columns of at most 550 wide sharing the width, 10
 // between tiles both ways, every tile 270 high. Only the rows in view are
 // painted. Scrolling past the top with the wheel or touchpad reports a negative
-// position, so the feed can reload on a pull; Enter or a click opens a tile.
+// position and, past the reload distance, pulled() once per gesture; Enter or a
+// click opens a tile. A list that is replaced (a model reset) starts at its top.
 
 #include <QAbstractItemView>
 
@@ -40,10 +41,15 @@ public:
     QRect visualRect(const QModelIndex &index) const override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     QModelIndex indexAt(const QPoint &point) const override;
+    void reset() override;
+
+    PullGesture *pullGesture() const { return m_pull; }
 
 signals:
     // Every change of position(), pulls included.
     void positionChanged(qreal position);
+    // Pulled past the top far enough to reload; once per gesture.
+    void pulled();
     void tileActivated(const QModelIndex &index);
 
 protected:

@@ -18,9 +18,9 @@ constexpr int hiddenPageMinWidth = 250;
 constexpr int hiddenPageMaxWidth = 800;
 } // namespace
 
-HiddenDataPage::HiddenDataPage(const QString &wayId, QWidget *parent)
+HiddenDataPage::HiddenDataPage(const QString &wayId, const QString &authorId, bool ownWay, QWidget *parent)
     : Screen(parent)
-    , m_state(new HiddenDataPageState(wayId, this))
+    , m_state(new HiddenDataPageState(wayId, authorId, this))
     , m_bar(new AppBar(this))
     , m_hideWay(new SimpleButton(
           QStringLiteral("Не показывать данный проезд"), [this] { m_state->hideWay(); }, 340, 45, 20))
@@ -53,6 +53,11 @@ HiddenDataPage::HiddenDataPage(const QString &wayId, QWidget *parent)
     col->addWidget(note);
     col->addWidget(m_hideWay, 0, Qt::AlignHCenter);
     col->addWidget(m_hideAuthor, 0, Qt::AlignHCenter);
+    if (ownWay) {
+        title->hide();
+        m_hideWay->hide();
+        m_hideAuthor->hide();
+    }
     col->addSpacing(50);
     col->addWidget(m_complain, 0, Qt::AlignHCenter);
     col->addSpacing(50);
@@ -75,7 +80,7 @@ HiddenDataPage::HiddenDataPage(const QString &wayId, QWidget *parent)
     layout->addWidget(scroll, 1);
 
     connect(m_state, &HiddenDataPageState::changed, this, &HiddenDataPage::showWaiting);
-    setFocusProxy(m_hideWay);
+    setFocusProxy(ownWay ? m_complain : m_hideWay);
     rebuild();
 }
 
@@ -98,9 +103,10 @@ QCoro::Task<> HiddenDataPage::openComplaint() {
     co_await router->pushScreen(new ComplainPage(m_state->wayId()), QStringLiteral("ComplainPage"));
 }
 
-QCoro::Task<> openHiddenDataPage(QString wayId) {
+QCoro::Task<> openHiddenDataPage(QString wayId, QString authorId, bool ownWay) {
     Router *router = Router::instance();
     if (!router)
         co_return;
-    co_await router->pushScreen(new HiddenDataPage(wayId), QStringLiteral("HiddenDataPage"));
+    co_await router->pushScreen(new HiddenDataPage(wayId, authorId, ownWay),
+                                QStringLiteral("HiddenDataPage"));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The content management page of one way, opened from the way page's menu: hide
 // this way, or every way of its author, from the viewer's own lists, or open the
-// complaint form about the way.
+// complaint form about the way. The author of the way is offered the complaint only:
+// one's own ways stay shown to oneself.
 
 #include "main/Screen.h"
 
@@ -14,7 +15,10 @@ class SimpleButton;
 class HiddenDataPage : public Screen {
     Q_OBJECT
 public:
-    explicit HiddenDataPage(const QString &wayId, QWidget *parent = nullptr);
+    // authorId: whose ways "hide the author" hides (the lists are told); ownWay: the
+    // viewer wrote the way.
+    explicit HiddenDataPage(const QString &wayId, const QString &authorId = {}, bool ownWay = false,
+                            QWidget *parent = nullptr);
     void rebuild() override;
 
     HiddenDataPageState *state() const { return m_state; }
@@ -35,4 +39,4 @@ private:
 };
 
 // Pushes the content management page of a way and waits until it closes.
-QCoro::Task<> openHiddenDataPage(QString wayId);
+QCoro::Task<> openHiddenDataPage(QString wayId, QString authorId = {}, bool ownWay = false);

@@ -3,11 +3,13 @@
 #include "api/ApiPostBloc.h"
 #include "api/endpoints/Moderation.h"
 #include "generated/S.h"
+#include "main/HiddenContent.h"
 #include "theme/SnackBar.h"
 
-HiddenDataPageState::HiddenDataPageState(const QString &wayId, QObject *parent)
+HiddenDataPageState::HiddenDataPageState(const QString &wayId, const QString &authorId, QObject *parent)
     : QObject(parent)
     , m_wayId(wayId)
+    , m_authorId(authorId)
     , m_bloc(new ApiPostBloc(this)) {
     connect(m_bloc, &ApiBloc::stateChanged, this, &HiddenDataPageState::onState);
 }
@@ -30,10 +32,13 @@ void HiddenDataPageState::onState(const ApiState &state) {
     if (const auto *ok = state.get<ApiSuccessfulState>()) {
         const QString info = ok->json.value(QStringLiteral("info")).toString();
         const S &s = S::of(nullptr);
-        if (info == u"bUser")
+        if (info == u"bUser") {
             ShowSnackBar(s.o_hidden_user(), 5, SnackKind::Success);
-        else if (info == u"bWay")
+            HiddenContent::shared().authorHidden(m_wayId, m_authorId);
+        } else if (info == u"bWay") {
             ShowSnackBar(s.o_hidden_way(), 5, SnackKind::Success);
+            HiddenContent::shared().wayHidden(m_wayId);
+        }
     } else if (const auto *error = state.get<ApiErrorState>()) {
         ShowSnackBar(error->message, 5);
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The controller of the content management page: hides one way, or every way of
 // its author, from the viewer's own lists, and tells the outcome as a snack bar.
-// While one request runs, another press sends nothing.
+// While one request runs, another press sends nothing. What the server hid is told
+// to the lists on screen (HiddenContent).
 
 #include <QObject>
 #include <QString>
@@ -12,7 +13,8 @@ class ApiState;
 class HiddenDataPageState : public QObject {
     Q_OBJECT
 public:
-    explicit HiddenDataPageState(const QString &wayId, QObject *parent = nullptr);
+    explicit HiddenDataPageState(const QString &wayId, const QString &authorId = {},
+                                 QObject *parent = nullptr);
 
     QString wayId() const { return m_wayId; }
     ApiPostBloc *bloc() const { return m_bloc; }
@@ -28,5 +30,6 @@ private:
     void onState(const ApiState &state);
 
     QString m_wayId;
+    QString m_authorId;
     ApiPostBloc *m_bloc;
 };

@@ -59,7 +59,8 @@ SelectProfile::SelectProfile(const QString &id, QWidget *parent)
     connect(m_grid, &PostGridView::tileActivated, this,
             [this](const QModelIndex &index) { openTile(index.row()); });
     connect(m_grid, &PostGridView::positionChanged, this,
-            [this](qreal position) { m_state->onScroll(position, m_grid->extentAfter()); });
+            [this] { m_state->onScroll(m_grid->extentAfter()); });
+    connect(m_grid, &PostGridView::pulled, m_state, &SelectProfileState::reload);
     connect(m_state, &SelectProfileState::changed, this, &SelectProfile::refresh);
     connect(m_state, &SelectProfileState::pageArrived, this,
             [this] { QTimer::singleShot(0, this, &SelectProfile::fillCheck); });
@@ -83,7 +84,7 @@ void SelectProfile::rebuild() {
 
 void SelectProfile::refresh() {
     m_header->refresh();
-    m_moreSpinner->setVisible(m_state->bMore());
+    m_moreSpinner->setVisible(m_state->bMore() && !m_state->bUpdate());
 }
 
 void SelectProfile::fillCheck() {

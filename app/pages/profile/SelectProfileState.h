@@ -1,8 +1,9 @@
 #pragma once
 // A user's channel page as data: the profile texts of the last answer, the tiles
 // received so far, paging and the type filter, and the one request machine every
-// page goes through. Errors are not shown: the list stays, and scrolling may try
-// again.
+// list goes through. Errors are not shown: the list stays, and scrolling asks for
+// the same page again. A reload keeps the tiles until its first page arrives; one
+// that fails says so, since the user asked for it.
 
 #include "pages/home/ScrollPaging.h"
 
@@ -17,7 +18,6 @@ class SelectProfileState : public QObject {
     Q_OBJECT
 public:
     static constexpr int kLoadAhead = ScrollPaging::kLoadAhead;
-    static constexpr int kPullToReload = ScrollPaging::kPullToReload;
 
     // Requests page 1 of all types at once; id "-1" is the signed-in user.
     explicit SelectProfileState(const QString &id, QObject *parent = nullptr);
@@ -38,10 +38,11 @@ public:
     LorvanListModel *ways() const { return m_ways; }
     ApiGetBloc *bloc() const { return m_bloc; }
 
-    // The scroll listener (see the feed's): position negative while pulled past the top.
-    void onScroll(qreal position, int extentAfter);
+    // The scroll listener (see the feed's): extentAfter is what lies below the visible part.
+    void onScroll(int extentAfter);
     void loadNextPage();
-    // From page 1 with the list emptied (pulling down, back from editing).
+    // From page 1 (pulling down, F5, back from editing); the tiles stay until it arrives.
+    // Ignored while a reload is under way.
     void reload();
     // Type -1 all, 0 preview, 1 on sale.
     void chooseType(int type);
@@ -51,13 +52,15 @@ signals:
     void pageArrived();
 
 private:
-    void restart();
+    void freshMachine();
     void request();
     void onState(const ApiState &state);
+    void onHidden(const QString &wayId, bool byAuthor, const QString &authorId);
 
     QString m_id;
     int m_page = 1;
     int m_maxPage = 1;
+    int m_shownPages = 0;
     bool m_bMore = false;
     bool m_bUpdate = false;
     int m_selectData = -1;

@@ -57,7 +57,8 @@ SearchModule::SearchModule(const QString &initial, QWidget *parent)
     connect(m_grid, &PostGridView::tileActivated, this,
             [this](const QModelIndex &index) { openTile(index.row()); });
     connect(m_grid, &PostGridView::positionChanged, this,
-            [this](qreal position) { m_state->onScroll(position, m_grid->extentAfter()); });
+            [this] { m_state->onScroll(m_grid->extentAfter()); });
+    connect(m_grid, &PostGridView::pulled, m_state, &SearchModuleState::reload);
     connect(m_reloadButton, &QToolButton::clicked, m_state, &SearchModuleState::reload);
     auto *f5 = new QShortcut(QKeySequence::Refresh, this);
     f5->setContext(Qt::WindowShortcut);
@@ -114,7 +115,9 @@ void SearchModule::rebuild() {
 }
 
 void SearchModule::refresh() {
-    m_stack->showList(m_state->drivers()->rowCount() == 0, m_state->loading(), m_state->bMore());
+    // A reload keeps the results in place: no spinner below them for it.
+    m_stack->showList(m_state->drivers()->rowCount() == 0, m_state->loading(),
+                      m_state->bMore() && !m_state->bUpdate());
 }
 
 void SearchModule::openTile(int row) {

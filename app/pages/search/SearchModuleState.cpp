@@ -4,6 +4,7 @@
 #include "api/endpoints/Ways.h"
 #include "common/Debounce.h"
 #include "common/Log.h"
+#include "main/HiddenContent.h"
 #include "pages/home/LorvanListModel.h"
 #include "records/LorvansPageModel.h"
 
@@ -13,6 +14,7 @@ SearchModuleState::SearchModuleState(const QString &initial, QObject *parent)
     , m_list(new LorvanListModel(this))
     , m_time(new Debounce(kTypingDelayMs, this)) {
     connect(m_time, &Debounce::fired, this, &SearchModuleState::onTypingPause);
+    connect(&HiddenContent::shared(), &HiddenContent::hidden, this, &SearchModuleState::onHidden);
     freshMachine();
     post();
 }
@@ -53,7 +55,7 @@ void SearchModuleState::type(const QString &text) {
 void SearchModuleState::onTypingPause() {
     if (m_typed.size() >= kMinTypedLength) {
         freshMachine();
-        m_list.restart(true);
+        m_list.restart();
         m_search = m_typed;
         post();
     }
@@ -81,19 +83,27 @@ void SearchModuleState::loadNextPage() {
     emit changed();
 }
 
-void SearchModuleState::onScroll(qreal position, int extentAfter) {
+void SearchModuleState::onScroll(int extentAfter) {
     if (extentAfter < kLoadAhead)
         loadNextPage();
-    if (ScrollPaging::pullStartsReload(position, m_list.bUpdate))
-        reload();
 }
 
 void SearchModuleState::reload() {
+    if (!m_list.startReload())
+        return;
     // The typing delay would only ask for this same first page again.
     m_time->cancel();
     freshMachine();
-    m_list.restart(true);
-    post();
-    // After the request, so the emptied list shows the spinner, not "No data".
+    m_list.failed = false;
+    // As a fresh list asks; what is shown keeps its own last page should this fail.
+    m_bloc->add(Endpoints::Ways::search(1, 1, m_search));
     emit changed();
+}
+
+void SearchModuleState::onHidden(const QString &wayId, bool byAuthor) {
+    if (m_list.drivers->removeWay(wayId))
+        emit changed();
+    // Results do not name their author: the reloaded list no longer holds the author's ways.
+    if (byAuthor)
+        reload();
 }

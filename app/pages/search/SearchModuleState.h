@@ -47,10 +47,11 @@ public:
 
     // Each change of the box's text.
     void type(const QString &text);
-    // The scroll listener: position negative while pulled past the top.
-    void onScroll(qreal position, int extentAfter);
+    // The scroll listener: extentAfter is what lies below the visible part.
+    void onScroll(int extentAfter);
     void loadNextPage();
-    // From page 1 of the current text, the list emptied.
+    // From page 1 of the current text (a pull, F5); the results stay until it arrives.
+    // Ignored while a reload of the results shown is under way; with none, it starts again.
     void reload();
 
 signals:
@@ -64,6 +65,7 @@ private:
     void post();
     void onTypingPause();
     void onState(const ApiState &state);
+    void onHidden(const QString &wayId, bool byAuthor);
 
     QString m_search;
     QString m_typed; // the text the pending typing delay will send

@@ -32,7 +32,6 @@
 
 namespace {
 constexpr int contentMaxWidth = 1000;
-constexpr int pullToReload = 100;    // how far past the top counts as a pull
 constexpr int minPlayerHeight = 160; // below this the player keeps its height and the page scrolls
 } // namespace
 
@@ -43,7 +42,10 @@ WayPage::WayPage(const QString &wayId, QWidget *parent)
     , m_edit(AppBar::iconButton(QStringLiteral("edit"), QStringLiteral("editButton"), QStringLiteral("Edit")))
     , m_cart(AppBar::iconButton(QStringLiteral("shopping_cart"), QStringLiteral("cartButton"),
                                 QStringLiteral("Cart")))
-    , m_badge(new QLabel(m_cart)) {
+    , m_badge(new QLabel(m_cart))
+    // The page's own wheel events (over a spinner, say) keep a gesture going while the
+    // content is rebuilt, so one pull reloads once however long the wheel turns.
+    , m_pull(new PullGesture(this)) {
     setObjectName(QStringLiteral("wayPage"));
     setAutoFillBackground(true);
     // The page itself takes the focus the router gives, not its first button.
@@ -75,6 +77,7 @@ WayPage::WayPage(const QString &wayId, QWidget *parent)
     // Besides the wheel past the top, F5 stands for pulling the page down.
     auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(refresh, &QShortcut::activated, this, &WayPage::reload);
+    connect(m_pull, &PullGesture::pulled, this, &WayPage::reload);
 
     connect(m_state, &WayPageState::pageChanged, this, [this] {
         showBody();
@@ -194,13 +197,7 @@ QWidget *WayPage::buildContent() {
     scroll->setWidget(inner);
     m_scroll = scroll;
     scroll->viewport()->installEventFilter(this);
-    // Pulled more than 100 past the top: one reload per pull.
-    auto *pull = new PullGesture(scroll);
-    connect(pull, &PullGesture::distanceChanged, this, [this, last = qreal(0)](qreal distance) mutable {
-        if (distance > pullToReload && last <= pullToReload)
-            reload();
-        last = distance;
-    });
+    m_pull->setArea(scroll);
     outer->addWidget(scroll, 1);
 
     // 1. The video, on black, as high as the window's width allows.
@@ -266,8 +263,11 @@ void WayPage::fillCart() {
         m_salePanel->setCart(Cart::Waiting);
     else if (m_state->isPurchased())
         m_salePanel->setCart(Cart::Purchased);
+    else if (m_state->bAddedToCart())
+        m_salePanel->setCart(Cart::InCart);
     else
-        m_salePanel->setCart(m_state->bAddedToCart() ? Cart::InCart : Cart::NotInCart);
+        // The author does not buy their own way (the server refuses it).
+        m_salePanel->setCart(m_state->ownWay() ? Cart::None : Cart::NotInCart);
 }
 
 void WayPage::updateTitleButtons() {
@@ -357,7 +357,10 @@ QCoro::Task<> WayPage::openMenu() {
     if (!Router::instance())
         co_return;
     m_state->playerController()->pause();
-    co_await openHiddenDataPage(m_state->wayId());
+    // Named before the co_await: GCC 12 destroys a temporary of a conditional inside a
+    // co_await expression twice.
+    const QString authorId = model() ? model()->data().user().id() : QString();
+    co_await openHiddenDataPage(m_state->wayId(), authorId, m_state->ownWay());
     if (!self)
         co_return;
     m_state->playerController()->play();

@@ -14,6 +14,7 @@
 class AppBar;
 class DateBar;
 class DriveModel;
+class PullGesture;
 class QLabel;
 class QScrollArea;
 class QToolButton;
@@ -39,6 +40,8 @@ public:
 
     // Asks for the page again, unless a reload asked for by the user is already under way.
     void reload();
+    // The wheel past the top of the content: one reload per gesture, across rebuilds.
+    PullGesture *pullGesture() const { return m_pull; }
 
     void rebuild() override;
     void setCovered(bool covered) override;
@@ -73,6 +76,7 @@ private:
     QToolButton *m_edit;
     QToolButton *m_cart;
     QLabel *m_badge;
+    PullGesture *m_pull;
     QVBoxLayout *m_bodyLayout;
     QPointer<QWidget> m_body;
     QPointer<QWidget> m_playerBox;

@@ -44,6 +44,13 @@ QCoro::Task<> WayPageState::requestPage() {
     m_pageBloc->add(Endpoints::Ways::get(m_wayId, projectId));
 }
 
+bool WayPageState::ownWay() const {
+    if (!m_model || !m_model->user())
+        return false;
+    const std::optional<QString> viewer = m_model->user()->id();
+    return viewer && *viewer == m_model->data().user().id();
+}
+
 void WayPageState::reload() {
     if (m_bUpdate)
         return;

@@ -37,13 +37,16 @@ public:
 
     // The last answer that read as a way; none before the first or after a bad one.
     const std::optional<LorVanPageModel> &model() const { return m_model; }
-    bool bAppend() const { return m_bAppend; }                       // in the current project
-    bool bAuth() const { return m_bAuth; }                           // the viewer is signed in
-    bool staff() const { return m_staff; }                           // the viewer may edit the way
-    bool isPurchased() const { return m_isPurchased; }               // the viewer has bought the way
-    bool bAddedToCart() const { return m_bAddedToCart; }             // in the viewer's cart
-    int countItemsInCart() const { return m_countItemsInCart; }      // items in the viewer's cart
-    bool bUpdate() const { return m_bUpdate; }                       // a user's reload is under way
+    bool bAppend() const { return m_bAppend; }                  // in the current project
+    bool bAuth() const { return m_bAuth; }                      // the viewer is signed in
+    bool staff() const { return m_staff; }                      // the viewer may edit the way
+    bool isPurchased() const { return m_isPurchased; }          // the viewer has bought the way
+    bool bAddedToCart() const { return m_bAddedToCart; }        // in the viewer's cart
+    int countItemsInCart() const { return m_countItemsInCart; } // items in the viewer's cart
+    bool bUpdate() const { return m_bUpdate; }                  // a user's reload is under way
+    // The viewer is the way's author (the viewer's id is the author's): nothing to hide
+    // or to buy. The right to edit does not tell it: staff may edit others' ways.
+    bool ownWay() const;
     std::optional<QString> projectId() const { return m_projectId; } // as read for the last request
 
     // Asks for the page, reading the chosen project first.

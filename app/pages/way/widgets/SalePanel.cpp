@@ -111,6 +111,10 @@ void SalePanel::setCart(Cart cart) {
             s.remove_from_cart(), [this] { emit removeFromCart(); }, 30);
         control->setObjectName(QStringLiteral("removeFromCart"));
         break;
+    case Cart::None:
+        control = new QWidget;
+        control->setObjectName(QStringLiteral("noCartControl"));
+        break;
     case Cart::NotInCart:
         control = new SimpleButton(
             s.add_to_cart(), [this] { emit addToCart(); }, 200, 30, 20);

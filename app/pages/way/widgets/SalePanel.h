@@ -17,8 +17,8 @@ public:
     };
     explicit SalePanel(const Content &content, QWidget *parent = nullptr);
 
-    // The cart control as the viewer and the cart request stand.
-    enum class Cart { SignInFirst, Waiting, Purchased, InCart, NotInCart };
+    // The cart control as the viewer and the cart request stand; None for the author.
+    enum class Cart { SignInFirst, Waiting, Purchased, InCart, NotInCart, None };
     void setCart(Cart cart);
 
 signals:

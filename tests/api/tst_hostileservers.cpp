@@ -447,7 +447,6 @@ void HostileServersTest::keyOrderOnTheWire_data() {
         << u"post"_s << u"/api/user/change"_s
         << R"({"site":"https://x.org","phone":"+7 1","about":"Hi \"you\"","email":"p@x.org"})"_ba;
     QTest::newRow("project get") << u"get"_s << u"/api/project/get"_s << "project_id=p%201&page=1"_ba;
-    QTest::newRow("verify get") << u"get"_s << u"/api/user/verify"_s << "type=Email&lang=en"_ba;
     QTest::newRow("login") << u"login"_s << u"/api/user/login"_s << R"({"username":"u","password":"pw1"})"_ba;
     QTest::newRow("register")
         << u"register"_s << u"/api/user/register"_s
@@ -467,10 +466,7 @@ void HostileServersTest::keyOrderOnTheWire() {
     } else if (machine == u"get"_s) {
         auto *get = new ApiGetBloc;
         bloc.reset(get);
-        if (path.endsWith(u"verify"_s))
-            get->add(Endpoints::User::sendVerifyCode(u"Email"_s, u"en"_s));
-        else
-            get->add(Endpoints::Projects::ways(u"p 1"_s, 1));
+        get->add(Endpoints::Projects::ways(u"p 1"_s, 1));
     } else if (machine == u"login"_s) {
         auto *login = new ApiLoginBloc;
         bloc.reset(login);

@@ -72,8 +72,7 @@ ApiPostEvent deleteAccount() {
 
 ApiGetEvent sendVerifyCode(const QString &type, const QString &lang) {
     return ApiGetEvent(QStringLiteral("/user/verify"),
-                       {{QStringLiteral("type"), type}, {QStringLiteral("lang"), lang}})
-        .inOrder({QStringLiteral("type"), QStringLiteral("lang")});
+                       {{QStringLiteral("type"), type}, {QStringLiteral("lang"), lang}});
 }
 
 ApiPostEvent checkVerifyCode(const QString &code) {

@@ -258,6 +258,42 @@ private slots:
         QCOMPARE(bar->value(), bar->maximum());
     }
 
+    // Tab walks the rows in order; a row it reaches below the view comes into view (and into being).
+    void tabWalksTheRowsIntoView() {
+        QJsonArray many;
+        for (int i = 0; i < 60; ++i)
+            many.append(project(u"p%1"_s.arg(i), u"Project %1"_s.arg(i)));
+        m_server.enqueue(u"/api/project/all"_s, ScriptedAnswer::json(200, listAnswer(many)));
+        BookmarksModule *module = openModule();
+        QVERIFY(module);
+        QVERIFY(waitUntil([&] { return !shownRows(module).isEmpty(); }));
+        m_app->root->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_app->root.get()));
+        WidgetRowList *list = module->findChild<BookmarksList *>()->rows();
+        shownRows(module).first()->titleButton()->setFocus(Qt::TabFocusReason);
+        const auto focusedRow = [&]() -> ProjectWidget * {
+            for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
+                if (auto *row = qobject_cast<ProjectWidget *>(w))
+                    return row;
+            return nullptr;
+        };
+        QCOMPARE(focusedRow()->uuid(), u"p0"_s);
+        int lastRow = 0;
+        for (int press = 0; press < 120 && lastRow < 25; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ProjectWidget *row = focusedRow();
+            QVERIFY2(row, qPrintable(QString::number(press)));
+            const int index = row->uuid().mid(1).toInt();
+            // In order: the same row or the next one, never a jump back.
+            QVERIFY2(index == lastRow || index == lastRow + 1, qPrintable(row->uuid()));
+            lastRow = index;
+            QVERIFY(list->viewport()->rect().contains(row->geometry()));
+        }
+        QCOMPARE(lastRow, 25);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(rows(module).size() <= 20);
+    }
+
     // Names come from other users' typing too: never markup, never wider than the list.
     void namesAreShownAsTheyWereTyped() {
         const QString markup = u"<b>bold</b> &amp; <a href=\"x\">link</a> R&D"_s;

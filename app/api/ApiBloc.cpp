@@ -61,6 +61,10 @@ QCoro::Task<std::optional<HttpAnswer>> ApiBloc::exchange(ApiCall call, const cha
     co_return *result;
 }
 
+bool ApiBloc::issuedTokenUsable(const QJsonValue &issued) {
+    return !issued.isString() || issued.toString().isEmpty() || TokenStore::acceptable(issued.toString());
+}
+
 QCoro::Task<bool> ApiBloc::replaceToken(QJsonValue issued, int statusCode) {
     QPointer<ApiBloc> self(this);
     bool stored = co_await TokenStore::write(std::nullopt);

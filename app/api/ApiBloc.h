@@ -52,6 +52,9 @@ protected:
     // Sends the call. A transport failure is published here (after the console line, when
     // one is named) and gives no answer; so does this machine going away meanwhile.
     QCoro::Task<std::optional<HttpAnswer>> exchange(ApiCall call, const char *failureLine = nullptr);
+    // False for an issued token that is a text the store would refuse (see
+    // TokenStore::acceptable); none or an empty text is no token and fine.
+    static bool issuedTokenUsable(const QJsonValue &issued);
     // Replaces the stored token by the one issued (none when it is not a text). False, with
     // the error published, when the store fails; also false when this machine went away.
     QCoro::Task<bool> replaceToken(QJsonValue issued, int statusCode);

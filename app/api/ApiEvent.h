@@ -13,6 +13,12 @@ struct ApiEvent {
     // machine masks them in every console line, error-log report and message it makes
     // from the answer, should the server echo them.
     QStringList secretKeys;
+    // Keys of data in the order the server expects them on the wire (body or query); keys
+    // not named follow in sorted order. A QJsonObject alone always sorts its keys.
+    QStringList keyOrder;
+    // The request works signed out (password recovery): no stored token goes with it, so a
+    // stale one cannot get it refused.
+    bool signedOut = false;
 
     // The texts under secretKeys.
     QStringList secretValues() const {
@@ -30,14 +36,29 @@ struct ApiEvent {
 // POST of data as the JSON body (ApiPostBloc).
 struct ApiPostEvent : ApiEvent {
     explicit ApiPostEvent(QString path, QJsonObject data = {}, QStringList secretKeys = {})
-        : ApiEvent{std::move(path), std::move(data), std::move(secretKeys)} {}
+        : ApiEvent{std::move(path), std::move(data), std::move(secretKeys), {}, false} {}
+    ApiPostEvent inOrder(QStringList keys) const {
+        ApiPostEvent e = *this;
+        e.keyOrder = std::move(keys);
+        return e;
+    }
+    ApiPostEvent withoutToken() const {
+        ApiPostEvent e = *this;
+        e.signedOut = true;
+        return e;
+    }
     bool operator==(const ApiPostEvent &) const = default;
 };
 
 // GET with data as the query parameters (ApiGetBloc).
 struct ApiGetEvent : ApiEvent {
     explicit ApiGetEvent(QString path, QJsonObject data = {}, QStringList secretKeys = {})
-        : ApiEvent{std::move(path), std::move(data), std::move(secretKeys)} {}
+        : ApiEvent{std::move(path), std::move(data), std::move(secretKeys), {}, false} {}
+    ApiGetEvent inOrder(QStringList keys) const {
+        ApiGetEvent e = *this;
+        e.keyOrder = std::move(keys);
+        return e;
+    }
     bool operator==(const ApiGetEvent &) const = default;
 };
 

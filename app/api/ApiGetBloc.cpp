@@ -5,7 +5,9 @@
 #include "ApiTransport.h"
 #include "ErrorResponseModel.h"
 #include "JsonDisplay.h"
+#include "Notices.h"
 #include "TokenStore.h"
+#include "generated/S.h"
 
 #include <QPointer>
 
@@ -16,21 +18,49 @@ void ApiGetBloc::add(const ApiGetEvent &event) {
     handle(event);
 }
 
+QCoro::Task<bool> ApiGetBloc::forgetRefused(QString refused) {
+    const std::optional<QString> stored = co_await TokenStore::read();
+    if (stored != refused)
+        co_return false;
+    co_return co_await TokenStore::write(std::nullopt);
+}
+
 QCoro::Task<> ApiGetBloc::handle(ApiGetEvent event) {
     QPointer<ApiGetBloc> self(this);
     publish(ApiAwaitState{});
-    const std::optional<QString> token = co_await TokenStore::read();
+    std::optional<QString> token = co_await TokenStore::read();
     if (!self)
         co_return;
 
-    const std::optional<HttpAnswer> result = co_await exchange([&] {
-        ApiCall request = call(QByteArrayLiteral("GET"), ApiTransport::resolve(event.path, event.data),
-                               Headers::Json, token);
-        request.secrets = event.secretValues();
-        return request;
-    }());
-    if (!result)
-        co_return;
+    std::optional<HttpAnswer> result;
+    for (bool again = true; again;) {
+        again = false;
+        result = co_await exchange([&] {
+            ApiCall request =
+                call(QByteArrayLiteral("GET"), ApiTransport::resolve(event.path, event.data, event.keyOrder),
+                     Headers::Json, token);
+            request.secrets = event.secretValues();
+            return request;
+        }());
+        if (!result)
+            co_return;
+        if (ApiTransport::statusClass(result->statusCode) == 400 &&
+            jsonDisplay(result->body) == QStringLiteral("{detail: Invalid token.}")) {
+            // Refused without a token: no token of ours was judged, the answer stands.
+            if (!token)
+                break;
+            const bool signedOut = co_await forgetRefused(*token);
+            if (!self)
+                co_return;
+            if (signedOut) {
+                qCInfo(lcApi, "token refused by the server: signed out");
+                Notices::show(S::of(nullptr).o_signed_out(), 4);
+            }
+            // Once more as somebody signed out: a GET changes nothing on the server.
+            token.reset();
+            again = true;
+        }
+    }
     const HttpAnswer &answer = *result;
     const int status = answer.statusCode;
     switch (ApiTransport::statusClass(status)) {
@@ -46,11 +76,6 @@ QCoro::Task<> ApiGetBloc::handle(ApiGetEvent event) {
             publishUnexpected("_get", answer);
         break;
     case 400:
-        if (jsonDisplay(answer.body) == QStringLiteral("{detail: Invalid token.}")) {
-            co_await TokenStore::write(std::nullopt);
-            if (!self)
-                co_return;
-        }
         publishBodyError(answer);
         break;
     default: {

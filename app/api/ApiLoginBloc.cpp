@@ -26,6 +26,7 @@ QCoro::Task<> ApiLoginBloc::handle(ApiLoginEvent event) {
     ApiCall request =
         call(QByteArrayLiteral("POST"), ApiTransport::resolve(Endpoints::User::loginPath()), Headers::None);
     request.jsonBody = Endpoints::User::loginBody(event);
+    request.keyOrder = Endpoints::User::loginKeyOrder();
     request.secrets = {event.password};
     const std::optional<HttpAnswer> result = co_await exchange(std::move(request), "_login error other  =");
     if (!result)
@@ -40,6 +41,13 @@ QCoro::Task<> ApiLoginBloc::handle(ApiLoginEvent event) {
         // Checked before the stored token is touched: an unusable answer leaves it as it was.
         if (!answer.body.isObject() || !(issued.isString() || issued.isNull() || issued.isUndefined())) {
             publishUnexpected("_login", answer);
+            co_return;
+        }
+        if (!issuedTokenUsable(issued)) {
+            // A token with a line break or of any length would go into every later request.
+            HttpAnswer masked = answer;
+            masked.secrets << issued.toString();
+            publishUnexpected("_login", masked);
             co_return;
         }
         if (co_await replaceToken(issued, status))

@@ -18,7 +18,10 @@ void ApiPostBloc::add(const ApiPostEvent &event) {
 QCoro::Task<> ApiPostBloc::handle(ApiPostEvent event) {
     QPointer<ApiPostBloc> self(this);
     publish(ApiAwaitState{});
-    const std::optional<QString> token = co_await TokenStore::read();
+    // A request that works signed out carries no token, so a stale one cannot spoil it.
+    std::optional<QString> token;
+    if (!event.signedOut)
+        token = co_await TokenStore::read();
     if (!self)
         co_return;
 
@@ -26,6 +29,7 @@ QCoro::Task<> ApiPostBloc::handle(ApiPostEvent event) {
     ApiCall request = call(QByteArrayLiteral("POST"), ApiTransport::resolve(event.path),
                            token ? Headers::Json : Headers::AcceptOnly, token);
     request.jsonBody = event.data;
+    request.keyOrder = event.keyOrder;
     request.secrets = event.secretValues();
     const std::optional<HttpAnswer> result = co_await exchange(std::move(request), "error other  =");
     if (!result)

@@ -36,6 +36,7 @@ QCoro::Task<> ApiRegBloc::handle(ApiRegisterEvent event) {
     ApiCall request = call(QByteArrayLiteral("POST"), ApiTransport::resolve(Endpoints::User::registerPath()),
                            Headers::None);
     request.jsonBody = Endpoints::User::registerBody(event);
+    request.keyOrder = Endpoints::User::registerKeyOrder();
     request.secrets = {event.password, event.password1};
     const std::optional<HttpAnswer> result = co_await exchange(std::move(request));
     if (!result)
@@ -48,6 +49,13 @@ QCoro::Task<> ApiRegBloc::handle(ApiRegisterEvent event) {
         // Checked before the stored token is touched: an unusable answer leaves it as it was.
         if (!answer.body.isObject() || !(data.isString() || data.isNull() || data.isUndefined())) {
             publishUnexpected("_register", answer);
+            co_return;
+        }
+        if (!issuedTokenUsable(data)) {
+            // A token with a line break or of any length would go into every later request.
+            HttpAnswer masked = answer;
+            masked.secrets << data.toString();
+            publishUnexpected("_register", masked);
             co_return;
         }
         if (co_await replaceToken(data, status))

@@ -4,7 +4,9 @@
 #include "JsonDisplay.h"
 #include "Urls.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroNetworkReply>
+#include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -13,6 +15,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -66,10 +69,49 @@ std::optional<TransportErrorKind> kindOfNetworkError(QNetworkReply::NetworkError
     case QNetworkReply::ProxyTimeoutError:
     case QNetworkReply::ProxyAuthenticationRequiredError:
     case QNetworkReply::UnknownProxyError:
+    // The connection broke after a request that changes data went out (see OneShotBody).
+    case QNetworkReply::ContentReSendError:
         return TransportErrorKind::connectionError;
     default:
         return TransportErrorKind::unknown;
     }
+}
+
+// A request body that can be read once. When a connection breaks after a request went out,
+// Qt sends the request again on a new connection if it can rewind the body; a request that
+// changes data must not be repeated behind the user's back (a second project, a second
+// complaint), so this body cannot be rewound and the break ends the request with an error.
+class OneShotBody : public QIODevice {
+public:
+    explicit OneShotBody(QByteArray data)
+        : m_data(std::move(data)) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    bool seek(qint64) override { return false; }
+    qint64 bytesAvailable() const override { return m_data.size() - m_pos + QIODevice::bytesAvailable(); }
+    bool atEnd() const override { return m_pos >= m_data.size(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override {
+        const qint64 n = std::min<qint64>(maxSize, m_data.size() - m_pos);
+        if (n <= 0)
+            return m_pos >= m_data.size() ? -1 : 0;
+        std::copy_n(m_data.constData() + m_pos, n, data);
+        m_pos += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_pos = 0;
+};
+
+QByteArray jsonValueText(const QJsonValue &value) {
+    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2);
 }
 
 // Errors that mean the exchange broke off, even when a status line had arrived.
@@ -89,7 +131,7 @@ void ApiTransport::setTimeouts(Timeouts timeouts) {
     currentTimeouts() = timeouts;
 }
 
-QUrl ApiTransport::resolve(const QString &path, const QJsonObject &query) {
+QUrl ApiTransport::resolve(const QString &path, const QJsonObject &query, const QStringList &keyOrder) {
     QUrl url;
     if (path.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive) ||
         path.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive)) {
@@ -99,11 +141,49 @@ QUrl ApiTransport::resolve(const QString &path, const QJsonObject &query) {
     }
     if (!query.isEmpty()) {
         QByteArray encoded = url.query(QUrl::FullyEncoded).toLatin1();
-        for (auto it = query.constBegin(); it != query.constEnd(); ++it)
-            appendQueryItem(encoded, it.key(), it.value());
+        for (const QString &key : orderedKeys(query, keyOrder))
+            appendQueryItem(encoded, key, query.value(key));
         url.setQuery(QString::fromLatin1(encoded), QUrl::StrictMode);
     }
     return url;
+}
+
+QStringList ApiTransport::orderedKeys(const QJsonObject &object, const QStringList &keyOrder) {
+    QStringList keys;
+    for (const QString &key : keyOrder) {
+        if (object.contains(key) && !keys.contains(key))
+            keys.append(key);
+    }
+    const QStringList sorted = object.keys();
+    for (const QString &key : sorted) {
+        if (!keys.contains(key))
+            keys.append(key);
+    }
+    return keys;
+}
+
+QByteArray ApiTransport::jsonText(const QJsonObject &object, const QStringList &keyOrder) {
+    if (keyOrder.isEmpty())
+        return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    // A QJsonObject sorts its keys; the text is written key by key to keep the order.
+    QByteArray out = "{";
+    const QStringList keys = orderedKeys(object, keyOrder);
+    for (const QString &key : keys) {
+        if (out.size() > 1)
+            out += ',';
+        out += jsonValueText(key) + ':' + jsonValueText(object.value(key));
+    }
+    return out + '}';
+}
+
+qint64 ApiTransport::answerLimit(const ApiCall &call) {
+    if (call.maxBodyBytes > 0)
+        return call.maxBodyBytes;
+    return isServerUrl(call.url) ? kServerAnswerLimit : kOtherAnswerLimit;
+}
+
+bool ApiTransport::changesData(const QByteArray &method) {
+    return method != "GET" && method != "HEAD" && method != "OPTIONS";
 }
 
 bool ApiTransport::isServerUrl(const QUrl &url) {
@@ -202,7 +282,7 @@ QCoro::Task<HttpResult> ApiTransport::send(ApiCall call, QObject *context) {
     if (call.jsonBody) {
         if (!hasContentType)
             request.setRawHeader(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json"));
-        payload = QJsonDocument(*call.jsonBody).toJson(QJsonDocument::Compact);
+        payload = jsonText(*call.jsonBody, call.keyOrder);
     }
     // Only reads follow redirects, and a request with the token never leaves the origin.
     if (call.method != "GET")
@@ -212,8 +292,18 @@ QCoro::Task<HttpResult> ApiTransport::send(ApiCall call, QObject *context) {
                              QNetworkRequest::SameOriginRedirectPolicy);
 
     QNetworkAccessManager &nam = HttpClient::manager();
-    QNetworkReply *reply = call.jsonBody ? nam.sendCustomRequest(request, call.method, payload)
-                                         : nam.sendCustomRequest(request, call.method);
+    QNetworkReply *reply = nullptr;
+    if (changesData(call.method)) {
+        // Read straight from the one-shot body, which Qt cannot rewind to send it again.
+        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        request.setHeader(QNetworkRequest::ContentLengthHeader, payload.size());
+        auto *body = new OneShotBody(payload);
+        reply = nam.sendCustomRequest(request, call.method, body);
+        body->setParent(reply);
+    } else {
+        reply = call.jsonBody ? nam.sendCustomRequest(request, call.method, payload)
+                              : nam.sendCustomRequest(request, call.method);
+    }
     if (context)
         QObject::connect(context, &QObject::destroyed, reply, &QNetworkReply::abort);
 
@@ -250,10 +340,33 @@ QCoro::Task<HttpResult> ApiTransport::send(ApiCall call, QObject *context) {
     if (limits.connect.count() > 0)
         connectTimer.start(limits.connect);
 
+    // The body is taken as it arrives, so that one past the limit is dropped before Qt
+    // has kept all of it.
+    const qint64 limit = answerLimit(call);
+    QByteArray raw;
+    bool tooLarge = false;
+    const auto take = [&raw, &tooLarge, reply, limit] {
+        if (tooLarge)
+            return;
+        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (declared.isValid() && declared.toLongLong() > limit)
+            tooLarge = true;
+        else
+            raw += reply->read(limit + 1 - raw.size());
+        if (raw.size() > limit)
+            tooLarge = true;
+        if (tooLarge)
+            reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &receiveTimer, take);
+    QObject::connect(reply, &QNetworkReply::readyRead, &receiveTimer, take);
+
     co_await reply;
     connectTimer.stop();
     receiveTimer.stop();
     reply->deleteLater();
+    if (!tooLarge && reply->isOpen())
+        take();
 
     const QNetworkReply::NetworkError error = reply->error();
     const auto failure = [&call](TransportErrorKind kind, const QString &description) {
@@ -262,6 +375,11 @@ QCoro::Task<HttpResult> ApiTransport::send(ApiCall call, QObject *context) {
     if (timedOut)
         co_return failure(*timedOut, reply->errorString());
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (tooLarge)
+        co_return failure(TransportErrorKind::badResponse,
+                          QStringLiteral("answer refused (%1): more than %2 bytes")
+                              .arg(status.isValid() ? status.toInt() : 0)
+                              .arg(limit));
     // Qt flags a success status only when it refused the content itself (a compressed body
     // past its decompression safety check): what is left of the body is no answer.
     if (status.isValid() && statusClass(status.toInt()) == 200 && error != QNetworkReply::NoError &&
@@ -270,7 +388,16 @@ QCoro::Task<HttpResult> ApiTransport::send(ApiCall call, QObject *context) {
                                                                .arg(status.toInt())
                                                                .arg(reply->errorString().left(200)));
     if (status.isValid() && !brokeOff(error)) {
-        HttpAnswer received = answer(status.toInt(), reply->readAll());
+        const int code = status.toInt();
+        HttpAnswer received;
+        if (raw.size() > kDecodeOnWorkerBytes) {
+            // A large body would hold the UI for a noticeable time while it is parsed. Named,
+            // not a temporary in the co_await: GCC 12 corrupts the heap with those.
+            QFuture<HttpAnswer> decoding = QtConcurrent::run([code, raw] { return answer(code, raw); });
+            received = co_await decoding;
+        } else {
+            received = answer(code, raw);
+        }
         received.secrets = call.secrets;
         co_return received;
     }

@@ -44,6 +44,10 @@ struct ApiCall {
     QList<std::pair<QByteArray, QByteArray>> headers;
     // Sent as JSON with Content-Type application/json (the server picks its parser by that type).
     std::optional<QJsonObject> jsonBody;
+    // The order of jsonBody's keys on the wire (see ApiTransport::jsonText).
+    QStringList keyOrder;
+    // The most an answer body may hold; 0: the limit of the destination (see answerLimit).
+    qint64 maxBodyBytes = 0;
     // Values in the body that are secrets: masked in every text made from the answer.
     QStringList secrets;
 };
@@ -60,8 +64,25 @@ public:
     static void setTimeouts(Timeouts timeouts);
 
     // A path under Urls::URL(), or a full http(s) URL taken as it is; query items are
-    // percent-encoded so that '&', '=', '+' and '#' in a value stay in that value.
-    static QUrl resolve(const QString &path, const QJsonObject &query = {});
+    // percent-encoded so that '&', '=', '+' and '#' in a value stay in that value, and
+    // follow keyOrder (the rest sorted).
+    static QUrl resolve(const QString &path, const QJsonObject &query = {}, const QStringList &keyOrder = {});
+    // The object as compact JSON with the keys named in keyOrder first, in that order, then
+    // the others sorted.
+    static QByteArray jsonText(const QJsonObject &object, const QStringList &keyOrder = {});
+    // The keys of the object in wire order.
+    static QStringList orderedKeys(const QJsonObject &object, const QStringList &keyOrder);
+
+    // What is read of an answer at most: a body past it is refused as a bad answer before
+    // it fills the memory. The platform's answers are pages of a list; other services name
+    // their own limit.
+    static constexpr qint64 kServerAnswerLimit = 8ll * 1024 * 1024;
+    static constexpr qint64 kOtherAnswerLimit = 2ll * 1024 * 1024;
+    static qint64 answerLimit(const ApiCall &call);
+    // Bodies larger than this are decoded on a worker thread, so the UI does not wait for it.
+    static constexpr qint64 kDecodeOnWorkerBytes = 256 * 1024;
+    // Methods that change data on the server: never sent a second time by the network stack.
+    static bool changesData(const QByteArray &method);
     // True when the URL points at the platform's server (same scheme, host and port).
     static bool isServerUrl(const QUrl &url);
     // 100, 200, 300, 400 or 500 by the first digit of a valid status; -1 otherwise.

@@ -87,7 +87,7 @@ QCoro::Task<std::optional<Nominatim::Answer>> Nominatim::get(QString url, QStrin
         co_return std::nullopt;
 
     qCDebug(lcMap, "nominatim: %s", qUtf8Printable(url));
-    Answer answer = co_await open_get(url);
+    Answer answer = co_await open_get(url, kAnswerLimit);
     if (answer)
         m_cache.insert(url, *answer);
     co_return answer;

@@ -29,6 +29,9 @@ class Nominatim : public QObject {
     Q_OBJECT
 public:
     static constexpr int kMinIntervalMs = 1000;
+    // The service gives at most 40 places of a few hundred bytes each, or one address: an
+    // answer past this is no answer of the service's.
+    static constexpr qint64 kAnswerLimit = 1024 * 1024;
     using Answer = Result<QJsonObject, OpenGetError>;
     using Clock = std::function<qint64()>;
 

@@ -37,10 +37,11 @@ QString OpenGetError::text() const {
     return jsonDisplay(message);
 }
 
-QCoro::Task<OpenGetResult> open_get(QString url) {
+QCoro::Task<OpenGetResult> open_get(QString url, qint64 maxBodyBytes) {
     ApiCall call;
     call.method = QByteArrayLiteral("GET");
     call.url = ApiTransport::resolve(url);
+    call.maxBodyBytes = maxBodyBytes;
     call.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
     call.headers.append({QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json")});
     call.headers.append({QByteArrayLiteral("User-Agent"), getInfoApp().toUtf8()});

@@ -21,4 +21,6 @@ struct OpenGetError {
     QString text() const;
 };
 
-QCoro::Task<Result<QJsonObject, OpenGetError>> open_get(QString url);
+// maxBodyBytes: the most the answer may hold (0: the limit of the destination, see
+// ApiTransport::answerLimit); a larger one fails as a bad answer.
+QCoro::Task<Result<QJsonObject, OpenGetError>> open_get(QString url, qint64 maxBodyBytes = 0);

@@ -5,6 +5,7 @@
 #include "api/UserAgent.h"
 #include "common/Log.h"
 
+#include <QAbstractNetworkCache>
 #include <QCoreApplication>
 #include <QFuture>
 #include <QNetworkAccessManager>
@@ -17,6 +18,7 @@
 namespace {
 
 constexpr int kTileTransferTimeoutMs = 20000;
+constexpr char kRefusedProperty[] = "lorvansTileRefused";
 
 QImage decodeTile(const QByteArray &bytes) {
     QImage image = QImage::fromData(bytes);
@@ -145,6 +147,13 @@ void TileLoader::fetch(const TileId &tile) {
     QNetworkReply *reply = nam.get(request);
     ++m_requests;
     m_inFlight.insert(tile, reply);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+        if (received <= kMaxTileBytes && total <= kMaxTileBytes)
+            return;
+        // The whole body may be in already, in which case the abort fails nothing.
+        reply->setProperty(kRefusedProperty, true);
+        reply->abort();
+    });
     connect(reply, &QNetworkReply::finished, this, [this, reply, tile] { onFinished(reply, tile); });
 }
 
@@ -156,9 +165,14 @@ QCoro::Task<> TileLoader::onFinished(QNetworkReply *reply, TileId tile) {
     if (!fromCache)
         ++m_network;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status != 200) {
+    const bool refused = reply->property(kRefusedProperty).toBool();
+    // What the disk cache kept of such a body is no tile either.
+    if (QAbstractNetworkCache *cache = refused ? reply->manager()->cache() : nullptr)
+        cache->remove(reply->url());
+    if (refused || reply->error() != QNetworkReply::NoError || status != 200) {
         qCDebug(lcMap, "tile %d/%d/%d: %s", tile.z, tile.x, tile.y,
-                qUtf8Printable(reply->error() != QNetworkReply::NoError
+                qUtf8Printable(refused ? QStringLiteral("past the size of a tile")
+                               : reply->error() != QNetworkReply::NoError
                                    ? reply->errorString()
                                    : QStringLiteral("HTTP %1").arg(status)));
         fail(tile);

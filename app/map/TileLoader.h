@@ -25,6 +25,8 @@ class TileLoader : public QObject {
     Q_OBJECT
 public:
     static constexpr int kMaxInFlight = 4;
+    // A tile is some tens of kilobytes; a body past this is no tile and is not read on.
+    static constexpr qint64 kMaxTileBytes = 1024 * 1024;
     static constexpr qint64 kSharedMemoryBytes = 24ll * 1024 * 1024;
     static constexpr int kFirstRetryMs = 15000;
     static constexpr int kLastRetryMs = 600000;

@@ -363,13 +363,23 @@ void RequestMachinesTest::invalidTokenRemoval() {
     QFETCH(QString, message);
     m_store->values.insert(QStringLiteral("token"), QStringLiteral("stale"));
     m_server.enqueue(answer);
+    // A removed token sends the GET once more, without it.
+    m_server.enqueue(ScriptedAnswer::json(200, QJsonObject{{QStringLiteral("id"), -1}}));
     ApiGetBloc get;
     StateLog<ApiBloc> log(&get);
     get.add(ApiGetEvent(QStringLiteral("/user/my")));
     QVERIFY(log.waitFor(2));
-    QCOMPARE(log.last(), ApiState(ApiErrorState{message, answer.status}));
+    if (removed)
+        QCOMPARE(log.last(), ApiState(ApiSuccessfulState{QJsonObject{{QStringLiteral("id"), -1}}}));
+    else
+        QCOMPARE(log.last(), ApiState(ApiErrorState{message, answer.status}));
     QCOMPARE(!m_store->values.contains(QStringLiteral("token")), removed);
     QCOMPARE(m_store->log.contains(QStringLiteral("delete token")), removed);
+    const QList<RecordedRequest> sent = m_server.requests(QStringLiteral("/api/user/my"));
+    QCOMPARE(sent.size(), removed ? 2 : 1);
+    QCOMPARE(sent.first().header("Authorization"), QByteArray("Token stale"));
+    if (removed)
+        QVERIFY(!sent.last().hasHeader("Authorization"));
 }
 
 void RequestMachinesTest::queryParametersKeepTheirValues() {

@@ -110,12 +110,13 @@ class HomeFeedTest : public QObject {
     Emulator m_emulator;
     ScriptedServer m_scripted;
     std::unique_ptr<Main> m_root;
+    TestSupport::RecordingSettingsStore *m_store = nullptr;
 
     // The main screen at /index in a window of the given size, on the current server.
     HomeModule *openFeed(int width = 1280, int height = 720, QHash<QString, QString> stored = {}) {
         stored.insert(u"read_rules"_s, u"true"_s);
         stored.insert(u"language_code"_s, u"en"_s);
-        TestSupport::installRecordingStore(stored);
+        m_store = TestSupport::installRecordingStore(stored);
         m_root = std::make_unique<Main>();
         m_root->resize(width, height);
         m_root->show();
@@ -678,6 +679,25 @@ private slots:
         QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 24; }));
         QCOMPARE(feedQueries(m_scripted.requests(u"/api/way/all"_s)),
                  (QStringList{u"1/-1"_s, u"2/-1"_s, u"2/-1"_s}));
+    }
+
+    // The server forgot the token (a restart, the account deleted elsewhere): the public
+    // feed shows all the same, and the user hears they were signed out.
+    void forgottenTokenStillShowsThePublicFeed() {
+        useEmulator();
+        // The answer comes once the screen stands, so the notice is seen to arrive.
+        m_emulator.delay(u"/api/way/all"_s, 400);
+        HomeModule *feed = openFeed(1280, 720, {{u"token"_s, u"0123456789abcdef0123456789abcdef01234567"_s}});
+        QVERIFY(feed);
+        QSignalSpy queued(m_root->snackBarHost(), &SnackBarHost::queued);
+        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12; }));
+        QCOMPARE(feed->body(), HomeModule::Body::Grid);
+        QVERIFY(waitUntil([&] { return !queued.isEmpty(); }));
+        QCOMPARE(queued.first().at(0).toString(), u"You were signed out. Please sign in again."_s);
+        const auto requests = m_emulator.requests(u"/api/way/all"_s);
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(requests.at(1).target, requests.at(0).target);
+        QVERIFY(!m_store->values.contains(u"token"_s));
     }
 
     void emptyOrFailedFirstPageSaysNoData() {

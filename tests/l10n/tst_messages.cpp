@@ -155,6 +155,7 @@ const QStringList kAllKeys = {
     u"o_register_successful"_s,
     u"o_remove_account"_s,
     u"o_select_bookmark_is_changed"_s,
+    u"o_signed_out"_s,
     u"o_subscribe_successful"_s,
     u"o_unsubscribe_successful"_s,
     u"offer"_s,
@@ -325,11 +326,11 @@ class MessagesTest : public QObject {
     Q_OBJECT
 private slots:
     void tablesHoldExactlyTheKeys() {
-        QCOMPARE(kAllKeys.size(), 282);
+        QCOMPARE(kAllKeys.size(), 283);
         QCOMPARE(keysInFileOrder(u"messages_en.json"_s), kAllKeys);
         QStringList ru = kAllKeys;
         ru.removeAll(u"uerope"_s);
-        QCOMPARE(ru.size(), 281);
+        QCOMPARE(ru.size(), 282);
         QCOMPARE(keysInFileOrder(u"messages_ru.json"_s), ru);
         QCOMPARE(S::keys(), kAllKeys);
     }

@@ -9,6 +9,7 @@
 #include "common/Debounce.h"
 #include "generated/S.h"
 #include "map/TileMapView.h"
+#include "pages/common/WidgetRowList.h"
 #include "pages/home/HomeFilterDialog.h"
 #include "pages/index/Index.h"
 #include "pages/map/MapModule.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QUrlQuery>
 
@@ -458,6 +460,12 @@ private slots:
         QTest::newRow("wrong shape") << ScriptedAnswer::json(200, QJsonArray{QJsonObject{{u"lat"_s, 1}}})
                                      << QString();
         QTest::newRow("down") << ScriptedAnswer::text(503, "busy") << QString();
+        // 60 000 places: past what the service ever sends, refused before it is decoded.
+        QJsonArray flood;
+        const QJsonObject one = places(u"Berlin"_s, u"52.5"_s, u"13.4"_s).first().toObject();
+        for (int i = 0; i < 60000; ++i)
+            flood.append(one);
+        QTest::newRow("60 000 places") << ScriptedAnswer::json(200, flood) << QString();
     }
     void placeSearchSaysWhenItFindsNothingOrFails() {
         QFETCH(ScriptedAnswer, answer);
@@ -478,6 +486,36 @@ private slots:
         const LatLng before = map->map()->center();
         drag(map->map(), QPoint(400, 400), QPoint(300, 400));
         QVERIFY(map->map()->center().longitude() > before.longitude());
+    }
+
+    void manyPlacesShowAsAListOfTheFirstFifty() {
+        QJsonArray many;
+        for (int i = 0; i < 300; ++i) {
+            QJsonObject place = places(u"Place %1"_s.arg(i), u"52.5"_s, u"13.4"_s).first().toObject();
+            many.append(place);
+        }
+        m_server.enqueue(u"/search"_s, ScriptedAnswer::json(200, many));
+        MapModule *map = openMainMap();
+        PlaceSearch *search = map->state()->search();
+        search->setViewSearchList(true);
+        QTest::keyClicks(map->searchBar()->lineEdit(), u"Place"_s);
+        search->timer()->fire();
+        PlaceSearchBar *bar = map->searchBar();
+        QVERIFY(waitUntil([&] { return !bar->resultButtons().isEmpty(); }));
+        QCOMPARE(search->mapData().size(), PlaceSearch::kMaxPlaces);
+        // Only the buttons in view (and a few around) exist.
+        QVERIFY2(bar->resultButtons().size() <= 8, qPrintable(QString::number(bar->resultButtons().size())));
+        WidgetRowList *list = bar->resultList();
+        QCOMPARE(list->model()->rowCount(), PlaceSearch::kMaxPlaces);
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        auto *last = qobject_cast<QAbstractButton *>(list->rowWidget(PlaceSearch::kMaxPlaces - 1));
+        QVERIFY(last);
+        QVERIFY(last->isVisibleTo(bar));
+        QVERIFY(last->text().startsWith(u"Place 49, Deutschland\n"_s));
+        QVERIFY(bar->resultButtons().size() <= 8);
+        QVERIFY(!list->rowWidget(0));
+        last->click();
+        QVERIFY(!search->viewSearchList());
     }
 };
 

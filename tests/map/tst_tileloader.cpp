@@ -143,6 +143,10 @@ private slots:
         QTest::newRow("500") << ScriptedAnswer::text(500, "oops");
         QTest::newRow("not an image") << ScriptedAnswer::text(200, "<html>rate limited</html>");
         QTest::newRow("truncated png") << ScriptedAnswer::text(200, png(Qt::red).left(100));
+        // A good tile followed by megabytes: no tile server sends that, it is not read on.
+        ScriptedAnswer flood = tileAnswer(Qt::red);
+        flood.body += QByteArray(2 * TileLoader::kMaxTileBytes, '\0');
+        QTest::newRow("past the tile limit") << flood;
     }
     void failedTilesAreRetriedLaterNotInALoop() {
         QFETCH(ScriptedAnswer, bad);

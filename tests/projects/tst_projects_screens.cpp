@@ -11,6 +11,7 @@
 #include "controls/SimpleButton.h"
 #include "generated/S.h"
 #include "pages/account/Login.h"
+#include "pages/common/WidgetRowList.h"
 #include "pages/index/Index.h"
 #include "pages/profile/widgets/AccountGate.h"
 #include "pages/projects/AddProjectPage.h"
@@ -18,6 +19,7 @@
 #include "pages/projects/BookmarksModuleState.h"
 #include "pages/projects/ListLorvansInBookmark.h"
 #include "pages/projects/ListLorvansInBookmarkState.h"
+#include "pages/projects/ProjectListModel.h"
 #include "pages/projects/widgets/BookmarksList.h"
 #include "pages/projects/widgets/ProjectWayCard.h"
 #include "pages/projects/widgets/ProjectWidget.h"
@@ -26,9 +28,11 @@
 #include "theme/AppBar.h"
 #include "theme/Spinner.h"
 
+#include <QAbstractItemModelTester>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QUrlQuery>
@@ -219,6 +223,75 @@ private slots:
         // The archive button is not there yet and says so.
         shownRows(module).at(0)->archiveButton()->click();
         QVERIFY(m_app->snacked(u"In Development (3)"_s));
+    }
+
+    // Rows are made for what is in view only; the list scrolls to its last project.
+    void thousandsOfProjectsCostOnlyTheRowsInView() {
+        QJsonArray many;
+        for (int i = 0; i < 10000; ++i)
+            many.append(project(u"p%1"_s.arg(i), u"Project %1"_s.arg(i)));
+        m_server.enqueue(u"/api/project/all"_s, ScriptedAnswer::json(200, listAnswer(many)));
+        BookmarksModule *module = openModule({{u"token"_s, u"tok"_s}, {u"project_id"_s, u"p1"_s}});
+        QVERIFY(module);
+        QVERIFY(waitUntil([&] { return !shownRows(module).isEmpty(); }, 15000));
+        auto *list = module->findChild<BookmarksList *>();
+        QVERIFY(list);
+        QAbstractItemModelTester tester(list->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(list->model()->rowCount(), 10000);
+        const int made = int(shownRows(module).size());
+        QVERIFY2(made <= 20, qPrintable(QString::number(made)));
+        QCOMPARE(shownRows(module).at(1)->titleButton()->text(), u"Project 1"_s);
+        QCOMPARE(selectedUuids(module), QStringList{u"p1"_s});
+
+        QScrollBar *bar = list->rows()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(rows(module).size() <= 20);
+        auto *last = qobject_cast<ProjectWidget *>(list->rows()->rowWidget(9999));
+        QVERIFY(last);
+        QCOMPARE(last->titleButton()->text(), u"Project 9999"_s);
+        QVERIFY(list->rows()->viewport()->rect().contains(last->geometry()));
+        last->selectButton()->click();
+        QVERIFY(waitUntil([&] { return selectedUuids(module) == QStringList{u"p9999"_s}; }));
+        // Still at the end after the list was told of the change.
+        QCOMPARE(bar->value(), bar->maximum());
+    }
+
+    // Tab walks the rows in order; a row it reaches below the view comes into view (and into being).
+    void tabWalksTheRowsIntoView() {
+        QJsonArray many;
+        for (int i = 0; i < 60; ++i)
+            many.append(project(u"p%1"_s.arg(i), u"Project %1"_s.arg(i)));
+        m_server.enqueue(u"/api/project/all"_s, ScriptedAnswer::json(200, listAnswer(many)));
+        BookmarksModule *module = openModule();
+        QVERIFY(module);
+        QVERIFY(waitUntil([&] { return !shownRows(module).isEmpty(); }));
+        m_app->root->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_app->root.get()));
+        WidgetRowList *list = module->findChild<BookmarksList *>()->rows();
+        shownRows(module).first()->titleButton()->setFocus(Qt::TabFocusReason);
+        const auto focusedRow = [&]() -> ProjectWidget * {
+            for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
+                if (auto *row = qobject_cast<ProjectWidget *>(w))
+                    return row;
+            return nullptr;
+        };
+        QCOMPARE(focusedRow()->uuid(), u"p0"_s);
+        int lastRow = 0;
+        for (int press = 0; press < 120 && lastRow < 25; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ProjectWidget *row = focusedRow();
+            QVERIFY2(row, qPrintable(QString::number(press)));
+            const int index = row->uuid().mid(1).toInt();
+            // In order: the same row or the next one, never a jump back.
+            QVERIFY2(index == lastRow || index == lastRow + 1, qPrintable(row->uuid()));
+            lastRow = index;
+            QVERIFY(list->viewport()->rect().contains(row->geometry()));
+        }
+        QCOMPARE(lastRow, 25);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(rows(module).size() <= 20);
     }
 
     // Names come from other users' typing too: never markup, never wider than the list.

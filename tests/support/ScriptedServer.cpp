@@ -76,6 +76,12 @@ ScriptedAnswer ScriptedAnswer::text(int status, const QByteArray &body) {
     return a;
 }
 
+ScriptedAnswer ScriptedAnswer::dropped() {
+    ScriptedAnswer a;
+    a.drop = true;
+    return a;
+}
+
 ScriptedAnswer ScriptedAnswer::never() {
     ScriptedAnswer a;
     a.neverAnswer = true;
@@ -235,6 +241,10 @@ void ScriptedServer::readFrom(QTcpSocket *socket) {
         emit requestReceived(request);
         if (answer.neverAnswer)
             return;
+        if (answer.drop) {
+            socket->disconnectFromHost();
+            return;
+        }
         if (answer.held) {
             m_held.append({socket, answer});
             return;

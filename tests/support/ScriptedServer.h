@@ -27,11 +27,13 @@ struct ScriptedAnswer {
     int delayMs = 0;          // answer after this many milliseconds
     bool held = false;        // answer only after ScriptedServer::releaseHeld()
     bool neverAnswer = false; // read the request, keep the connection, never answer
+    bool drop = false;        // read the request, then close the connection without a word
     QByteArray raw; // when set: written as it is instead of status/headers/body, then the connection closes
 
     static ScriptedAnswer json(int status, const QJsonValue &body);
     static ScriptedAnswer text(int status, const QByteArray &body);
     static ScriptedAnswer never();
+    static ScriptedAnswer dropped();
 };
 
 struct RecordedRequest {

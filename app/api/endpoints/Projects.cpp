@@ -18,7 +18,8 @@ ApiPostEvent add(const QString &name) {
 
 ApiGetEvent ways(const QString &projectId, int page) {
     return ApiGetEvent(QStringLiteral("/project/get"),
-                       {{QStringLiteral("project_id"), projectId}, {QStringLiteral("page"), page}});
+                       {{QStringLiteral("project_id"), projectId}, {QStringLiteral("page"), page}})
+        .inOrder({QStringLiteral("project_id"), QStringLiteral("page")});
 }
 
 ApiPostEvent appendWay(const QString &projectId, const QString &wayId) {

@@ -10,6 +10,10 @@ QJsonObject loginBody(const ApiLoginEvent &event) {
     return {{QStringLiteral("username"), event.username}, {QStringLiteral("password"), event.password}};
 }
 
+QStringList loginKeyOrder() {
+    return {QStringLiteral("username"), QStringLiteral("password")};
+}
+
 QString registerPath() {
     return QStringLiteral("/user/register");
 }
@@ -20,6 +24,11 @@ QJsonObject registerBody(const ApiRegisterEvent &event) {
         {QStringLiteral("password1"), event.password1}, {QStringLiteral("email"), event.email},
         {QStringLiteral("name"), event.name},           {QStringLiteral("country"), event.country},
     };
+}
+
+QStringList registerKeyOrder() {
+    return {QStringLiteral("username"), QStringLiteral("password"), QStringLiteral("password1"),
+            QStringLiteral("email"),    QStringLiteral("name"),     QStringLiteral("country")};
 }
 
 ApiGetEvent my() {
@@ -46,7 +55,9 @@ ApiPostEvent saveProfile(const QString &site, const QString &phone, const QStrin
     return ApiPostEvent(QStringLiteral("/user/change"), {{QStringLiteral("site"), site},
                                                          {QStringLiteral("phone"), phone},
                                                          {QStringLiteral("about"), about},
-                                                         {QStringLiteral("email"), email}});
+                                                         {QStringLiteral("email"), email}})
+        .inOrder({QStringLiteral("site"), QStringLiteral("phone"), QStringLiteral("about"),
+                  QStringLiteral("email")});
 }
 
 ApiPostEvent logout() {
@@ -73,7 +84,9 @@ ApiPostEvent checkVerifyCode(const QString &code) {
 
 ApiPostEvent sendForgotCode(const QString &mail, const QString &lang) {
     return ApiPostEvent(QStringLiteral("/user/forgot_email"),
-                        {{QStringLiteral("mail"), mail}, {QStringLiteral("lang"), lang}});
+                        {{QStringLiteral("mail"), mail}, {QStringLiteral("lang"), lang}})
+        .inOrder({QStringLiteral("mail"), QStringLiteral("lang")})
+        .withoutToken();
 }
 
 ApiPostEvent checkForgotCode(const QString &code, const QString &mail) {
@@ -81,14 +94,19 @@ ApiPostEvent checkForgotCode(const QString &code, const QString &mail) {
                         {{QStringLiteral("code"), code},
                          {QStringLiteral("type"), QStringLiteral("Forgot")},
                          {QStringLiteral("mail"), mail}},
-                        {QStringLiteral("code")});
+                        {QStringLiteral("code")})
+        .inOrder({QStringLiteral("code"), QStringLiteral("type"), QStringLiteral("mail")})
+        .withoutToken();
 }
 
 ApiPostEvent changeForgottenPassword(const QString &token, const QString &pass, const QString &rep) {
-    return ApiPostEvent(
-        QStringLiteral("/user/forgot_change"),
-        {{QStringLiteral("token"), token}, {QStringLiteral("pass"), pass}, {QStringLiteral("rep"), rep}},
-        {QStringLiteral("token"), QStringLiteral("pass"), QStringLiteral("rep")});
+    return ApiPostEvent(QStringLiteral("/user/forgot_change"),
+                        {{QStringLiteral("token"), token},
+                         {QStringLiteral("pass"), pass},
+                         {QStringLiteral("rep"), rep}},
+                        {QStringLiteral("token"), QStringLiteral("pass"), QStringLiteral("rep")})
+        .inOrder({QStringLiteral("token"), QStringLiteral("pass"), QStringLiteral("rep")})
+        .withoutToken();
 }
 
 } // namespace Endpoints::User

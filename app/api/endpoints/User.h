@@ -10,9 +10,11 @@ namespace Endpoints::User {
 // POST /user/login {username, password}
 QString loginPath();
 QJsonObject loginBody(const ApiLoginEvent &event);
+QStringList loginKeyOrder();
 // POST /user/register {username, password, password1, email, name, country}
 QString registerPath();
 QJsonObject registerBody(const ApiRegisterEvent &event);
+QStringList registerKeyOrder();
 
 // GET /user/my?id=-1: the signed-in user's name for the profile menu.
 ApiGetEvent my();
@@ -22,7 +24,7 @@ ApiGetEvent profile(const QString &userId);
 ApiGetEvent channelPage(const QString &userId, int page, int type);
 // GET /user/change: the own profile's editable texts.
 ApiGetEvent changeProfile();
-// POST /user/change {site, phone, about, email}
+// POST /user/change {site, phone, about, email}, in this order
 ApiPostEvent saveProfile(const QString &site, const QString &phone, const QString &about,
                          const QString &email);
 // POST /user/logout {}
@@ -31,7 +33,9 @@ ApiPostEvent logout();
 ApiPostEvent deleteAccount();
 
 // ---- verification by code and password recovery ----
-// The code, the password and the one-time token are marked secret in these events.
+// The code, the password and the one-time token are marked secret in these events. The
+// bodies keep the order of their keys as written here; the recovery works signed out and
+// sends no stored token.
 
 // GET /user/verify?type=...&lang=...: the server sends a code to the contact; answers {email}.
 ApiGetEvent sendVerifyCode(const QString &type, const QString &lang);

@@ -6,6 +6,7 @@
 #include "common/Log.h"
 #include "records/DecimalText.h"
 
+#include <QJsonArray>
 #include <QPointer>
 
 PlaceSearch::PlaceSearch(const QString &purpose, QObject *parent)
@@ -66,7 +67,15 @@ QCoro::Task<> PlaceSearch::run() {
         emit changed();
         co_return;
     }
-    const auto read = OpenStreetMapResponse::fromJson(**answer);
+    QJsonObject body = **answer;
+    if (const QJsonArray places = body.value(QStringLiteral("data")).toArray(); places.size() > kMaxPlaces) {
+        qCInfo(lcMap, "place search: %lld places, the first %d kept", qint64(places.size()), kMaxPlaces);
+        QJsonArray kept;
+        for (qsizetype i = 0; i < kMaxPlaces; ++i)
+            kept.append(places.at(i));
+        body.insert(QStringLiteral("data"), kept);
+    }
+    const auto read = OpenStreetMapResponse::fromJson(body);
     if (!read) {
         qCInfo(lcMap, "place search answer unreadable: %s", qUtf8Printable(read.error().message()));
         m_problem = ExceptionText::kuvExceptionTextError(TransportErrorKind::badResponse);

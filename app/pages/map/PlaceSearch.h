@@ -16,6 +16,8 @@ class PlaceSearch : public QObject {
     Q_OBJECT
 public:
     static constexpr int kDelayMs = 1000;
+    // Places shown at most (the service itself gives at most 40).
+    static constexpr int kMaxPlaces = 50;
 
     // purpose: which Nominatim queue the searches share (a newer one replaces a waiting one).
     explicit PlaceSearch(const QString &purpose, QObject *parent = nullptr);

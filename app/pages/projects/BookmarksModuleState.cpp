@@ -7,6 +7,8 @@
 #include "generated/S.h"
 #include "theme/SnackBar.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QPointer>
 
 BookmarksModuleState::BookmarksModuleState(QObject *parent)
@@ -24,7 +26,15 @@ QCoro::Task<> BookmarksModuleState::readCurrent() {
 void BookmarksModuleState::setList(const QJsonObject &answer) {
     m_login = true;
     m_listArrived = true;
-    const auto list = MyProjectsModel::fromJson(answer);
+    QJsonObject bounded = answer;
+    if (const QJsonArray all = answer.value(QStringLiteral("data")).toArray(); all.size() > kMaxProjects) {
+        qCWarning(lcProjects, "project list of %lld: the first %d kept", qint64(all.size()), kMaxProjects);
+        QJsonArray kept;
+        for (qsizetype i = 0; i < kMaxProjects; ++i)
+            kept.append(all.at(i));
+        bounded.insert(QStringLiteral("data"), kept);
+    }
+    const auto list = MyProjectsModel::fromJson(bounded);
     if (list)
         m_projects.append(list->data());
     else

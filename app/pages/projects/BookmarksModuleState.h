@@ -21,6 +21,8 @@ public:
 
     // The page of the list asked for; only the first ever is.
     static constexpr int page = 1;
+    // Projects kept from one answer at most; a page past it is no page the server means.
+    static constexpr int kMaxProjects = 10000;
 
     bool login() const { return m_login; }
     // Whether a list answer (or a refusal) has arrived.

@@ -3,6 +3,7 @@
 #include "controls/SimpleButton.h"
 #include "controls/SimpleInputFieldContainer.h"
 #include "generated/S.h"
+#include "pages/common/WidgetRowList.h"
 #include "pages/map/PlaceSearch.h"
 #include "theme/Icons.h"
 #include "theme/KestroThemeData.h"
@@ -13,8 +14,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
 #include <QStackedLayout>
+#include <QStringListModel>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,9 +32,9 @@ PlaceSearchBar::PlaceSearchBar(PlaceSearch *search, const QString &label, QWidge
     , m_greenBox(greenBox)
     , m_row(new QWidget(this))
     , m_panel(new QWidget(this))
-    , m_scroll(new QScrollArea)
-    , m_list(new QWidget)
-    , m_listLayout(new QVBoxLayout(m_list))
+    , m_resultTexts(new QStringListModel(this))
+    , m_results(new WidgetRowList([this](const QModelIndex &index) { return makeResult(index); },
+                                  kItemHeight - 10, 0))
     , m_idle(new QLabel)
     , m_message(new QLabel)
     , m_spinner(new Spinner(nullptr, 36)) {
@@ -57,14 +58,11 @@ PlaceSearchBar::PlaceSearchBar(PlaceSearch *search, const QString &label, QWidge
     m_panel->setObjectName(QStringLiteral("placeResults"));
     m_panel->setStyleSheet(
         QStringLiteral("QWidget#placeResults { background: rgba(20,20,20,225); border-radius: 16px; }"));
-    m_listLayout->setContentsMargins(10, 10, 10, 10);
-    m_listLayout->setSpacing(0);
-    m_listLayout->addStretch();
-    m_scroll->setWidget(m_list);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    m_results->setObjectName(QStringLiteral("placeResultList"));
+    m_results->setMargins(QMargins(10, 10, 10, 10));
+    m_results->setModel(m_resultTexts);
+    m_results->setStyleSheet(QStringLiteral("QAbstractScrollArea, QAbstractScrollArea > QWidget "
+                                            "{ background: transparent; }"));
     const ThemeData &t = KestroThemeData::darkThemeData();
     m_idle->setPixmap(Icons::pixmap(QStringLiteral("travel_explore"), Qt::white, 40, devicePixelRatioF()));
     m_idle->setAlignment(Qt::AlignCenter);
@@ -78,7 +76,7 @@ PlaceSearchBar::PlaceSearchBar(PlaceSearch *search, const QString &label, QWidge
     auto *spinnerLayout = new QHBoxLayout(spinnerBox);
     spinnerLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
     m_pages = new QStackedLayout(m_panel);
-    m_pages->insertWidget(ResultsPage, m_scroll);
+    m_pages->insertWidget(ResultsPage, m_results);
     m_pages->insertWidget(IdlePage, m_idle);
     m_pages->insertWidget(SpinnerPage, spinnerBox);
     m_pages->insertWidget(MessagePage, m_message);
@@ -100,11 +98,20 @@ void PlaceSearchBar::setLabel(const QString &label) {
 }
 
 QList<QWidget *> PlaceSearchBar::resultButtons() const {
-    QList<QWidget *> out;
-    for (int i = 0; i < m_listLayout->count(); ++i)
-        if (QWidget *w = m_listLayout->itemAt(i)->widget())
-            out.append(w);
-    return out;
+    return m_results->rowWidgets();
+}
+
+QWidget *PlaceSearchBar::makeResult(const QModelIndex &index) {
+    const int i = index.row();
+    auto *button = new SimpleButton(
+        index.data().toString(), [this, i] { m_search->choose(i); }, 200, 45, 10);
+    button->setObjectName(QStringLiteral("placeResult%1").arg(i));
+    // The whole width of the panel, so a long address is not cut at the button's 200.
+    button->setMinimumWidth(0);
+    button->setMaximumWidth(QWIDGETSIZE_MAX);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    button->setFixedHeight(kItemHeight - 10);
+    return button;
 }
 
 void PlaceSearchBar::place(const QSize &mapSize) {
@@ -120,24 +127,13 @@ void PlaceSearchBar::place(const QSize &mapSize) {
 }
 
 void PlaceSearchBar::refresh() {
-    // The buttons are made again for each answer; there are a handful.
-    while (m_listLayout->count() > 1) {
-        QLayoutItem *item = m_listLayout->takeAt(0);
-        delete item->widget();
-        delete item;
-    }
     const QList<OpenStreetMapPlace> places = m_search->mapData();
-    for (int i = 0; i < places.size(); ++i) {
-        auto *button = new SimpleButton(
-            PlaceSearch::resultText(places.at(i)), [this, i] { m_search->choose(i); }, 200, 45, 10);
-        button->setObjectName(QStringLiteral("placeResult%1").arg(i));
-        // The whole width of the panel, so a long address is not cut at the button's 200.
-        button->setMinimumWidth(0);
-        button->setMaximumWidth(QWIDGETSIZE_MAX);
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        button->setFixedHeight(kItemHeight - 10);
-        m_listLayout->insertWidget(i, button);
-    }
+    QStringList texts;
+    texts.reserve(places.size());
+    for (const OpenStreetMapPlace &place : places)
+        texts.append(PlaceSearch::resultText(place));
+    if (texts != m_resultTexts->stringList())
+        m_resultTexts->setStringList(texts);
     if (!places.isEmpty() && !m_search->searchStr().isEmpty()) {
         m_pages->setCurrentIndex(ResultsPage);
     } else if (m_search->searchStr().isEmpty()) {

@@ -1,19 +1,21 @@
 #pragma once
 // The place search over a map: the search box (at most 800 wide, centred at the top, with
 // room for an optional button at its right) and, below it while shown, the results panel:
-// a scrolling list of result buttons, an idle icon while the box is empty, a spinner while
+// a scrolling list of result buttons (a view over the results: only those in view are
+// made), an idle icon while the box is empty, a spinner while
 // a search runs, or a line saying nothing was found or what went wrong.
 
 #include <QWidget>
 
 class PlaceSearch;
 class QLabel;
+class QModelIndex;
 class QLineEdit;
-class QScrollArea;
 class QStackedLayout;
-class QVBoxLayout;
+class QStringListModel;
 class SimpleInputFieldContainer;
 class Spinner;
+class WidgetRowList;
 
 class PlaceSearchBar : public QWidget {
     Q_OBJECT
@@ -34,14 +36,16 @@ public:
     // under it keeps its mouse.
     void place(const QSize &mapSize);
     QWidget *panel() const { return m_panel; }
-    // Result buttons shown now, in order.
+    // Result buttons made now (those in view), in order.
     QList<QWidget *> resultButtons() const;
+    WidgetRowList *resultList() const { return m_results; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void refresh();
+    QWidget *makeResult(const QModelIndex &index);
 
     PlaceSearch *m_search;
     SimpleInputFieldContainer *m_box;
@@ -50,9 +54,8 @@ private:
     QWidget *m_row;
     QWidget *m_panel;
     QStackedLayout *m_pages;
-    QScrollArea *m_scroll;
-    QWidget *m_list;
-    QVBoxLayout *m_listLayout;
+    QStringListModel *m_resultTexts;
+    WidgetRowList *m_results;
     QLabel *m_idle;
     QLabel *m_message;
     Spinner *m_spinner;

@@ -1,14 +1,17 @@
 #pragma once
-// The body of the projects module once the list has arrived: one ProjectWidget per
-// project (at most 1000 wide), or, with none, the sentence whose "Add" link opens
-// the add-project dialog. Drawn again whenever the module's state changes.
+// The body of the projects module once the list has arrived: the projects as rows (at
+// most 1000 wide), or, with none, the sentence whose "Add" link opens the add-project
+// dialog. The rows are a view over the projects' model: only those in view are made, so
+// a user with thousands of projects costs what a screenful costs.
 
 #include <QWidget>
 
 class BookmarksModuleState;
+class ProjectListModel;
+class ProjectWidget;
 class QLabel;
-class QScrollArea;
 class QVBoxLayout;
+class WidgetRowList;
 
 class BookmarksList : public QWidget {
     Q_OBJECT
@@ -17,14 +20,20 @@ public:
     void rebuild();
     // The empty-list sentence; null while there are projects.
     QLabel *emptyMessage() const { return m_empty; }
+    WidgetRowList *rows() const { return m_rows; }
+    ProjectListModel *model() const { return m_model; }
 
 signals:
     void addClicked();
     void openClicked(const QString &uuid);
 
 private:
+    ProjectWidget *makeRow(const QModelIndex &index);
+
     BookmarksModuleState *m_state;
+    ProjectListModel *m_model;
     QVBoxLayout *m_layout;
-    QWidget *m_body = nullptr;
+    WidgetRowList *m_rows;
+    QWidget *m_emptyBox = nullptr;
     QLabel *m_empty = nullptr;
 };

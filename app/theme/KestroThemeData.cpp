@@ -69,6 +69,7 @@ ThemeData build() {
     t.onSurface = Qt::white;
     t.inversePrimary = QColor(0xFF, 0x52, 0x52);
     t.snackBarBackground = QColor(0xBA, 0x08, 0x41);
+    t.snackBarSuccessBackground = QColor(0x2E, 0x7D, 0x32);
     t.snackBarText = whiteAlpha(0.70);
     t.divider = QColor(0x9E, 0x9E, 0x9E);
     t.hint = QColor(0x9E, 0x9E, 0x9E);

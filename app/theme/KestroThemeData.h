@@ -37,6 +37,8 @@ struct ThemeData {
     // Colour scheme
     QColor primary, onPrimary, secondary, onSecondary, tertiary, error, onError, surface, onSurface,
         inversePrimary, snackBarBackground, snackBarText, divider, hint;
+    // Snack bars that report a success: the dark green of the buttons' gradient.
+    QColor snackBarSuccessBackground;
 
     QFont font(TextStyle style) const;
     QColor color(TextStyle style) const;

@@ -14,19 +14,24 @@ QPointer<SnackBarHost> scaffoldMessengerKey;
 
 namespace {
 // Messages asked for before the root exists wait for it.
-QList<std::pair<QString, int>> &early() {
-    static QList<std::pair<QString, int>> list;
+struct EarlyMessage {
+    QString text;
+    int seconds;
+    SnackBarKind kind;
+};
+QList<EarlyMessage> &early() {
+    static QList<EarlyMessage> list;
     return list;
 }
 } // namespace
 
-void ShowSnackBar(const QString &text, int seconds) {
+void ShowSnackBar(const QString &text, int seconds, SnackBarKind kind) {
     // Deferred so a call made while a screen is being built shows after that frame.
-    QTimer::singleShot(0, [text, seconds] {
+    QTimer::singleShot(0, [text, seconds, kind] {
         if (scaffoldMessengerKey)
-            scaffoldMessengerKey->enqueue(text, seconds);
+            scaffoldMessengerKey->enqueue(text, seconds, kind);
         else
-            early().append({text, seconds});
+            early().append({text, seconds, kind});
     });
 }
 
@@ -73,16 +78,16 @@ SnackBarHost::SnackBarHost(QWidget *root)
     });
     root->installEventFilter(this);
     hide();
-    for (const auto &[text, seconds] : std::as_const(early()))
-        enqueue(text, seconds);
+    for (const EarlyMessage &m : std::as_const(early()))
+        enqueue(m.text, m.seconds, m.kind);
     early().clear();
 }
 
 SnackBarHost::~SnackBarHost() = default;
 
-void SnackBarHost::enqueue(const QString &text, int seconds) {
-    m_queue.enqueue({text, seconds});
-    emit queued(text, seconds);
+void SnackBarHost::enqueue(const QString &text, int seconds, SnackBarKind kind) {
+    m_queue.enqueue({text, seconds, kind});
+    emit queued(text, seconds, kind);
     if (!m_showing)
         showNext();
 }
@@ -96,7 +101,9 @@ void SnackBarHost::showNext() {
         return;
     const Message m = m_queue.dequeue();
     m_label->setText(m.text);
+    m_kind = m.kind;
     m_showing = true;
+    update();
     place();
     show();
     raise();
@@ -125,7 +132,8 @@ void SnackBarHost::paintEvent(QPaintEvent *) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), 20, 20);
-    p.fillPath(path, KestroThemeData::darkThemeData().snackBarBackground);
+    const ThemeData &t = KestroThemeData::darkThemeData();
+    p.fillPath(path, m_kind == SnackBarKind::Success ? t.snackBarSuccessBackground : t.snackBarBackground);
 }
 
 #include "SnackBar.moc"

@@ -17,18 +17,21 @@ namespace {
 // The desktop's share sheet: the text, selectable, with copy, open and e-mail.
 class DialogShareSheet final : public ShareSheet {
 public:
+    void setTexts(const ShareSheetTexts &texts) override { m_texts = texts; }
+
     QCoro::Task<> share(QString text) override {
         auto *dialog = new QDialog(QApplication::activeWindow());
         dialog->setObjectName(QStringLiteral("shareSheet"));
         dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setWindowTitle(QStringLiteral("Share"));
+        dialog->setWindowTitle(label(m_texts.title, "Share"));
         auto *field = new QLineEdit(text);
         field->setReadOnly(true);
         field->setMinimumWidth(380);
         field->setStyleSheet(QStringLiteral("border: 1px solid #37474F; border-radius: 10px; padding: 8px;"));
         auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
-        auto *copy = buttons->addButton(QStringLiteral("Copy"), QDialogButtonBox::ActionRole);
-        auto *mail = buttons->addButton(QStringLiteral("E-Mail"), QDialogButtonBox::ActionRole);
+        buttons->button(QDialogButtonBox::Close)->setText(label(m_texts.close, "Close"));
+        auto *copy = buttons->addButton(label(m_texts.copy, "Copy"), QDialogButtonBox::ActionRole);
+        auto *mail = buttons->addButton(label(m_texts.mail, "E-Mail"), QDialogButtonBox::ActionRole);
         QObject::connect(copy, &QPushButton::clicked, dialog,
                          [text] { QApplication::clipboard()->setText(text); });
         QObject::connect(mail, &QPushButton::clicked, dialog, [text] {
@@ -43,6 +46,14 @@ public:
         dialog->open();
         co_return;
     }
+
+private:
+    // The app's label, or the English one when it gave none.
+    static QString label(const QString &given, const char *fallback) {
+        return given.isEmpty() ? QString::fromLatin1(fallback) : given;
+    }
+
+    ShareSheetTexts m_texts;
 };
 } // namespace
 

@@ -24,7 +24,7 @@ QCoro::Task<> ForgotVerifyPage::openUpdatePassword(QString token) {
     QPointer<Router> router = Router::instance();
     if (!router)
         co_return;
-    ShowSnackBar(S::of(this).successfully(), 3);
+    ShowSnackBar(S::of(this).successfully(), 3, SnackBarKind::Success);
     const QVariant changed =
         co_await router->pushScreen(new UpdatePassword(token), QStringLiteral("UpdatePassword"));
     if (!self || !router)

@@ -123,7 +123,7 @@ void Register::onState(const ApiState &state) {
         return;
     }
     if (state.is<ApiRegisterSuccessfulState>()) {
-        ShowSnackBar(S::of(this).register_(), 3);
+        ShowSnackBar(S::of(this).register_(), 3, SnackBarKind::Success);
         QTimer::singleShot(0, [] {
             if (Router *r = Router::instance())
                 r->go(Locations::index());

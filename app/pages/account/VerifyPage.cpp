@@ -16,7 +16,7 @@ VerifyPage::VerifyPage(const QString &type, QWidget *parent)
             if (Router *r = Router::instance())
                 r->go(Locations::index());
         });
-        ShowSnackBar(S::of(nullptr).successfully(), 3);
+        ShowSnackBar(S::of(nullptr).successfully(), 3, SnackBarKind::Success);
     });
     rebuild();
 }

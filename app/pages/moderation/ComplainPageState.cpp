@@ -36,7 +36,7 @@ void ComplainPageState::send() {
 void ComplainPageState::onState(const ApiState &state) {
     if (state.is<ApiSuccessfulState>()) {
         m_sent = true;
-        ShowSnackBar(S::of(nullptr).complain_success(), 5);
+        ShowSnackBar(S::of(nullptr).complain_success(), 5, SnackBarKind::Success);
         emit changed();
         emit sent();
         return;

@@ -8,6 +8,7 @@
 #include <QCoro/QCoroTask>
 
 class AppBar;
+class QLabel;
 class HiddenDataPageState;
 class SimpleButton;
 
@@ -31,6 +32,8 @@ private:
     AppBar *m_bar;
     SimpleButton *m_hideWay;
     SimpleButton *m_hideAuthor;
+    QLabel *m_title;
+    QLabel *m_note;
     SimpleButton *m_complain;
 };
 

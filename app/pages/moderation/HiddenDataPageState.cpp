@@ -31,9 +31,9 @@ void HiddenDataPageState::onState(const ApiState &state) {
         const QString info = ok->json.value(QStringLiteral("info")).toString();
         const S &s = S::of(nullptr);
         if (info == u"bUser")
-            ShowSnackBar(s.o_hidden_user(), 5);
+            ShowSnackBar(s.o_hidden_user(), 5, SnackBarKind::Success);
         else if (info == u"bWay")
-            ShowSnackBar(s.o_hidden_way(), 5);
+            ShowSnackBar(s.o_hidden_way(), 5, SnackBarKind::Success);
     } else if (const auto *error = state.get<ApiErrorState>()) {
         ShowSnackBar(error->message, 5);
     }

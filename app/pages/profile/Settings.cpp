@@ -94,7 +94,7 @@ QCoro::Task<> SettingMenu::signedOut(QString location, QString message) {
     co_await RemoveDataByKey(QStringLiteral("project_id"));
     if (Router *r = Router::instance())
         co_await r->go(location);
-    ShowSnackBar(message, 4);
+    ShowSnackBar(message, 4, SnackBarKind::Success);
 }
 
 Settings::Settings(const QString &id, QWidget *parent)

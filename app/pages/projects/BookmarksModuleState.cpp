@@ -61,7 +61,7 @@ QCoro::Task<> BookmarksModuleState::select(QString uuid) {
     if (!self)
         co_return;
     m_projectId = stored;
-    ShowSnackBar(S::of(nullptr).o_select_bookmark_is_changed(), 3);
+    ShowSnackBar(S::of(nullptr).o_select_bookmark_is_changed(), 3, SnackBarKind::Success);
     emit changed();
 }
 

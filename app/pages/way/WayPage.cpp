@@ -38,10 +38,10 @@ WayPage::WayPage(const QString &wayId, QWidget *parent)
     , m_state(new WayPageState(wayId, this, this))
     , m_bar(new AppBar(this))
     , m_back(AppBar::iconButton(QStringLiteral("arrow_back"), QStringLiteral("backButton"),
-                                QStringLiteral("Back")))
-    , m_edit(AppBar::iconButton(QStringLiteral("edit"), QStringLiteral("editButton"), QStringLiteral("Edit")))
+                                S::of(nullptr).back()))
+    , m_edit(AppBar::iconButton(QStringLiteral("edit"), QStringLiteral("editButton"), S::of(nullptr).edit()))
     , m_cart(AppBar::iconButton(QStringLiteral("shopping_cart"), QStringLiteral("cartButton"),
-                                QStringLiteral("Cart")))
+                                S::of(nullptr).cart()))
     , m_badge(new QLabel(m_cart)) {
     setObjectName(QStringLiteral("wayPage"));
     setAutoFillBackground(true);
@@ -100,7 +100,11 @@ const std::optional<LorVanPageModel> &WayPage::model() const {
 }
 
 void WayPage::rebuild() {
-    m_bar->setTitle(S::of(this).name_lorvan());
+    const S &s = S::of(this);
+    m_bar->setTitle(s.name_lorvan());
+    m_back->setToolTip(s.back());
+    m_edit->setToolTip(s.edit());
+    m_cart->setToolTip(s.cart());
     if (model())
         setBody(buildContent());
 }
@@ -342,7 +346,7 @@ QCoro::Task<> WayPage::openCart() {
         co_return;
     m_state->resetCart();
     if (result.typeId() == QMetaType::Bool && result.toBool())
-        ShowSnackBar(S::of(this).success_payment(), 4);
+        ShowSnackBar(S::of(this).success_payment(), 4, SnackBarKind::Success);
     m_state->requestPage();
 }
 

@@ -426,22 +426,32 @@ private slots:
         QCOMPARE(s->verificationDescription(u"email"_s), u"Enter the verification code sent to your email"_s);
     }
 
+    // Each locale reads its own table's case; a locale without a table the English one.
     void selects_data() {
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("choice");
         QTest::addColumn<QString>("expected");
-        const QJsonObject kinds = table(u"messages_en.json"_s).value(u"kuvExceptionType"_s).toObject();
-        for (auto it = kinds.begin(); it != kinds.end(); ++it)
-            QTest::newRow(qPrintable(it.key())) << it.key() << it.value().toString();
-        QTest::newRow("unknown choice is other") << u"noSuchKind"_s << kinds.value(u"other"_s).toString();
-        QTest::newRow("empty choice is other") << QString() << kinds.value(u"other"_s).toString();
+        for (const QString &locale : {u"en"_s, u"ru"_s, u"de"_s}) {
+            const QJsonObject kinds = table(locale == u"ru" ? u"messages_ru.json"_s : u"messages_en.json"_s)
+                                          .value(u"kuvExceptionType"_s)
+                                          .toObject();
+            for (auto it = kinds.begin(); it != kinds.end(); ++it)
+                QTest::addRow("%s %s", qPrintable(locale), qPrintable(it.key()))
+                    << locale << it.key() << it.value().toString();
+            QTest::addRow("%s unknown choice is other", qPrintable(locale))
+                << locale << u"noSuchKind"_s << kinds.value(u"other"_s).toString();
+            QTest::addRow("%s empty choice is other", qPrintable(locale))
+                << locale << QString() << kinds.value(u"other"_s).toString();
+        }
+        QTest::newRow("en is English") << u"en"_s << u"cancel"_s << u"The request was cancelled."_s;
+        QTest::newRow("ru is Russian") << u"ru"_s << u"cancel"_s << u"Отмена запроса."_s;
     }
     void selects() {
+        QFETCH(QString, locale);
         QFETCH(QString, choice);
         QFETCH(QString, expected);
-        for (const QString &locale : {u"en"_s, u"ru"_s, u"de"_s}) {
-            const S *s = S::load(locale);
-            QCOMPARE(s->kuvExceptionType(choice), expected);
-        }
+        const S *s = S::load(locale);
+        QCOMPARE(s->kuvExceptionType(choice), expected);
     }
 
     void serverSelectFallsBackToOther() {

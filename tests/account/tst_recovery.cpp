@@ -323,7 +323,7 @@ private slots:
         auto *code = waitForTop<ForgotVerifyPage>();
         QVERIFY(AccountTest::waitForForm(code));
         typeKeys(u"135790"_s);
-        QVERIFY(m_app->waitForSnack(u"была вызвана неверным кодом статуса."_s, 4));
+        QVERIFY(m_app->waitForSnack(u"The server sent an answer that could not be read."_s, 4));
         QCOMPARE(m_app->current(), code);
         QVERIFY(code->codeInput()->isEnabled());
     }

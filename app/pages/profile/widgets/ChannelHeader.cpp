@@ -211,8 +211,8 @@ QCoro::Task<> ChannelHeader::share() {
 }
 
 QCoro::Task<std::optional<QString>> ChannelHeader::ownId() {
-    if (!m_ownId.isEmpty())
-        co_return m_ownId;
+    if (!m_state->ownId().isEmpty())
+        co_return m_state->ownId();
     QPointer<ChannelHeader> self(this);
     auto *bloc = new ApiGetBloc(this);
     bloc->add(Endpoints::User::my());
@@ -234,6 +234,6 @@ QCoro::Task<std::optional<QString>> ChannelHeader::ownId() {
         ShowSnackBar(S::of(this).error(), 3);
         co_return std::nullopt;
     }
-    m_ownId = my->id();
-    co_return m_ownId;
+    m_state->setOwnId(my->id());
+    co_return my->id();
 }

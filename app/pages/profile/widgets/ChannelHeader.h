@@ -46,6 +46,5 @@ private:
     QToolButton *m_site;
     QToolButton *m_share;
     QList<ChannelFilterButton *> m_filters;
-    QString m_ownId;
     bool m_sharing = false;
 };

@@ -136,7 +136,15 @@ QList<Shown> visibleTexts() {
 // Every string in a JSON value, keys included, and every number as written.
 void collectStrings(const QJsonValue &value, QSet<QString> &out) {
     if (value.isString()) {
-        out.insert(value.toString());
+        const QString text = value.toString();
+        out.insert(text);
+        // A page's HTML is shown as the text it reads as.
+        if (text.contains(u'<')) {
+            QTextDocument doc;
+            doc.setHtml(text);
+            for (const QString &line : doc.toPlainText().split(u'\n'))
+                out.insert(line.trimmed());
+        }
     } else if (value.isDouble()) {
         out.insert(QString::number(value.toDouble(), 'g', 17));
     } else if (value.isArray()) {
@@ -215,6 +223,7 @@ class RouteTextsTest : public QObject {
     QString m_projectId;
     QHash<QString, QString> m_enToRu;
     QStringList m_faults;
+    QSet<QString> m_server; // every string the server answered during this walk
 
     QJsonValue call(const QByteArray &method, const QString &path, const QJsonValue &body = {}) {
         return m_emulator.call(method, path, body, m_token).body;
@@ -252,16 +261,17 @@ class RouteTextsTest : public QObject {
             20000);
     }
 
-    // The strings of the server's answers to the requests made since the last clear.
+    // The strings of the server's answers to the requests made during this walk (a screen
+    // may show what an earlier one loaded, as the main screen's feed does), asked again.
     QStringList serverStrings() {
-        QSet<QString> strings;
         for (const TestSupport::JournalEntry &e : m_emulator.requests()) {
             if (e.path.endsWith(u"/logs/data/"))
                 continue;
-            collectStrings(e.json, strings);
-            collectStrings(m_emulator.call(e.method.toLatin1(), e.target, e.json, m_token).body, strings);
+            collectStrings(e.json, m_server);
+            collectStrings(m_emulator.call(e.method.toLatin1(), e.target, e.json, m_token).body, m_server);
         }
-        QStringList list(strings.begin(), strings.end());
+        m_emulator.clearRequests();
+        QStringList list(m_server.begin(), m_server.end());
         std::sort(list.begin(), list.end(),
                   [](const QString &a, const QString &b) { return a.size() > b.size(); });
         return list;
@@ -270,8 +280,13 @@ class RouteTextsTest : public QObject {
     // Judges what the windows show now; every fault is kept with the place it was found.
     void judge(const QString &place) {
         const QString language = S::defaultLocale();
+        // What is shown first: whatever it shows was asked for, and journaled, before.
+        const QList<Shown> texts = visibleTexts();
         const QStringList server = serverStrings();
-        for (const Shown &shown : visibleTexts()) {
+        for (const Shown &shown : texts) {
+            // The language switch names each language in itself, in both interfaces.
+            if (shown.where.startsWith(u"QPushButton#lang"))
+                continue;
             const QString rest = withoutServerData(shown.text, server);
             if (language == u"en") {
                 if (hasCyrillic(rest))
@@ -294,7 +309,6 @@ class RouteTextsTest : public QObject {
     }
 
     void visit(const QString &location, const std::function<bool(QWidget *)> &isWanted) {
-        m_emulator.clearRequests();
         m_root->router()->go(location);
         if (!settle(isWanted))
             m_faults << u"%1: did not settle"_s.arg(location);
@@ -302,7 +316,6 @@ class RouteTextsTest : public QObject {
     }
 
     void push(QWidget *screen, const QString &name) {
-        m_emulator.clearRequests();
         m_root->router()->pushScreen(screen, name);
         QPointer<QWidget> wanted(screen);
         if (!settle([&](QWidget *top) { return top == wanted; }))
@@ -337,7 +350,6 @@ class RouteTextsTest : public QObject {
         auto *index = qobject_cast<Index *>(m_root->router()->currentScreen());
         QVERIFY(index);
         for (int module = 0; module < Index::ModuleCount; ++module) {
-            m_emulator.clearRequests();
             index->select(module);
             if (!settle(
                     [index, module](QWidget *w) { return w == index && index->selectedIndex() == module; }))
@@ -365,7 +377,6 @@ class RouteTextsTest : public QObject {
             push(new ChangeProfilePage, u"ChangeProfilePage"_s);
             push(new AddProjectPage, u"AddProjectPage"_s);
         }
-        m_emulator.clearRequests();
         openStaticPage(u"3"_s);
         if (!settle([](QWidget *w) { return w->inherits("StaticPage"); }))
             m_faults << u"static page: did not settle"_s;
@@ -446,6 +457,7 @@ private slots:
         QFETCH(QString, language);
         QFETCH(bool, signedIn);
         m_faults.clear();
+        m_server.clear();
         startApp(language, signedIn);
         walkEveryScreen(signedIn);
         QVERIFY2(m_faults.isEmpty(), qPrintable(m_faults.join(u'\n')));
@@ -460,6 +472,7 @@ private slots:
     void shareSheetInTheChosenLanguage() {
         QFETCH(QString, language);
         m_faults.clear();
+        m_server.clear();
         startApp(language, false);
         m_root->router()->go(Locations::wayPage(m_wayId));
         QVERIFY(settle(
@@ -481,7 +494,6 @@ private slots:
         const S &s = S::of(nullptr);
         QCOMPARE(labels.first(), s.share());
         QVERIFY2(labels.contains(s.copy()) && labels.contains(s.close()), qPrintable(labels.join(u", ")));
-        m_emulator.clearRequests();
         judge(u"share sheet"_s);
         sheet->reject();
         QVERIFY2(m_faults.isEmpty(), qPrintable(m_faults.join(u'\n')));

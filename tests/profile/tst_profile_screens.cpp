@@ -251,20 +251,23 @@ private slots:
         QTest::newRow("text id") << u"text"_s << u"/user/profile?id=7f3c-42"_s << QString();
         QTest::newRow("number id") << u"number"_s << u"/user/profile?id=42"_s << QString();
         QTest::newRow("no id") << u"none"_s << QString() << u"Error"_s;
-        QTest::newRow("refused") << u"500"_s << QString() << u"The server is not available right now. Please try again later."_s;
+        QTest::newRow("refused") << u"500"_s << QString()
+                                 << u"The server is not available right now. Please try again later."_s;
     }
     void ownChannelSharesTheRealId() {
         QFETCH(QString, how);
         QFETCH(QString, shared);
         QFETCH(QString, message);
-        m_server.always(u"/api/user/profile"_s, ScriptedAnswer::json(200, profileAnswer(fullData(), 1, 1, 2)));
+        m_server.always(u"/api/user/profile"_s,
+                        ScriptedAnswer::json(200, profileAnswer(fullData(), 1, 1, 2)));
         QJsonObject data{{u"name"_s, u"Anna Petrova"_s}};
         if (how == u"text")
             data.insert(u"id"_s, u"7f3c-42"_s);
         else if (how == u"number")
             data.insert(u"id"_s, 42);
         if (how == u"500")
-            m_server.always(u"/api/user/my"_s, ScriptedAnswer::json(503, QJsonObject{{u"detail"_s, u"Bad gateway"_s}}));
+            m_server.always(u"/api/user/my"_s,
+                            ScriptedAnswer::json(503, QJsonObject{{u"detail"_s, u"Bad gateway"_s}}));
         else
             m_server.always(u"/api/user/my"_s, ScriptedAnswer::json(200, QJsonObject{{u"data"_s, data}}));
         start(u"/user/profile?id=-1"_s, {{u"token"_s, u"tok"_s}});

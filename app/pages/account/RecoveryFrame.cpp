@@ -1,5 +1,7 @@
 #include "RecoveryFrame.h"
 
+#include "generated/S.h"
+
 #include "AccountForm.h"
 #include "main/Router.h"
 #include "main/Screen.h"
@@ -16,7 +18,7 @@ RecoveryFrame::RecoveryFrame(Screen *screen)
     , m_screen(screen)
     , m_bar(new AppBar(this))
     , m_back(AppBar::iconButton(QStringLiteral("arrow_back"), QStringLiteral("backButton"),
-                                QStringLiteral("Back")))
+                                S::of(nullptr).back()))
     , m_body(new QVBoxLayout) {
     m_bar->setLeading(m_back);
     m_back->hide();

@@ -1,5 +1,6 @@
 #include "BackButton.h"
 
+#include "generated/S.h"
 #include "main/Router.h"
 #include "main/Routes.h"
 #include "theme/AppBar.h"
@@ -19,7 +20,7 @@ void goBack() {
 
 QToolButton *backButton(QWidget *parent) {
     QToolButton *button = AppBar::iconButton(QStringLiteral("arrow_back"), QStringLiteral("backButton"),
-                                             QStringLiteral("Back"), 25, parent);
+                                             S::of(parent).back(), 25, parent);
     QObject::connect(button, &QToolButton::clicked, button, [] { goBack(); });
     return button;
 }

@@ -82,6 +82,9 @@ def main():
          "    // Lookup by key name, as the tables write it; empty for an unknown key.",
          "    static QString byKey(const QString &key);",
          "    static QStringList keys();",
+         "    // The choices a select message has in the current locale (its English ones when",
+         "    // the locale has none); empty for a key that is no select message.",
+         "    static QStringList selectChoices(const QString &key);",
          ""]
     for k in keys:
         kind, args = kinds[k]
@@ -119,6 +122,9 @@ def main():
                     c.append(f'    {{u"{case}", {cpp_string(text)}}},')
             c.append("    {nullptr, nullptr},")
             c.append("};")
+    c.append("const char16_t *const kSelectKeys[] = {")
+    c += [f'    u"{k}",' for k in select_keys]
+    c.append("};")
     c.append("const MessageLookup::Table kTables[] = {")
     for name, table in tables:
         selects = ", ".join(f"kSelect_{name}_{k}" for k in select_keys)
@@ -129,6 +135,15 @@ def main():
     c.append("{")
     c.append(f"    static const Catalog catalog{{kKeys, kKeyCount, kTables, {len(tables)}}};")
     c.append("    return catalog;")
+    c.append("}")
+    c.append("")
+    c.append("QStringList S::selectChoices(const QString &key)")
+    c.append("{")
+    c.append("    for (int i = 0; i < kSelectMessageCount; ++i) {")
+    c.append("        if (QStringView(kSelectKeys[i]) == key)")
+    c.append("            return MessageLookup::choices(i);")
+    c.append("    }")
+    c.append("    return {};")
     c.append("}")
     c.append("")
     for i, k in enumerate(keys):

@@ -97,6 +97,17 @@ void ApiBloc::publishUnexpected(const char *who, const HttpAnswer &answer) {
 }
 
 QString ApiBloc::bodyMessage(const HttpAnswer &answer) {
+    // A word the tables know reads as its text in the user's language; an unknown one
+    // leaves the answer as it came.
+    if (answer.json && answer.body.isObject()) {
+        const QJsonValue info = answer.body.toObject().value(QStringLiteral("info"));
+        if (info.isString()) {
+            if (const std::optional<QString> text = ExceptionText::infoText(info.toString()))
+                return *text;
+        }
+    }
+    if (ExceptionText::isServerUnavailable(answer.statusCode))
+        return ExceptionText::serverUnavailableText();
     if (ApiTransport::isEmptyBody(answer.body))
         return ExceptionText::standardExceptionTextError(QStringLiteral("other"));
     if (!answer.json)

@@ -66,9 +66,10 @@ protected:
     // An answer whose status the branch accepts but whose body it cannot use.
     void publishUnexpected(const char *who, const HttpAnswer &answer);
 
-    // The message for an answer whose body is the message: its display form; the "other"
-    // text when the body is empty; the bad-answer text when it is not JSON (the page a
-    // proxy or a crashed server sends is no message for a user).
+    // The message for an answer whose body is the message: the text of its info word when
+    // the tables know it; the server-unavailable text for a gateway's 502/503/504; else its
+    // display form; the "other" text when the body is empty; the bad-answer text when it is
+    // not JSON (the page a proxy or a crashed server sends is no message for a user).
     static QString bodyMessage(const HttpAnswer &answer);
     // {"info": info, "data": array, "log": ""}: the wrapping of a list answer.
     static QJsonObject wrapList(const QString &info, const QJsonArray &data);

@@ -4,6 +4,7 @@
 
 #include "ApiTransport.h"
 #include "ErrorResponseModel.h"
+#include "ExceptionText.h"
 #include "JsonDisplay.h"
 #include "Notices.h"
 #include "TokenStore.h"
@@ -81,7 +82,8 @@ QCoro::Task<> ApiGetBloc::handle(ApiGetEvent event) {
     default: {
         qCInfo(lcApi, "%s", qUtf8Printable(answer.excerpt()));
         if (const auto record = ErrorResponseModel::fromJson(answer.body))
-            publishError(answer.redacted(record->info), status);
+            publishError(answer.redacted(ExceptionText::infoText(record->info).value_or(record->info)),
+                         status);
         else
             publishBodyError(answer);
         break;

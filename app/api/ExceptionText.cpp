@@ -1,5 +1,6 @@
 #include "ExceptionText.h"
 
+#include "JsonDisplay.h"
 #include "generated/S.h"
 
 #include <QMetaEnum>
@@ -44,4 +45,28 @@ QString ExceptionText::standardExceptionTextError(const QString &kind) {
 
 QString ExceptionText::standardExceptionTextError(qint64 kind) {
     return standardExceptionTextError(QString::number(kind));
+}
+
+std::optional<QString> ExceptionText::infoText(const QString &info) {
+    static const QString serverWords = QStringLiteral("standartServerExceptions");
+    if (info.isEmpty() || info == u"other" || !S::selectChoices(serverWords).contains(info))
+        return std::nullopt;
+    return standardExceptionTextError(info);
+}
+
+QString ExceptionText::answerText(const QJsonObject &answer) {
+    const QJsonValue info = answer.value(QStringLiteral("info"));
+    if (info.isString()) {
+        if (std::optional<QString> text = infoText(info.toString()))
+            return *text;
+    }
+    return jsonDisplay(answer);
+}
+
+bool ExceptionText::isServerUnavailable(int statusCode) {
+    return statusCode == 502 || statusCode == 503 || statusCode == 504;
+}
+
+QString ExceptionText::serverUnavailableText() {
+    return S::of(nullptr).server_unavailable();
 }

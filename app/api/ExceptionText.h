@@ -6,7 +6,9 @@
 
 #include "ErrorKinds.h"
 
+#include <QJsonObject>
 #include <QString>
+#include <optional>
 
 class ExceptionText {
 public:
@@ -20,4 +22,16 @@ public:
     // The key a kind is looked up by.
     static QString keyOf(TransportErrorKind kind);
     static QString keyOf(StandardExceptionType kind);
+
+    // The text of a word the server puts under an answer's "info", when the tables know
+    // the word (a choice of the server's words other than the "other" fallback); none
+    // for a word they do not know, whose answer is then shown as it came.
+    static std::optional<QString> infoText(const QString &info);
+    // What a user is told about an answer object: its known info word's text, or the
+    // display form of the whole answer.
+    static QString answerText(const QJsonObject &answer);
+    // The gateway in front of the server answered for it (502, 503, 504): the server
+    // cannot be reached now, whatever body the gateway wrote.
+    static bool isServerUnavailable(int statusCode);
+    static QString serverUnavailableText();
 };

@@ -16,6 +16,7 @@ QCoro::Task<> ShareLink(QString path) {
     ShowSnackBar(S::of(nullptr).url_copied(), 3, SnackKind::Success);
     // The message is up before the share sheet covers the window.
     co_await snackBarsDelivered();
+    Facilities::shareSheet().setTexts({s.share(), s.copy(), s.email(), s.close()});
     co_await Facilities::shareSheet().share(link);
 }
 

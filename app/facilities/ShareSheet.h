@@ -4,8 +4,19 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+// The labels of a sheet's own controls, in the interface language.
+struct ShareSheetTexts {
+    QString title;
+    QString copy;
+    QString mail;
+    QString close;
+};
+
 class ShareSheet {
 public:
     virtual ~ShareSheet() = default;
     virtual QCoro::Task<> share(QString text) = 0;
+    // The app hands its labels before every share; a sheet that draws no labels of its
+    // own ignores them.
+    virtual void setTexts(const ShareSheetTexts &) {}
 };

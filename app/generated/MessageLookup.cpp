@@ -100,11 +100,24 @@ QString format(int keyIndex, std::initializer_list<std::pair<const char16_t *, Q
     return out;
 }
 
-QString select(int selectIndex, const QString &choice) {
+// The cases select() reads: the active table's, or the English ones when it has none.
+static const SelectCase *casesOf(int selectIndex) {
     const Table *t = activeTable();
     const SelectCase *cases = t ? t->selects[selectIndex] : nullptr;
     if (!cases || !cases->choice)
         cases = defaults().selects[selectIndex];
+    return cases;
+}
+
+QStringList choices(int selectIndex) {
+    QStringList out;
+    for (const SelectCase *c = casesOf(selectIndex); c->choice; ++c)
+        out << QString::fromUtf16(c->choice);
+    return out;
+}
+
+QString select(int selectIndex, const QString &choice) {
+    const SelectCase *cases = casesOf(selectIndex);
     const SelectCase *other = nullptr;
     for (const SelectCase *c = cases; c->choice; ++c) {
         if (QStringView(c->choice) == choice)

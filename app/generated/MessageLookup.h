@@ -5,6 +5,7 @@
 #include "generated/MessageCounts.h"
 
 #include <QString>
+#include <QStringList>
 #include <initializer_list>
 #include <utility>
 
@@ -33,6 +34,8 @@ const Catalog &catalog();
 QString text(int keyIndex);
 QString format(int keyIndex, std::initializer_list<std::pair<const char16_t *, QString>> args);
 QString select(int selectIndex, const QString &choice);
+// The choices of a select message in the table select() reads, in table order.
+QStringList choices(int selectIndex);
 
 // Index of the English table, whose texts are the defaults.
 const Table &defaults();

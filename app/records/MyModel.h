@@ -1,5 +1,5 @@
 #pragma once
-// The signed-in user's name for the profile menu, from the answer's `data` object.
+// The signed-in user's name for the profile menu and id, from the answer's `data` object.
 
 #include "RecordError.h"
 #include "common/Result.h"
@@ -14,9 +14,13 @@ public:
 
     // "-" (in the current language's table) when the user has no name.
     QString name() const { return m_name; }
+    // The account's own id (what other users open its channel with); empty when the
+    // answer carries none.
+    QString id() const { return m_id; }
 
     friend bool operator==(const MyModel &, const MyModel &) = default;
 
 private:
+    QString m_id;
     QString m_name;
 };

@@ -105,6 +105,7 @@ void SnackBarHost::showNext() {
     m_label->setText(m.text);
     m_kind = m.kind;
     m_showing = true;
+    update();
     place();
     show();
     raise();

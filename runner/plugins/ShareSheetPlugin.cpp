@@ -38,19 +38,22 @@ QIcon closeIcon() {
 // The desktop's share sheet: the text, selectable, with copy, open and e-mail.
 class DialogShareSheet final : public ShareSheet {
 public:
+    void setTexts(const ShareSheetTexts &texts) override { m_texts = texts; }
+
     QCoro::Task<> share(QString text) override {
         auto *dialog = new QDialog(QApplication::activeWindow());
         dialog->setObjectName(QStringLiteral("shareSheet"));
         dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setWindowTitle(QStringLiteral("Share"));
+        dialog->setWindowTitle(label(m_texts.title, "Share"));
         auto *field = new QLineEdit(text);
         field->setObjectName(QStringLiteral("shareText"));
         field->setReadOnly(true);
         field->setMinimumWidth(380);
         auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+        buttons->button(QDialogButtonBox::Close)->setText(label(m_texts.close, "Close"));
         buttons->button(QDialogButtonBox::Close)->setIcon(closeIcon());
-        auto *copy = buttons->addButton(QStringLiteral("Copy"), QDialogButtonBox::ActionRole);
-        auto *mail = buttons->addButton(QStringLiteral("E-Mail"), QDialogButtonBox::ActionRole);
+        auto *copy = buttons->addButton(label(m_texts.copy, "Copy"), QDialogButtonBox::ActionRole);
+        auto *mail = buttons->addButton(label(m_texts.mail, "E-Mail"), QDialogButtonBox::ActionRole);
         QObject::connect(copy, &QPushButton::clicked, dialog,
                          [text] { QApplication::clipboard()->setText(text); });
         QObject::connect(mail, &QPushButton::clicked, dialog, [text] {
@@ -67,6 +70,14 @@ public:
         dialog->open();
         co_return;
     }
+
+private:
+    // The app's label, or the English one when it gave none.
+    static QString label(const QString &given, const char *fallback) {
+        return given.isEmpty() ? QString::fromLatin1(fallback) : given;
+    }
+
+    ShareSheetTexts m_texts;
 };
 } // namespace
 

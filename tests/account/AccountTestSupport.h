@@ -44,8 +44,10 @@ struct App {
         QCoro::waitFor(LocaleProvider::shared().setLocale(language));
         root = std::make_unique<Main>();
         QObject::connect(root->snackBarHost(), &SnackBarHost::queued, root.get(),
-                         [this](const QString &text, int seconds) {
+                         [this](const QString &text, int seconds, SnackKind kind) {
                              snacks.append({text, seconds});
+                             if (kind == SnackKind::Success)
+                                 successes.append(text);
                          });
         root->resize(1280, 720);
         if (shown)
@@ -73,6 +75,8 @@ struct App {
     std::unique_ptr<Main> root;
     // Every snack bar asked for, with its seconds.
     QList<std::pair<QString, int>> snacks;
+    // The texts of those drawn as successes.
+    QStringList successes;
 };
 
 // Types into whatever has the focus, key by key, as a user does.

@@ -113,7 +113,7 @@ private slots:
         // Back on the sign-in screen, which opened the recovery.
         QVERIFY(waitUntil([&] { return m_app->router()->depth() == 1; }, 8000));
         QCOMPARE(m_app->current(), login);
-        QVERIFY(m_app->waitForSnack(u"{data: true, info: password_changed, log: }"_s, 4));
+        QVERIFY(m_app->waitForSnack(u"Your password has been changed."_s, 4));
         QVERIFY(!m_emulator.signIn(u"forgetful"_s, u"new-pass-2"_s).isEmpty());
         QVERIFY(m_emulator.signIn(u"forgetful"_s, u"old-pass-1"_s).isEmpty());
     }

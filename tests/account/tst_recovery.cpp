@@ -179,6 +179,23 @@ private slots:
         QCOMPARE(m_app->current(), m_opener.data());
         QCOMPARE(m_server.requests(forgotChange).size(), 1);
         QVERIFY(m_app->waitForSnack(u"{data: true, info: changed}"_s, 4));
+        QVERIFY(m_app->successes.contains(u"{data: true, info: changed}"_s));
+    }
+
+    // The server's word for a changed password reads as a sentence in the interface
+    // language, drawn as a success; a refusal stays a failure.
+    void changedPasswordSaysSoInTheLanguage() {
+        UpdatePassword *update = openUpdate();
+        QVERIFY(update);
+        typePasswords(update, u"n3w-Secret"_s, u"n3w-Secret"_s);
+        m_server.enqueue(forgotChange,
+                         ScriptedAnswer::json(200, QJsonObject{{u"data"_s, true},
+                                                               {u"info"_s, u"password_changed"_s},
+                                                               {u"log"_s, QString()}}));
+        update->findChild<SimpleButton *>(u"restoreButton"_s)->click();
+        QVERIFY(m_app->waitForSnack(u"Your password has been changed."_s, 4));
+        QVERIFY(m_app->successes.contains(u"Your password has been changed."_s));
+        QVERIFY(!m_app->snackTexts().contains(u"{data: true, info: password_changed, log: }"_s));
     }
 
     void theSignInScreenOpensTheRecoveryAndGetsTheUserBack() {
@@ -211,8 +228,10 @@ private slots:
                                     << u"{data: false, info: token_expired}"_s;
         QTest::newRow("data a text") << 200 << QJsonObject{{u"data"_s, u"true"_s}} << u"{data: true}"_s;
         QTest::newRow("no data") << 200 << QJsonObject{{u"info"_s, u"x"_s}} << u"{info: x}"_s;
-        QTest::newRow("error answer")
-            << 400 << QJsonObject{{u"info"_s, u"passwords_not_match"_s}} << u"{info: passwords_not_match}"_s;
+        QTest::newRow("error answer, known word")
+            << 400 << QJsonObject{{u"info"_s, u"passwords_not_match"_s}} << u"Passwords do not match"_s;
+        QTest::newRow("error answer, unknown word")
+            << 400 << QJsonObject{{u"info"_s, u"weak_password"_s}} << u"{info: weak_password}"_s;
         // An echo of what was sent is masked wherever the answer is shown.
         QTest::newRow("echo of the password")
             << 400 << QJsonObject{{u"pass"_s, u"n3w-Secret is too common"_s}}
@@ -304,7 +323,7 @@ private slots:
         auto *code = waitForTop<ForgotVerifyPage>();
         QVERIFY(AccountTest::waitForForm(code));
         typeKeys(u"135790"_s);
-        QVERIFY(m_app->waitForSnack(u"была вызвана неверным кодом статуса."_s, 4));
+        QVERIFY(m_app->waitForSnack(u"The server sent an answer that could not be read."_s, 4));
         QCOMPARE(m_app->current(), code);
         QVERIFY(code->codeInput()->isEnabled());
     }

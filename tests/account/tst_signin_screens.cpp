@@ -135,7 +135,7 @@ private slots:
         auto *button = login->findChild<SimpleButton *>(u"loginButton"_s);
         QCOMPARE(button->text(), u"Login"_s);
         QTest::mouseClick(button, Qt::LeftButton);
-        QVERIFY(waitUntil([&] { return button->text() == u"Ожидание..."_s; }));
+        QVERIFY(waitUntil([&] { return button->text() == S::of(nullptr).waiting(); }));
         QTest::mouseClick(button, Qt::LeftButton);
         login->submit();
         // The first request reaches the server; the presses while it runs add none.

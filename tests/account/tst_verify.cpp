@@ -246,7 +246,7 @@ private slots:
         QVERIFY(!labelShown(page, u"codeMessage"_s));
         QCOMPARE(page->state()->ons(), QString());
         // The transport's text is told the way request failures are.
-        QVERIFY(m_app->waitForSnack(u"Это происходит при получении тайм-аута."_s, 4));
+        QVERIFY(m_app->waitForSnack(u"The server took too long to answer."_s, 4));
         QCOMPARE(page->codeInput()->code(), u"123123"_s);
         // Enter tries the same code again.
         ApiTransport::setTimeouts({});

@@ -181,12 +181,12 @@ void ErrorLogTest::burstOfErrorsReportsTheFirst() {
 void ErrorLogTest::reportNeverDelaysTheState() {
     ScriptedAnswer stuck = ScriptedAnswer::never();
     m_server.always(QStringLiteral("/api/logs/data/"), stuck);
-    m_server.enqueue(QStringLiteral("/api/c"), ScriptedAnswer::json(502, QStringLiteral("bad gateway")));
+    m_server.enqueue(QStringLiteral("/api/c"), ScriptedAnswer::json(500, QStringLiteral("internal error")));
     ApiGetBloc get;
     StateLog<ApiBloc> log(&get);
     get.add(ApiGetEvent(QStringLiteral("/c")));
     QVERIFY(log.waitFor(2));
-    QCOMPARE(log.last(), ApiState(ApiErrorState{QStringLiteral("bad gateway"), 502}));
+    QCOMPARE(log.last(), ApiState(ApiErrorState{QStringLiteral("internal error"), 500}));
     // The report went out and is still waiting for an answer.
     QVERIFY(waitUntil([&] { return reports().size() == 1; }));
 }

@@ -3,8 +3,11 @@
 #include "api/ExceptionText.h"
 #include "generated/S.h"
 
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 class ExceptionTextTest : public QObject {
     Q_OBJECT
@@ -15,8 +18,12 @@ private slots:
     void serverKinds_data();
     void serverKinds();
     void keyDerivation();
-    void sameTextsInBothLocales();
+    void textsInTheActiveLanguage();
     void localeWithoutTableUsesDefaults();
+    void infoWords_data();
+    void infoWords();
+    void answerTexts();
+    void serverUnavailable();
 };
 
 void ExceptionTextTest::init() {
@@ -101,24 +108,85 @@ void ExceptionTextTest::keyDerivation() {
              QStringLiteral("Необработанное исключение"));
 }
 
-void ExceptionTextTest::sameTextsInBothLocales() {
-    const QString ruLogin = ExceptionText::standardExceptionTextError(StandardExceptionType::login_error);
-    const QString ruCancel = ExceptionText::kuvExceptionTextError(TransportErrorKind::cancel);
+void ExceptionTextTest::textsInTheActiveLanguage() {
     S::load(QStringLiteral("en"));
-    QCOMPARE(ExceptionText::standardExceptionTextError(StandardExceptionType::login_error), ruLogin);
-    QCOMPARE(ExceptionText::kuvExceptionTextError(TransportErrorKind::cancel), ruCancel);
-    QCOMPARE(ExceptionText::standardExceptionTextError(qint64(404)),
-             QStringLiteral("Необработанное исключение"));
+    QCOMPARE(ExceptionText::standardExceptionTextError(StandardExceptionType::login_error),
+             QStringLiteral("Wrong login and/or password"));
+    QCOMPARE(ExceptionText::kuvExceptionTextError(TransportErrorKind::cancel),
+             QStringLiteral("The request was cancelled."));
+    QCOMPARE(ExceptionText::standardExceptionTextError(qint64(404)), QStringLiteral("Unhandled error"));
+    QCOMPARE(ExceptionText::kuvExceptionTextError(TransportErrorKind::badResponse),
+             QStringLiteral("The server sent an answer that could not be read."));
 }
 
 void ExceptionTextTest::localeWithoutTableUsesDefaults() {
     S::load(QStringLiteral("de"));
     QCOMPARE(ExceptionText::kuvExceptionTextError(TransportErrorKind::receiveTimeout),
-             QStringLiteral("Это происходит при получении тайм-аута."));
+             QStringLiteral("The server took too long to answer."));
     QCOMPARE(ExceptionText::standardExceptionTextError(QStringLiteral("email_exist")),
-             QStringLiteral("Данная почта уже занята."));
+             QStringLiteral("This e-mail address is already taken."));
     QCOMPARE(ExceptionText::standardExceptionTextError(QStringLiteral("missing")),
-             QStringLiteral("Необработанное исключение"));
+             QStringLiteral("Unhandled error"));
+}
+
+void ExceptionTextTest::infoWords_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("info");
+    QTest::addColumn<QString>("text"); // empty: the word is not known
+    QTest::newRow("en password changed")
+        << u"en"_s << u"password_changed"_s << u"Your password has been changed."_s;
+    QTest::newRow("ru password changed") << u"ru"_s << u"password_changed"_s << u"Пароль изменён."_s;
+    QTest::newRow("en site refused") << u"en"_s << u"site_not_correct"_s
+                                     << u"The site address is not correct."_s;
+    QTest::newRow("ru site refused") << u"ru"_s << u"site_not_correct"_s << u"Адрес сайта указан неверно."_s;
+    QTest::newRow("en e-mail taken") << u"en"_s << u"email_exist"_s
+                                     << u"This e-mail address is already taken."_s;
+    QTest::newRow("ru data refused") << u"ru"_s << u"data_not_correct"_s
+                                     << u"Данные не корректо заполнены."_s;
+    QTest::newRow("unknown word") << u"en"_s << u"saved"_s << u""_s;
+    QTest::newRow("the fallback is no word") << u"en"_s << u"other"_s << u""_s;
+    QTest::newRow("empty") << u"ru"_s << u""_s << u""_s;
+    QTest::newRow("a plain key is no server word") << u"en"_s << u"created"_s << u""_s;
+    QTest::newRow("a transport kind is no server word") << u"en"_s << u"e404"_s << u""_s;
+    QTest::newRow("case matters") << u"en"_s << u"Password_Changed"_s << u""_s;
+}
+
+void ExceptionTextTest::infoWords() {
+    QFETCH(QString, locale);
+    QFETCH(QString, info);
+    QFETCH(QString, text);
+    S::load(locale);
+    const std::optional<QString> known = ExceptionText::infoText(info);
+    QCOMPARE(known.has_value(), !text.isEmpty());
+    if (known)
+        QCOMPARE(*known, text);
+}
+
+void ExceptionTextTest::answerTexts() {
+    S::load(QStringLiteral("en"));
+    const QJsonObject changed{{QStringLiteral("data"), true},
+                              {QStringLiteral("info"), QStringLiteral("password_changed")},
+                              {QStringLiteral("log"), QString()}};
+    QCOMPARE(ExceptionText::answerText(changed), QStringLiteral("Your password has been changed."));
+    // An unknown word, or none, keeps the answer's display form.
+    const QJsonObject saved{{QStringLiteral("data"), true},
+                            {QStringLiteral("info"), QStringLiteral("saved")}};
+    QCOMPARE(ExceptionText::answerText(saved), QStringLiteral("{data: true, info: saved}"));
+    const QJsonObject notAText{{QStringLiteral("info"), 3}};
+    QCOMPARE(ExceptionText::answerText(notAText), QStringLiteral("{info: 3}"));
+}
+
+void ExceptionTextTest::serverUnavailable() {
+    for (int status : {502, 503, 504})
+        QVERIFY(ExceptionText::isServerUnavailable(status));
+    for (int status : {500, 501, 505, 404, 200})
+        QVERIFY(!ExceptionText::isServerUnavailable(status));
+    S::load(QStringLiteral("en"));
+    QCOMPARE(ExceptionText::serverUnavailableText(),
+             QStringLiteral("The server is not available right now. Please try again later."));
+    S::load(QStringLiteral("ru"));
+    QCOMPARE(ExceptionText::serverUnavailableText(),
+             QStringLiteral("Сервер сейчас недоступен. Попробуйте позже."));
 }
 
 QTEST_GUILESS_MAIN(ExceptionTextTest)

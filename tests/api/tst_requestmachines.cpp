@@ -30,6 +30,11 @@ QString badAnswerText() {
     return QStringLiteral("была вызвана неверным кодом статуса.");
 }
 
+// A gateway's 502/503/504: the server cannot be reached, whatever the gateway wrote.
+QString unavailableText() {
+    return QStringLiteral("Сервер сейчас недоступен. Попробуйте позже.");
+}
+
 QString loginErrorText() {
     return QStringLiteral("Не верны логин и/или пароль");
 }
@@ -254,6 +259,32 @@ void RequestMachinesTest::postAnswers_data() {
     QTest::newRow("500 html") << rawAnswer(500, "<h1>Server Error</h1>", "text/html")
                               << ApiState(ApiErrorState{badAnswerText(), 500});
     QTest::newRow("404 empty") << rawAnswer(404, {}, {}) << ApiState(ApiErrorState{otherText(), 404});
+    // A word the tables know reads as its text; an unknown one keeps the answer as it came.
+    QTest::newRow("400 known info")
+        << ScriptedAnswer::json(400,
+                                QJsonObject{{QStringLiteral("data"), QJsonValue()},
+                                            {QStringLiteral("info"), QStringLiteral("site_not_correct")},
+                                            {QStringLiteral("log"), QStringLiteral("site must be http(s)")}})
+        << ApiState(ApiErrorState{QStringLiteral("Адрес сайта указан неверно."), 400});
+    QTest::newRow("400 unknown info")
+        << ScriptedAnswer::json(400, QJsonObject{{QStringLiteral("info"), QStringLiteral("not_a_word")},
+                                                 {QStringLiteral("log"), QString()}})
+        << ApiState(ApiErrorState{QStringLiteral("{info: not_a_word, log: }"), 400});
+    QTest::newRow("400 info not a text")
+        << ScriptedAnswer::json(
+               400, QJsonObject{{QStringLiteral("info"), QJsonArray{QStringLiteral("email_exist")}}})
+        << ApiState(ApiErrorState{QStringLiteral("{info: [email_exist]}"), 400});
+    QTest::newRow("502 detail") << ScriptedAnswer::json(502, QJsonObject{{QStringLiteral("detail"),
+                                                                          QStringLiteral("Bad gateway")}})
+                                << ApiState(ApiErrorState{unavailableText(), 502});
+    QTest::newRow("504 html") << rawAnswer(504, "<html>Gateway Timeout</html>", "text/html")
+                              << ApiState(ApiErrorState{unavailableText(), 504});
+    QTest::newRow("503 empty") << rawAnswer(503, {}, {}) << ApiState(ApiErrorState{unavailableText(), 503});
+    // A gateway status whose body names a known word still says what the server said.
+    QTest::newRow("503 known info")
+        << ScriptedAnswer::json(503,
+                                QJsonObject{{QStringLiteral("info"), QStringLiteral("data_not_correct")}})
+        << ApiState(ApiErrorState{QStringLiteral("Данные не корректо заполнены."), 503});
     // Only reads follow redirects: a POST answered with a redirect gets that status.
     ScriptedAnswer redirect = rawAnswer(302, {}, {});
     redirect.headers.append({QByteArrayLiteral("Location"), QByteArrayLiteral("/api/elsewhere")});
@@ -306,10 +337,17 @@ void RequestMachinesTest::getAnswers_data() {
                                 QJsonObject{{QStringLiteral("log"), QStringLiteral("trace")},
                                             {QStringLiteral("info"), QStringLiteral("Сервер недоступен")}})
         << ApiState(ApiErrorState{QStringLiteral("Сервер недоступен"), 500});
+    QTest::newRow("500 error record, known info")
+        << ScriptedAnswer::json(500, QJsonObject{{QStringLiteral("log"), QStringLiteral("trace")},
+                                                 {QStringLiteral("info"), QStringLiteral("email_exist")}})
+        << ApiState(ApiErrorState{QStringLiteral("Данная почта уже занята."), 500});
     QTest::newRow("503 JSON text") << ScriptedAnswer::json(503, QStringLiteral("Maintenance"))
-                                   << ApiState(ApiErrorState{QStringLiteral("Maintenance"), 503});
+                                   << ApiState(ApiErrorState{unavailableText(), 503});
     QTest::newRow("503 html") << rawAnswer(503, "<html><h1>Maintenance</h1></html>", "text/html")
-                              << ApiState(ApiErrorState{badAnswerText(), 503});
+                              << ApiState(ApiErrorState{unavailableText(), 503});
+    QTest::newRow("502 detail") << ScriptedAnswer::json(502, QJsonObject{{QStringLiteral("detail"),
+                                                                          QStringLiteral("Bad gateway")}})
+                                << ApiState(ApiErrorState{unavailableText(), 502});
     QTest::newRow("500 empty") << rawAnswer(500, {}, {}) << ApiState(ApiErrorState{otherText(), 500});
     QTest::newRow("600 record") << ScriptedAnswer::json(
                                        600, QJsonObject{{QStringLiteral("log"), QString()},
@@ -425,7 +463,7 @@ void RequestMachinesTest::unexpectedShapes_data() {
         << QStringLiteral("{info: 3}");
     QTest::newRow("get 502 list") << QStringLiteral("get")
                                   << ScriptedAnswer::json(502, QJsonArray{QStringLiteral("x")})
-                                  << QStringLiteral("[x]");
+                                  << unavailableText();
     QTest::newRow("login 200 text") << QStringLiteral("login") << ScriptedAnswer::text(200, "welcome")
                                     << badResponse;
     QTest::newRow("login 200 token not a text")

@@ -238,7 +238,7 @@ private slots:
         QVERIFY(waitUntil([&] { return dialog->isVisible(); }));
         QCOMPARE(dialog->selectedPosition(), 0);
         QCOMPARE(dialog->position(0)->text(), S::of(nullptr).all());
-        QCOMPARE(dialog->position(1)->text(), u"preview"_s);
+        QCOMPARE(dialog->position(1)->text(), u"Preview"_s);
         QCOMPARE(dialog->position(2)->text(), S::of(nullptr).on_sale());
         m_emulator.delay(u"/api/way/all"_s, 300);
         QTest::mouseClick(dialog->position(position), Qt::LeftButton);
@@ -725,7 +725,8 @@ private slots:
         QCOMPARE(feed->state()->drivers()->rowCount(), 0);
         // The user hears why, as for any other failure.
         QVERIFY(waitUntil([&] {
-            return m_root->snackBarHost()->currentText() == u"была вызвана неверным кодом статуса."_s;
+            return m_root->snackBarHost()->currentText() ==
+                   u"The server sent an answer that could not be read."_s;
         }));
     }
 

@@ -372,10 +372,10 @@ private slots:
         index.rebuild();
         for (IndexNavigation *nav : {index.bottomBar(), index.compactRail(), index.extendedRail()})
             QCOMPARE(shownLabels(nav), expected);
-        // The header of the extended rail is the same word in every language.
+        // The header of the extended rail follows the language too.
         auto *title = index.extendedRail()->findChild<QLabel *>(u"menuTitle"_s);
         QVERIFY(title);
-        QCOMPARE(title->text(), u"Menu"_s);
+        QCOMPARE(title->text(), locale == u"ru" ? u"Меню"_s : u"Menu"_s);
     }
 
     void languageSwitchInTheRootRelabels() {

@@ -43,7 +43,9 @@ const QStringList kAllKeys = {
     u"china"_s,
     u"city"_s,
     u"click_here"_s,
+    u"close"_s,
     u"cloudy"_s,
+    u"cm"_s,
     u"code_no_found"_s,
     u"comment_hidden"_s,
     u"complain"_s,
@@ -52,6 +54,8 @@ const QStringList kAllKeys = {
     u"complain_success"_s,
     u"complain_title"_s,
     u"contacts"_s,
+    u"content_management"_s,
+    u"copy"_s,
     u"cottage_village"_s,
     u"country"_s,
     u"created"_s,
@@ -109,6 +113,10 @@ const QStringList kAllKeys = {
     u"have_to_select_point"_s,
     u"height"_s,
     u"height_camera"_s,
+    u"hide_author"_s,
+    u"hide_way"_s,
+    u"hiding_about"_s,
+    u"hiding_complain_note"_s,
     u"home"_s,
     u"i_agree_with"_s,
     u"if_you_closed_payment_page"_s,
@@ -119,13 +127,16 @@ const QStringList kAllKeys = {
     u"ios_massage"_s,
     u"library"_s,
     u"license_agreement"_s,
+    u"link"_s,
     u"link_not_opened"_s,
     u"login"_s,
     u"login_required_for_cart"_s,
     u"logout"_s,
     u"map"_s,
     u"massage"_s,
+    u"menu"_s,
     u"mode"_s,
+    u"more"_s,
     u"morning"_s,
     u"multiSelection"_s,
     u"my_page"_s,
@@ -140,6 +151,7 @@ const QStringList kAllKeys = {
     u"noBookmarksMessageEnd"_s,
     u"no_data"_s,
     u"no_info"_s,
+    u"no_page_at"_s,
     u"no_select_on_map"_s,
     u"not_selected"_s,
     u"nothing_to_pay"_s,
@@ -167,6 +179,7 @@ const QStringList kAllKeys = {
     u"order_payment"_s,
     u"other"_s,
     u"page_cut"_s,
+    u"page_not_found"_s,
     u"pass"_s,
     u"pass_repeat"_s,
     u"passwords_not_match"_s,
@@ -188,6 +201,7 @@ const QStringList kAllKeys = {
     u"policy"_s,
     u"policy_title"_s,
     u"posts"_s,
+    u"preview"_s,
     u"price"_s,
     u"proceed_to_payment"_s,
     u"profile"_s,
@@ -232,6 +246,7 @@ const QStringList kAllKeys = {
     u"select_RAW"_s,
     u"select_datetime"_s,
     u"select_or_add_bookmark"_s,
+    u"select_or_add_project"_s,
     u"select_place"_s,
     u"select_preview"_s,
     u"select_resolution"_s,
@@ -239,6 +254,7 @@ const QStringList kAllKeys = {
     u"select_weather"_s,
     u"send"_s,
     u"server_slow"_s,
+    u"server_unavailable"_s,
     u"settings"_s,
     u"sexual"_s,
     u"share"_s,
@@ -326,11 +342,11 @@ class MessagesTest : public QObject {
     Q_OBJECT
 private slots:
     void tablesHoldExactlyTheKeys() {
-        QCOMPARE(kAllKeys.size(), 283);
+        QCOMPARE(kAllKeys.size(), 299);
         QCOMPARE(keysInFileOrder(u"messages_en.json"_s), kAllKeys);
         QStringList ru = kAllKeys;
         ru.removeAll(u"uerope"_s);
-        QCOMPARE(ru.size(), 282);
+        QCOMPARE(ru.size(), 298);
         QCOMPARE(keysInFileOrder(u"messages_ru.json"_s), ru);
         QCOMPARE(S::keys(), kAllKeys);
     }
@@ -351,20 +367,24 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("en all is Russian") << u"en"_s << u"all"_s << u"Всё"_s;
-        QTest::newRow("en share is Russian") << u"en"_s << u"share"_s << u"Поделиться"_s;
+        QTest::newRow("en all") << u"en"_s << u"all"_s << u"All"_s;
+        QTest::newRow("ru all") << u"ru"_s << u"all"_s << u"Всё"_s;
+        QTest::newRow("en share") << u"en"_s << u"share"_s << u"Share"_s;
+        QTest::newRow("ru share") << u"ru"_s << u"share"_s << u"Поделиться"_s;
         QTest::newRow("ru uerope falls back") << u"ru"_s << u"uerope"_s << u"Europe"_s;
         QTest::newRow("en uerope") << u"en"_s << u"uerope"_s << u"Europe"_s;
-        QTest::newRow("en tech_task Cyrillic Ie") << u"en"_s << u"tech_task"_s << u"\u0415echnical task"_s;
+        QTest::newRow("en tech_task with a Latin T") << u"en"_s << u"tech_task"_s << u"Technical task"_s;
         QTest::newRow("en and keeps blanks") << u"en"_s << u"and"_s << u" and "_s;
         QTest::newRow("ru and") << u"ru"_s << u"and"_s << u" и "_s;
-        QTest::newRow("en typo kept") << u"en"_s << u"o_error_login"_s << u"Invalid dogin/password"_s;
+        QTest::newRow("en login typo mended") << u"en"_s << u"o_error_login"_s << u"Invalid login/password"_s;
+        QTest::newRow("en camera height in cm") << u"en"_s << u"height_camera"_s << u"Height camera(cm)"_s;
+        QTest::newRow("ru camera height in см") << u"ru"_s << u"height_camera"_s << u"Высота камеры(см)"_s;
         QTest::newRow("ru home") << u"ru"_s << u"home"_s << u"Дом"_s;
         QTest::newRow("en_GB loads English") << u"en_GB"_s << u"home"_s << u"Home"_s;
         QTest::newRow("en-gb canonicalized") << u"en-gb"_s << u"cart"_s << u"Cart"_s;
         QTest::newRow("ru_RU loads Russian") << u"ru_RU"_s << u"cart"_s << u"Корзина"_s;
         QTest::newRow("de shows defaults") << u"de"_s << u"cart"_s << u"Cart"_s;
-        QTest::newRow("de keeps Russian-in-English") << u"de"_s << u"all"_s << u"Всё"_s;
+        QTest::newRow("de shows English all") << u"de"_s << u"all"_s << u"All"_s;
         QTest::newRow("line break kept")
             << u"en"_s << u"complain_about"_s
             << u"Select one of the items below. If you want to add, then in *Additional* describe your complaint in your own words. \nYour complaint will be reviewed within 24 hours"_s;
@@ -410,22 +430,32 @@ private slots:
         QCOMPARE(s->verificationDescription(u"email"_s), u"Enter the verification code sent to your email"_s);
     }
 
+    // Each locale reads its own table's case; a locale without a table the English one.
     void selects_data() {
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("choice");
         QTest::addColumn<QString>("expected");
-        const QJsonObject kinds = table(u"messages_en.json"_s).value(u"kuvExceptionType"_s).toObject();
-        for (auto it = kinds.begin(); it != kinds.end(); ++it)
-            QTest::newRow(qPrintable(it.key())) << it.key() << it.value().toString();
-        QTest::newRow("unknown choice is other") << u"noSuchKind"_s << kinds.value(u"other"_s).toString();
-        QTest::newRow("empty choice is other") << QString() << kinds.value(u"other"_s).toString();
+        for (const QString &locale : {u"en"_s, u"ru"_s, u"de"_s}) {
+            const QJsonObject kinds = table(locale == u"ru" ? u"messages_ru.json"_s : u"messages_en.json"_s)
+                                          .value(u"kuvExceptionType"_s)
+                                          .toObject();
+            for (auto it = kinds.begin(); it != kinds.end(); ++it)
+                QTest::addRow("%s %s", qPrintable(locale), qPrintable(it.key()))
+                    << locale << it.key() << it.value().toString();
+            QTest::addRow("%s unknown choice is other", qPrintable(locale))
+                << locale << u"noSuchKind"_s << kinds.value(u"other"_s).toString();
+            QTest::addRow("%s empty choice is other", qPrintable(locale))
+                << locale << QString() << kinds.value(u"other"_s).toString();
+        }
+        QTest::newRow("en is English") << u"en"_s << u"cancel"_s << u"The request was cancelled."_s;
+        QTest::newRow("ru is Russian") << u"ru"_s << u"cancel"_s << u"Отмена запроса."_s;
     }
     void selects() {
+        QFETCH(QString, locale);
         QFETCH(QString, choice);
         QFETCH(QString, expected);
-        for (const QString &locale : {u"en"_s, u"ru"_s, u"de"_s}) {
-            const S *s = S::load(locale);
-            QCOMPARE(s->kuvExceptionType(choice), expected);
-        }
+        const S *s = S::load(locale);
+        QCOMPARE(s->kuvExceptionType(choice), expected);
     }
 
     void serverSelectFallsBackToOther() {
@@ -434,6 +464,41 @@ private slots:
             table(u"messages_en.json"_s).value(u"standartServerExceptions"_s).toObject();
         QCOMPARE(s->standartServerExceptions(u"email_exist"_s), cases.value(u"email_exist"_s).toString());
         QCOMPARE(s->standartServerExceptions(u"404"_s), cases.value(u"other"_s).toString());
+    }
+
+    // The English table is English throughout: no text, no case of a select message and no
+    // function holds a Cyrillic letter (the Russian table keeps its own texts).
+    void englishTableHoldsNoCyrillic() {
+        static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+        const QJsonObject en = table(u"messages_en.json"_s);
+        QStringList found;
+        for (auto it = en.begin(); it != en.end(); ++it) {
+            if (it.value().isObject()) {
+                const QJsonObject cases = it.value().toObject();
+                for (auto c = cases.begin(); c != cases.end(); ++c) {
+                    if (c.value().toString().contains(cyrillic))
+                        found << it.key() + u'.' + c.key();
+                }
+            } else if (it.value().toString().contains(cyrillic)) {
+                found << it.key();
+            }
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(u", ")));
+    }
+
+    // Each select message has the same choices in both tables, so a word the server names
+    // is known in either language.
+    void selectChoicesMatchInBothTables() {
+        for (const QString &key : {u"kuvExceptionType"_s, u"standartServerExceptions"_s}) {
+            S::load(u"en"_s);
+            const QStringList en = S::selectChoices(key);
+            S::load(u"ru"_s);
+            QCOMPARE(S::selectChoices(key), en);
+            QVERIFY(en.contains(u"other"_s));
+        }
+        QVERIFY(S::selectChoices(u"standartServerExceptions"_s).contains(u"password_changed"_s));
+        QVERIFY(S::selectChoices(u"all"_s).isEmpty());
+        QVERIFY(S::selectChoices(u"noSuchKey"_s).isEmpty());
     }
 
     void initializeMessagesMatchesNames_data() {

@@ -96,7 +96,7 @@ private slots:
             ScriptedAnswer::json(200, QJsonObject{{u"log"_s, u""_s}, {u"info"_s, info}, {u"data"_s, true}}));
         HiddenDataPage *page = openPage(u"w/1&x"_s);
         QVERIFY(page);
-        QCOMPARE(page->findChild<QLabel *>(u"title"_s)->text(), u"Управление контентом"_s);
+        QCOMPARE(page->findChild<QLabel *>(u"title"_s)->text(), S::of(nullptr).content_management());
         QTest::mouseClick(author ? page->hideAuthorButton() : page->hideWayButton(), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return bodies(u"/api/way/hidden"_s).size() == 1; }));
         QCOMPARE(bodies(u"/api/way/hidden"_s).first(),

@@ -242,6 +242,55 @@ private slots:
         QCOMPARE(m_server.requests(u"/api/way/map/"_s).first().json()[u"user"_s].toString(), u"u&1/.. я"_s);
     }
 
+    // "-1" means "me" only to the one signed in: the own channel is shared under the
+    // account's id, asked once; no id, or a failed question, shares nothing and says so.
+    void ownChannelSharesTheRealId_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("shared"); // empty: nothing shared
+        QTest::addColumn<QString>("message");
+        QTest::newRow("text id") << u"text"_s << u"/user/profile?id=7f3c-42"_s << QString();
+        QTest::newRow("number id") << u"number"_s << u"/user/profile?id=42"_s << QString();
+        QTest::newRow("no id") << u"none"_s << QString() << u"Error"_s;
+        QTest::newRow("refused") << u"500"_s << QString()
+                                 << u"The server is not available right now. Please try again later."_s;
+    }
+    void ownChannelSharesTheRealId() {
+        QFETCH(QString, how);
+        QFETCH(QString, shared);
+        QFETCH(QString, message);
+        m_server.always(u"/api/user/profile"_s,
+                        ScriptedAnswer::json(200, profileAnswer(fullData(), 1, 1, 2)));
+        QJsonObject data{{u"name"_s, u"Anna Petrova"_s}};
+        if (how == u"text")
+            data.insert(u"id"_s, u"7f3c-42"_s);
+        else if (how == u"number")
+            data.insert(u"id"_s, 42);
+        if (how == u"500")
+            m_server.always(u"/api/user/my"_s,
+                            ScriptedAnswer::json(503, QJsonObject{{u"detail"_s, u"Bad gateway"_s}}));
+        else
+            m_server.always(u"/api/user/my"_s, ScriptedAnswer::json(200, QJsonObject{{u"data"_s, data}}));
+        start(u"/user/profile?id=-1"_s, {{u"token"_s, u"tok"_s}});
+        SelectProfile *page = current<SelectProfile>();
+        QVERIFY(page);
+        QVERIFY(waitUntil([&] { return page->state()->ways()->rowCount() == 2; }));
+        auto *share = page->findChild<QToolButton *>(u"shareButton"_s);
+        QTest::mouseClick(share, Qt::LeftButton);
+        if (shared.isEmpty()) {
+            QVERIFY(waitUntil([&] { return snack() == message; }));
+            QVERIFY(m_shared.isEmpty());
+            return;
+        }
+        QVERIFY(waitUntil([&] { return !m_shared.isEmpty(); }));
+        QVERIFY2(m_shared.first().endsWith(shared), qPrintable(m_shared.first()));
+        QVERIFY(!m_shared.first().contains(u"id=-1"_s));
+        // A second share asks nothing more.
+        QTest::mouseClick(share, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return m_shared.size() == 2; }));
+        QCOMPARE(m_shared.at(1), m_shared.at(0));
+        QCOMPARE(m_server.requests(u"/api/user/my"_s).size(), 1);
+    }
+
     void filterReplacesTheTiles() {
         m_server.always(u"/api/user/profile"_s,
                         ScriptedAnswer::json(200, profileAnswer(fullData(), 1, 1, 5)));

@@ -222,7 +222,7 @@ private slots:
 
         // The archive button is not there yet and says so.
         shownRows(module).at(0)->archiveButton()->click();
-        QVERIFY(m_app->snacked(u"In Development (3)"_s));
+        QVERIFY(m_app->snacked(u"In development (3)"_s));
     }
 
     // Rows are made for what is in view only; the list scrolls to its last project.

@@ -26,6 +26,28 @@ private slots:
         QCOMPARE(my->name(), QStringLiteral("Anna"));
     }
 
+    // The account's id, needed to share the own channel: a text, or a whole number
+    // written as text; anything else is no id and refuses nothing.
+    void readsOwnId_data() {
+        QTest::addColumn<QJsonValue>("id");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("text") << QJsonValue(QStringLiteral("7f3c-42")) << QStringLiteral("7f3c-42");
+        QTest::newRow("whole number") << QJsonValue(42) << QStringLiteral("42");
+        QTest::newRow("large number") << QJsonValue(double(1LL << 40)) << QStringLiteral("1099511627776");
+        QTest::newRow("fraction") << QJsonValue(4.5) << QString();
+        QTest::newRow("absent") << removed << QString();
+        QTest::newRow("null") << QJsonValue() << QString();
+        QTest::newRow("object") << QJsonValue(QJsonObject{}) << QString();
+    }
+    void readsOwnId() {
+        QFETCH(QJsonValue, id);
+        QFETCH(QString, expected);
+        const auto my = MyModel::fromJson(withValue(m_my, QStringLiteral("data.id"), id));
+        QVERIFY2(my, qUtf8Printable(my ? QString() : my.error().message()));
+        QCOMPARE(my->id(), expected);
+        QCOMPARE(my->name(), QStringLiteral("Anna"));
+    }
+
     void defaultsNameInCurrentLanguage_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QJsonValue>("name");

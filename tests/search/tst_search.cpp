@@ -401,7 +401,7 @@ private slots:
             << ScriptedAnswer::json(500, QJsonObject{{u"detail"_s, u"boom"_s}}) << u"{detail: boom}"_s;
         QTest::newRow("wrong shape") << ScriptedAnswer::json(200,
                                                              QJsonObject{{u"data"_s, 5}, {u"pages"_s, 2}})
-                                     << u"была вызвана неверным кодом статуса."_s;
+                                     << u"The server sent an answer that could not be read."_s;
     }
     void failuresKeepTheResults() {
         QFETCH(ScriptedAnswer, answer);

@@ -46,6 +46,9 @@ public:
         g_events << u"share "_s + text;
         co_return;
     }
+    void setTexts(const ShareSheetTexts &texts) override {
+        g_events << u"texts "_s + QStringList{texts.title, texts.copy, texts.mail, texts.close}.join(u'/');
+    }
 };
 } // namespace
 
@@ -90,6 +93,31 @@ private slots:
             },
             6000));
         QCOMPARE(shown, (QStringList{u"first"_s, u"second"_s, u"third"_s}));
+    }
+
+    // A failure keeps the theme's crimson; a success is drawn in green, never like a failure.
+    void snackBarKindsDrawApart() {
+        QWidget root;
+        root.resize(600, 400);
+        SnackBarHost host(&root);
+        scaffoldMessengerKey = &host;
+        root.show();
+        const ThemeData &t = KestroThemeData::darkThemeData();
+        QList<SnackKind> queued;
+        connect(&host, &SnackBarHost::queued, &host,
+                [&](const QString &, int, SnackKind kind) { queued << kind; });
+        for (const auto &[kind, colour] : {std::pair{SnackKind::Error, t.snackBarBackground},
+                                           std::pair{SnackKind::Success, t.snackBarSuccess}}) {
+            const QString text = kind == SnackKind::Error ? u"failed"_s : u"done"_s;
+            ShowSnackBar(text, 1, kind);
+            QVERIFY(waitUntil([&] { return host.currentText() == text; }, 4000));
+            QCOMPARE(host.currentKind(), kind);
+            // A point inside the rounded bar, left of the centred text.
+            const QImage picture = host.grab().toImage();
+            QCOMPARE(QColor(picture.pixel(30, picture.height() / 2)), colour);
+        }
+        QCOMPARE(queued, (QList<SnackKind>{SnackKind::Error, SnackKind::Success}));
+        QVERIFY(t.snackBarSuccess != t.snackBarBackground);
     }
 
     void snackBarBeforeTheRootWaitsForIt() {
@@ -247,8 +275,10 @@ private slots:
         QVERIFY(waitUntil([&] { return done; }));
         const QString link = u"https://example.test/way/get?id=42"_s;
         QCOMPARE(g_events.value(0), u"clipboard "_s + link);
-        QCOMPARE(g_events.value(1), u"snack Url is Copied in buffer"_s);
-        QCOMPARE(g_events.value(2), u"share "_s + link);
+        // The sheet gets its labels in the interface language before it opens.
+        QCOMPARE(g_events.value(1), u"texts Share/Copy/E-Mail/Close"_s);
+        QCOMPARE(g_events.value(2), u"snack Url is Copied in buffer"_s);
+        QCOMPARE(g_events.value(3), u"share "_s + link);
         QCOMPARE(Facilities::clipboard().text(), link);
         QVERIFY(waitUntil([&] { return host.currentText() == u"Url is Copied in buffer"; }));
     }

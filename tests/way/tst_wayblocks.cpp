@@ -135,7 +135,7 @@ private slots:
             m_app->router()->currentScreen());
         address->show();
         QCOMPARE(address->street(), u"Tverskaya St"_s);
-        QVERIFY(labelTexts(address).contains(u"Маршрут"_s));
+        QVERIFY(labelTexts(address).contains(u"Route"_s));
         address->mapButton()->click();
         QVERIFY(waitUntil([&] { return m_app->router()->depth() == 2; }));
         QCOMPARE(calls, QStringList{u"0 at depth 1"_s}); // before the map is shown

@@ -236,7 +236,7 @@ private slots:
         WayPage *page = open(WayTest::wayAnswer({}, data));
         QVERIFY(page);
         QCOMPARE(bool(page->findChild<QWidget *>(u"rawFilesBlock"_s)), raw);
-        QStringList titles{u"Еechnical task:"_s, u"Additionally:"_s};
+        QStringList titles{u"Technical task:"_s, u"Additionally:"_s};
         if (raw)
             titles << u"Comment (Only visible to you and your employees):"_s;
         QCOMPARE(textInfoTitles(page), titles);
@@ -293,7 +293,7 @@ private slots:
         QVERIFY(button);
         QCOMPARE(button->property("inProject").toBool(), false);
         button->click();
-        QVERIFY(waitUntil([&] { return m_app->snack() == u"Выбирете или добавьте проект"_s; }));
+        QVERIFY(waitUntil([&] { return m_app->snack() == u"Select or add a project"_s; }));
         QTest::qWait(100);
         QCOMPARE(m_server.requests(u"/api/project/way/append"_s).size(), 0);
         QCOMPARE(m_server.requests(u"/api/project/way/delete"_s).size(), 0);

@@ -116,7 +116,7 @@ void Login::submit() {
 void Login::updateButton() {
     switch (m_bloc->state().kind()) {
     case ApiState::Kind::Await:
-        m_action->setText(QStringLiteral("Ожидание..."));
+        m_action->setText(S::of(this).waiting());
         m_action->setVisible(true);
         break;
     case ApiState::Kind::LoginSuccessful:

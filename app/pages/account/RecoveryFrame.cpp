@@ -1,5 +1,7 @@
 #include "RecoveryFrame.h"
 
+#include "generated/S.h"
+
 #include "AccountForm.h"
 #include "main/Screen.h"
 #include "theme/AppBar.h"

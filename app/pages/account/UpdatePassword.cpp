@@ -4,7 +4,7 @@
 #include "RecoveryFrame.h"
 #include "api/ApiPostBloc.h"
 #include "api/ApiTransport.h"
-#include "api/JsonDisplay.h"
+#include "api/ExceptionText.h"
 #include "api/endpoints/User.h"
 #include "controls/PassInputFieldContainer.h"
 #include "controls/SimpleButton.h"
@@ -111,9 +111,11 @@ void UpdatePassword::onState(const ApiState &state) {
     if (const auto *ok = state.get<ApiSuccessfulState>()) {
         // The answer is the user's only word on what happened; an echo of what was sent
         // stays masked.
-        const QString text = ApiTransport::redact(jsonDisplay(ok->json), {m_token, pass(), repeat()});
-        ShowSnackBar(text, 4);
-        if (ok->json.value(QStringLiteral("data")) == QJsonValue(true)) {
+        const QString text =
+            ApiTransport::redact(ExceptionText::answerText(ok->json), {m_token, pass(), repeat()});
+        const bool changed = ok->json.value(QStringLiteral("data")) == QJsonValue(true);
+        ShowSnackBar(text, 4, changed ? SnackKind::Success : SnackKind::Error);
+        if (changed) {
             // After the current frame, like every navigation that follows a state change.
             QTimer::singleShot(0, this, [this] {
                 Router *router = Router::instance();

@@ -1,6 +1,7 @@
 #include "ErrorPage.h"
 
 #include "controls/SimpleButton.h"
+#include "generated/S.h"
 #include "main/Router.h"
 #include "main/Routes.h"
 #include "theme/Icons.h"
@@ -17,17 +18,17 @@ ErrorPage::ErrorPage(const QString &location, QWidget *parent)
     auto *icon = new QLabel;
     icon->setPixmap(Icons::pixmap(QStringLiteral("error_outline"), t.error, 64, devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
-    auto *title = new QLabel(QStringLiteral("Page Not Found"));
+    auto *title = new QLabel(S::of(this).page_not_found());
     title->setFont(t.font(TextStyle::HeadlineLarge));
     title->setAlignment(Qt::AlignCenter);
-    auto *detail = new QLabel(QStringLiteral("No page at %1").arg(location));
+    auto *detail = new QLabel(S::of(this).no_page_at(location));
     detail->setObjectName(QStringLiteral("errorDetail"));
     detail->setFont(t.font(TextStyle::BodyMedium));
     detail->setStyleSheet(QStringLiteral("color: #9e9e9e;"));
     detail->setAlignment(Qt::AlignCenter);
     detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto *home = new SimpleButton(
-        QStringLiteral("Home"),
+        S::of(this).home(),
         [] {
             if (Router *r = Router::instance())
                 r->go(Locations::home());

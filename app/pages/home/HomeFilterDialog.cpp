@@ -45,7 +45,7 @@ HomeFilterDialog::HomeFilterDialog(int filterType, const QString &forPay, std::f
     // The toggle: three joined segments, the chosen one filled green.
     auto *toggle = new QHBoxLayout;
     toggle->setSpacing(0);
-    const QStringList texts = {s.all(), QStringLiteral("preview"), forPay};
+    const QStringList texts = {s.all(), s.preview(), forPay};
     for (int i = 0; i < texts.size(); ++i) {
         auto *button = new QPushButton(texts[i], this);
         button->setObjectName(QStringLiteral("position%1").arg(i));

@@ -3,6 +3,7 @@
 #include "GlassWidget.h"
 #include "LorvanListModel.h"
 #include "classes/ImageCache.h"
+#include "generated/S.h"
 #include "theme/KestroThemeData.h"
 
 #include <QAbstractItemView>
@@ -12,7 +13,6 @@
 namespace {
 
 constexpr qreal kPanelHeight = 36; // one line of text and the panel's 10 of spacing
-const QString kLibraryText = QStringLiteral("В библиотеке");
 
 QString tagName(const std::optional<Tag> &tag, const QString &suffix = {}) {
     return tag ? tag->name() + suffix : QStringLiteral("-");
@@ -50,7 +50,21 @@ PostButton::PostButton(QAbstractItemView *view, ImageCache *cache)
 
 QStringList PostButton::tagTexts(const ShortLorvanModel &way) {
     return {tagName(way.typeContent()), tagName(way.framerate()), tagName(way.resolution()),
-            tagName(way.height(), QStringLiteral("cm"))};
+            tagName(way.height(), S::of(nullptr).cm())};
+}
+
+QString PostButton::libraryText() {
+    return S::of(nullptr).in_library();
+}
+
+QStringList PostButton::paintedTexts(const ShortLorvanModel &way) const {
+    QStringList texts = tagTexts(way);
+    texts << way.street() << way.time();
+    if (m_saleBadge && showsSaleBadge(way))
+        texts << QStringLiteral("₽");
+    if (showsLibraryBadge(way))
+        texts << libraryText();
+    return texts;
 }
 
 bool PostButton::showsSaleBadge(const ShortLorvanModel &way) {
@@ -158,13 +172,14 @@ void PostButton::paintTile(QPainter *p, const QRectF &rect, const ShortLorvanMod
     if (showsLibraryBadge(way)) {
         QFont f = theme.font(TextStyle::TitleSmall);
         p->setFont(f);
-        const qreal w = p->fontMetrics().horizontalAdvance(kLibraryText) + 28;
+        const QString library = libraryText();
+        const qreal w = p->fontMetrics().horizontalAdvance(library) + 28;
         const QRectF badge(rect.center().x() - w / 2, bottom.top() - 8 - 30, w, 30);
         p->setPen(Qt::NoPen);
         p->setBrush(theme.secondary);
         p->drawRoundedRect(badge, 15, 15);
         p->setPen(Qt::white);
-        p->drawText(badge, Qt::AlignCenter, kLibraryText);
+        p->drawText(badge, Qt::AlignCenter, library);
     }
     if (focused || hovered) {
         p->setBrush(Qt::NoBrush);

@@ -34,6 +34,10 @@ public:
     void setSaleBadgeShown(bool shown) { m_saleBadge = shown; }
     bool saleBadgeShown() const { return m_saleBadge; }
     static bool showsLibraryBadge(const ShortLorvanModel &way);
+    // The badge of a bought way, in the current language.
+    static QString libraryText();
+    // Every text a tile paints for way, in the order painted.
+    QStringList paintedTexts(const ShortLorvanModel &way) const;
 
     // Paints one tile into rect; poster and its blurred form may be null.
     void paintTile(QPainter *painter, const QRectF &rect, const ShortLorvanModel &way, const QImage &poster,

@@ -1,5 +1,6 @@
 #include "IndexNavigation.h"
 
+#include "generated/S.h"
 #include "theme/Icons.h"
 #include "theme/KestroThemeData.h"
 
@@ -19,7 +20,7 @@ public:
         : QWidget(parent) {
         const ThemeData &t = KestroThemeData::darkThemeData();
         setFixedHeight(56);
-        auto *label = new QLabel(QStringLiteral("Menu"));
+        auto *label = new QLabel;
         label->setObjectName(QStringLiteral("menuTitle"));
         label->setFont(t.font(TextStyle::TitleMedium));
         auto *icon = new QLabel;
@@ -94,6 +95,8 @@ IndexNavigation::IndexNavigation(Shape shape, const QList<Destination> &destinat
 }
 
 void IndexNavigation::setLabels(const QStringList &labels) {
+    if (auto *title = findChild<QLabel *>(QStringLiteral("menuTitle")))
+        title->setText(S::of(this).menu());
     for (int i = 0; i < m_destinations.size() && i < labels.size(); ++i) {
         m_destinations[i]->setText(labels[i]);
         m_destinations[i]->setAccessibleName(labels[i]);

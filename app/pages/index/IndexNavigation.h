@@ -27,6 +27,7 @@ public:
     IndexNavigation(Shape shape, const QList<Destination> &destinations, QWidget *parent = nullptr);
 
     Shape shape() const { return m_shape; }
+    // The destinations' labels; the rail's "Menu" heading follows the current language.
     void setLabels(const QStringList &labels);
     void setSelected(int index);
     void setTrailingVisible(bool visible);

@@ -23,15 +23,15 @@ HiddenDataPage::HiddenDataPage(const QString &wayId, const QString &authorId, bo
     , m_state(new HiddenDataPageState(wayId, authorId, this))
     , m_bar(new AppBar(this))
     , m_hideWay(new SimpleButton(
-          QStringLiteral("Не показывать данный проезд"), [this] { m_state->hideWay(); }, 340, 45, 20))
+          QString(), [this] { m_state->hideWay(); }, 340, 45, 20))
     , m_hideAuthor(new SimpleButton(
-          QStringLiteral("Не показывать проезды данного пользователя"), [this] { m_state->hideAuthor(); },
-          340, 45, 20))
+          QString(), [this] { m_state->hideAuthor(); }, 340, 45, 20))
+    , m_title(textLabel(QString(), TextStyle::TitleSmall))
+    , m_note(textLabel(QString(), TextStyle::BodySmall))
     , m_complain(new SimpleButton(
           QString(), [this] { openComplaint(); }, 200, 45, 20)) {
     setObjectName(QStringLiteral("HiddenDataPage"));
     setAutoFillBackground(true);
-    m_bar->setTitle(QStringLiteral("Управление контентом"));
     m_hideWay->setObjectName(QStringLiteral("hideWay"));
     m_hideAuthor->setObjectName(QStringLiteral("hideAuthor"));
     m_complain->setObjectName(QStringLiteral("openComplaint"));
@@ -42,15 +42,10 @@ HiddenDataPage::HiddenDataPage(const QString &wayId, const QString &authorId, bo
     auto *col = new QVBoxLayout(column);
     col->setContentsMargins(0, 20, 0, 0);
     col->setSpacing(12);
-    QLabel *title =
-        textLabel(QStringLiteral("Здесь вы можете спрятать проезд или все проезды данного пользователя"),
-                  TextStyle::TitleSmall);
-    title->setWordWrap(true);
-    col->addWidget(title);
-    QLabel *note = textLabel(QStringLiteral("Также вы можете пожаловаться на контент и пользователя"),
-                             TextStyle::BodySmall);
-    note->setWordWrap(true);
-    col->addWidget(note);
+    m_title->setWordWrap(true);
+    col->addWidget(m_title);
+    m_note->setWordWrap(true);
+    col->addWidget(m_note);
     col->addWidget(m_hideWay, 0, Qt::AlignHCenter);
     col->addWidget(m_hideAuthor, 0, Qt::AlignHCenter);
     if (ownWay) {
@@ -85,8 +80,16 @@ HiddenDataPage::HiddenDataPage(const QString &wayId, const QString &authorId, bo
 }
 
 void HiddenDataPage::rebuild() {
-    m_complain->setText(S::of(this).complain());
-    m_complain->update();
+    const S &s = S::of(this);
+    m_bar->setTitle(s.content_management());
+    m_title->setText(s.hiding_about());
+    m_note->setText(s.hiding_complain_note());
+    for (const auto &[button, text] :
+         {std::pair{m_hideWay, s.hide_way()}, std::pair{m_hideAuthor, s.hide_author()},
+          std::pair{m_complain, s.complain()}}) {
+        button->setText(text);
+        button->update();
+    }
 }
 
 // While a hiding request runs, both hiding buttons rest.

@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 
 class AppBar;
+class QLabel;
 class HiddenDataPageState;
 class SimpleButton;
 
@@ -35,6 +36,8 @@ private:
     AppBar *m_bar;
     SimpleButton *m_hideWay;
     SimpleButton *m_hideAuthor;
+    QLabel *m_title;
+    QLabel *m_note;
     SimpleButton *m_complain;
 };
 

@@ -24,6 +24,9 @@ public:
 
     QString id() const { return m_id; }
     bool isOwn() const { return m_id == u"-1"; }
+    // The own account's real id once the server told it (for sharing the own channel).
+    QString ownId() const { return m_ownId; }
+    void setOwnId(const QString &id) { m_ownId = id; }
     int page() const { return m_page; }
     int maxPage() const { return m_maxPage; }
     bool bMore() const { return m_bMore; }
@@ -58,6 +61,7 @@ private:
     void onHidden(const QString &wayId, bool byAuthor, const QString &authorId);
 
     QString m_id;
+    QString m_ownId;
     int m_page = 1;
     int m_maxPage = 1;
     int m_shownPages = 0;

@@ -2,6 +2,7 @@
 
 #include "ListLorvansInBookmarkState.h"
 #include "classes/ShareLink.h"
+#include "generated/S.h"
 #include "main/Router.h"
 #include "main/Routes.h"
 #include "pages/common/CentredColumn.h"
@@ -26,8 +27,8 @@ ListLorvansInBookmark::ListLorvansInBookmark(const QString &projectId, QWidget *
     : Screen(parent)
     , m_state(new ListLorvansInBookmarkState(projectId, this))
     , m_bar(new AppBar(this))
-    , m_share(AppBar::iconButton(QStringLiteral("share"), QStringLiteral("shareProject"),
-                                 QStringLiteral("Share")))
+    , m_share(
+          AppBar::iconButton(QStringLiteral("share"), QStringLiteral("shareProject"), S::of(nullptr).share()))
     , m_bodyLayout(new QVBoxLayout) {
     setObjectName(QStringLiteral("ListLorvansInBookmark"));
     setAutoFillBackground(true);
@@ -50,6 +51,7 @@ ListLorvansInBookmark::ListLorvansInBookmark(const QString &projectId, QWidget *
 }
 
 void ListLorvansInBookmark::rebuild() {
+    m_share->setToolTip(S::of(this).share());
     placeTitle();
 }
 

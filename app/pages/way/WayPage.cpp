@@ -39,9 +39,9 @@ WayPage::WayPage(const QString &wayId, QWidget *parent)
     : Screen(parent)
     , m_state(new WayPageState(wayId, this, this))
     , m_bar(new AppBar(this))
-    , m_edit(AppBar::iconButton(QStringLiteral("edit"), QStringLiteral("editButton"), QStringLiteral("Edit")))
+    , m_edit(AppBar::iconButton(QStringLiteral("edit"), QStringLiteral("editButton"), S::of(nullptr).edit()))
     , m_cart(AppBar::iconButton(QStringLiteral("shopping_cart"), QStringLiteral("cartButton"),
-                                QStringLiteral("Cart")))
+                                S::of(nullptr).cart()))
     , m_badge(new QLabel(m_cart))
     // The page's own wheel events (over a spinner, say) keep a gesture going while the
     // content is rebuilt, so one pull reloads once however long the wheel turns.
@@ -98,7 +98,11 @@ const std::optional<LorVanPageModel> &WayPage::model() const {
 }
 
 void WayPage::rebuild() {
-    m_bar->setTitle(S::of(this).name_lorvan());
+    const S &s = S::of(this);
+    m_bar->setTitle(s.name_lorvan());
+    m_back->setToolTip(s.back());
+    m_edit->setToolTip(s.edit());
+    m_cart->setToolTip(s.cart());
     if (model())
         setBody(buildContent());
 }

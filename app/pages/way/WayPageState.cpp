@@ -2,7 +2,7 @@
 
 #include "WayPlayerController.h"
 #include "api/ApiPostBloc.h"
-#include "api/JsonDisplay.h"
+#include "api/ExceptionText.h"
 #include "api/endpoints/Projects.h"
 #include "api/endpoints/Shop.h"
 #include "api/endpoints/Ways.h"
@@ -65,7 +65,7 @@ QCoro::Task<> WayPageState::toggleProject() {
     if (!self)
         co_return;
     if (!projectId) {
-        ShowSnackBar(QStringLiteral("Выбирете или добавьте проект"), 3, SnackKind::Info);
+        ShowSnackBar(S::of(nullptr).select_or_add_project(), 3, SnackKind::Info);
         co_return;
     }
     m_projectBloc->add(m_bAppend ? Endpoints::Projects::deleteWay(*projectId, m_wayId)
@@ -132,7 +132,7 @@ void WayPageState::onProjectState(const ApiState &state) {
     if (const auto *ok = state.get<ApiSuccessfulState>()) {
         const auto answer = AppendLorVanInProject::fromJson(ok->json);
         if (!answer) {
-            ShowSnackBar(jsonDisplay(ok->json), 4);
+            ShowSnackBar(ExceptionText::answerText(ok->json), 4);
         } else {
             m_bAppend = answer->bAppend();
             if (answer->data()) {
@@ -140,7 +140,7 @@ void WayPageState::onProjectState(const ApiState &state) {
                 const QString message = m_bAppend ? s.add_in_bookmark() : s.remove_from_bookmark();
                 ShowSnackBar(message + QStringLiteral(" \"") + answer->info() + u'"', 3, SnackKind::Success);
             } else {
-                ShowSnackBar(jsonDisplay(ok->json), 3);
+                ShowSnackBar(ExceptionText::answerText(ok->json), 3);
             }
         }
     } else if (const auto *error = state.get<ApiErrorState>()) {

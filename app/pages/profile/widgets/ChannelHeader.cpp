@@ -1,6 +1,9 @@
 #include "ChannelHeader.h"
 
+#include "api/ApiGetBloc.h"
+#include "api/endpoints/User.h"
 #include "classes/ShareLink.h"
+#include "common/Log.h"
 #include "facilities/Facilities.h"
 #include "facilities/UrlLauncher.h"
 #include "generated/S.h"
@@ -9,11 +12,13 @@
 #include "pages/home/ChannelFilterButton.h"
 #include "pages/map/MapModule.h"
 #include "pages/profile/SelectProfileState.h"
+#include "records/MyModel.h"
 #include "theme/AppBar.h"
 #include "theme/KestroThemeData.h"
 #include "theme/SnackBar.h"
 
 #include <QButtonGroup>
+#include <QCoro/QCoroSignal>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -132,8 +137,9 @@ ChannelHeader::ChannelHeader(SelectProfileState *state, QWidget *parent)
 void ChannelHeader::refresh() {
     const S &s = S::of(this);
     static_cast<GradientName *>(m_name)->setText(m_state->publicName());
-    m_about->setText(m_state->about() + QStringLiteral("\n\n E-Mail: ") + m_state->email() +
-                     QStringLiteral("\n Link: ") + m_state->site());
+    m_about->setText(m_state->about() + QStringLiteral("\n\n ") + s.email() + QStringLiteral(": ") +
+                     m_state->email() + QStringLiteral("\n ") + s.link() + QStringLiteral(": ") +
+                     m_state->site());
     // Without a value the button is drawn faded and does nothing.
     m_email->setEnabled(!m_state->email().isEmpty());
     m_site->setEnabled(!m_state->site().isEmpty());
@@ -141,6 +147,7 @@ void ChannelHeader::refresh() {
     m_site->setToolTip(m_state->site());
     m_share->setToolTip(s.share());
     m_filters.at(0)->setText(s.all());
+    m_filters.at(1)->setText(s.preview());
     m_filters.at(2)->setText(m_state->forPay());
     // Buttons in the order of the types -1, 0, 1.
     if (ChannelFilterButton *chosen = m_filters.value(m_state->selectData() + 1))
@@ -194,5 +201,47 @@ QCoro::Task<> ChannelHeader::openSite() {
 }
 
 QCoro::Task<> ChannelHeader::share() {
-    co_await ShareLink(Locations::profile(m_state->id()));
+    if (m_sharing)
+        co_return;
+    QPointer<ChannelHeader> self(this);
+    QString id = m_state->id();
+    if (m_state->isOwn()) {
+        m_sharing = true;
+        const std::optional<QString> own = co_await ownId();
+        if (!self)
+            co_return;
+        m_sharing = false;
+        if (!own)
+            co_return;
+        id = *own;
+    }
+    co_await ShareLink(Locations::profile(id));
+}
+
+QCoro::Task<std::optional<QString>> ChannelHeader::ownId() {
+    if (!m_state->ownId().isEmpty())
+        co_return m_state->ownId();
+    QPointer<ChannelHeader> self(this);
+    auto *bloc = new ApiGetBloc(this);
+    bloc->add(Endpoints::User::my());
+    ApiState state = bloc->state();
+    while (!state.is<ApiSuccessfulState>() && !state.is<ApiErrorState>()) {
+        state = co_await qCoro(bloc, &ApiBloc::stateChanged);
+        if (!self)
+            co_return std::nullopt;
+    }
+    bloc->deleteLater();
+    if (const auto *error = state.get<ApiErrorState>()) {
+        ShowSnackBar(error->message, 4);
+        co_return std::nullopt;
+    }
+    const auto my = MyModel::fromJson(state.get<ApiSuccessfulState>()->json);
+    if (!my || my->id().isEmpty()) {
+        // Sharing "-1" would open the receiver's own channel, not this one.
+        qCWarning(lcAccount, "own id not in the answer: %s", my ? "no id" : qPrintable(my.error().message()));
+        ShowSnackBar(S::of(this).error(), 3);
+        co_return std::nullopt;
+    }
+    m_state->setOwnId(my->id());
+    co_return my->id();
 }

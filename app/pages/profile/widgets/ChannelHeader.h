@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 #include <QUrl>
 #include <QWidget>
+#include <optional>
 
 class ChannelFilterButton;
 class QLabel;
@@ -30,9 +31,13 @@ public:
 
     QCoro::Task<> openEmail();
     QCoro::Task<> openSite();
+    // Shares the channel's link; the own channel ("-1" means "me" only to the one signed in)
+    // is shared under the account's real id, asked from the server once.
     QCoro::Task<> share();
 
 private:
+    QCoro::Task<std::optional<QString>> ownId();
+
     SelectProfileState *m_state;
     QWidget *m_name;
     QLabel *m_about;
@@ -41,4 +46,5 @@ private:
     QToolButton *m_site;
     QToolButton *m_share;
     QList<ChannelFilterButton *> m_filters;
+    bool m_sharing = false;
 };

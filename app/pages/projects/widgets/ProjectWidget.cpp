@@ -1,6 +1,7 @@
 #include "ProjectWidget.h"
 
 #include "TextButton.h"
+#include "generated/S.h"
 #include "theme/AppBar.h"
 #include "theme/KestroThemeData.h"
 #include "theme/SnackBar.h"
@@ -40,7 +41,7 @@ ProjectWidget::ProjectWidget(const QString &uuid, const QString &title, bool bSe
     connect(m_select, &QToolButton::clicked, this, [this] { emit selectClicked(m_uuid); });
     connect(m_title, &QAbstractButton::clicked, this, [this] { emit openClicked(m_uuid); });
     connect(m_archive, &QToolButton::clicked, this,
-            [] { ShowSnackBar(QStringLiteral("In Development"), 3, SnackKind::Info); });
+            [] { ShowSnackBar(S::of(nullptr).in_dev(), 3, SnackKind::Info); });
 }
 
 void ProjectWidget::paintEvent(QPaintEvent *) {

@@ -1,5 +1,6 @@
 #include "AddressWidget.h"
 
+#include "generated/S.h"
 #include "main/Router.h"
 #include "pages/map/MapModule.h"
 #include "theme/Icons.h"
@@ -25,7 +26,7 @@ AddressWidget::AddressWidget(const QString &street, const QString &place, std::f
                        "QToolButton#mapButton:hover { background: #4CAF50; }"
                        "QToolButton#mapButton:pressed { background: #2E7D32; }"));
     const ThemeData &t = KestroThemeData::darkThemeData();
-    auto *title = new QLabel(QStringLiteral("Маршрут"));
+    auto *title = new QLabel(S::of(this).route());
     title->setFont(t.font(TextStyle::TitleSmall));
     m_street->setObjectName(QStringLiteral("street"));
     m_street->setFont(t.font(TextStyle::BodyMedium));
@@ -37,7 +38,7 @@ AddressWidget::AddressWidget(const QString &street, const QString &place, std::f
     m_mapButton->setIconSize(QSize(40, 40));
     m_mapButton->setFixedSize(64, 64);
     m_mapButton->setCursor(Qt::PointingHandCursor);
-    m_mapButton->setToolTip(QStringLiteral("Map"));
+    m_mapButton->setToolTip(S::of(this).map());
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);

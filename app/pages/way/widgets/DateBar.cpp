@@ -1,6 +1,7 @@
 #include "DateBar.h"
 
 #include "CellWidget.h"
+#include "generated/S.h"
 #include "pages/common/Labels.h"
 #include "theme/AppBar.h"
 #include "theme/Spinner.h"
@@ -35,15 +36,15 @@ DateBar::DateBar(const QString &date, bool withMenu, QWidget *parent)
     dateLabel->setAlignment(Qt::AlignCenter);
     bar->addWidget(dateLabel, 1);
     if (withMenu) {
-        auto *menu = barButton(QStringLiteral("menuButton"), QStringLiteral("more_vert"),
-                               QStringLiteral("More"), this);
+        auto *menu =
+            barButton(QStringLiteral("menuButton"), QStringLiteral("more_vert"), S::of(this).more(), this);
         connect(menu, &QToolButton::clicked, this, &DateBar::menuClicked);
         bar->addWidget(menu);
     } else {
         bar->addSpacing(40);
     }
     auto *share =
-        barButton(QStringLiteral("shareButton"), QStringLiteral("share"), QStringLiteral("Share"), this);
+        barButton(QStringLiteral("shareButton"), QStringLiteral("share"), S::of(this).share(), this);
     connect(share, &QToolButton::clicked, this, &DateBar::shareClicked);
     bar->addWidget(share);
 }
@@ -53,9 +54,8 @@ void DateBar::setProject(bool waiting, bool inProject) {
         fillCell(m_projectCell, new Spinner(nullptr, 24), Qt::AlignCenter);
         return;
     }
-    auto *button =
-        AppBar::iconButton(inProject ? QStringLiteral("bookmark") : QStringLiteral("bookmark_add"),
-                           QStringLiteral("projectButton"), QStringLiteral("Project"), 24, nullptr);
+    auto *button = AppBar::iconButton(inProject ? QStringLiteral("bookmark") : QStringLiteral("bookmark_add"),
+                                      QStringLiteral("projectButton"), S::of(this).projects(), 24, nullptr);
     button->setProperty("inProject", inProject);
     connect(button, &QToolButton::clicked, this, &DateBar::projectClicked);
     fillCell(m_projectCell, button, Qt::AlignCenter);

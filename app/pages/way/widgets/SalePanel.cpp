@@ -104,7 +104,7 @@ void SalePanel::setCart(Cart cart) {
         control = new Spinner(nullptr, 24);
         break;
     case Cart::Purchased:
-        control = textLabel(QStringLiteral("В библиотеке"), TextStyle::BodyMedium);
+        control = textLabel(s.in_library(), TextStyle::BodyMedium);
         break;
     case Cart::InCart:
         control = new SimpleButtonBorder(

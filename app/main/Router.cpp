@@ -1,6 +1,7 @@
 #include "Router.h"
 
 #include "ErrorHandler.h"
+#include "generated/S.h"
 #include "main/Screen.h"
 #include "pages/common/ErrorPage.h"
 #include "theme/AppBar.h"
@@ -141,7 +142,7 @@ void Router::placeOnTop(Entry *entry) {
             } else if (!screen || !screen->hasOwnClose()) {
                 QToolButton *arrow =
                     AppBar::iconButton(QStringLiteral("arrow_back"), QStringLiteral("backButton"),
-                                       QStringLiteral("Back"), 25, entry->screen);
+                                       S::of(entry->screen).back(), 25, entry->screen);
                 arrow->move(8, 8);
                 arrow->show();
                 arrow->raise();

@@ -2,6 +2,7 @@
 
 #include "Icons.h"
 #include "KestroThemeData.h"
+#include "generated/S.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -44,8 +45,8 @@ void AppBar::setBackVisible(bool visible) {
     if (!m_back && !visible)
         return;
     if (!m_back) {
-        m_back = iconButton(QStringLiteral("arrow_back"), QStringLiteral("backButton"),
-                            QStringLiteral("Back"), 25, this);
+        m_back = iconButton(QStringLiteral("arrow_back"), QStringLiteral("backButton"), S::of(this).back(),
+                            25, this);
         m_leading->addWidget(m_back);
         connect(m_back, &QToolButton::clicked, this, &AppBar::backClicked);
     }

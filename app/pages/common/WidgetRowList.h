@@ -5,14 +5,13 @@
 // index; when the model changes, the rows in view are made again. The rows stand in a
 // column at most maxRowWidth wide, centred.
 
+#include <QAbstractItemModel>
 #include <QAbstractScrollArea>
 #include <QMargins>
 #include <QPointer>
 
 #include <functional>
 #include <map>
-
-class QAbstractItemModel;
 
 class WidgetRowList : public QAbstractScrollArea {
     Q_OBJECT

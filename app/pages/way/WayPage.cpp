@@ -100,7 +100,6 @@ const std::optional<LorVanPageModel> &WayPage::model() const {
 void WayPage::rebuild() {
     const S &s = S::of(this);
     m_bar->setTitle(s.name_lorvan());
-    m_back->setToolTip(s.back());
     m_edit->setToolTip(s.edit());
     m_cart->setToolTip(s.cart());
     if (model())

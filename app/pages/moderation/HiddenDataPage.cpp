@@ -49,7 +49,7 @@ HiddenDataPage::HiddenDataPage(const QString &wayId, const QString &authorId, bo
     col->addWidget(m_hideWay, 0, Qt::AlignHCenter);
     col->addWidget(m_hideAuthor, 0, Qt::AlignHCenter);
     if (ownWay) {
-        title->hide();
+        m_title->hide();
         m_hideWay->hide();
         m_hideAuthor->hide();
     }

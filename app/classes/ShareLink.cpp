@@ -13,7 +13,8 @@
 QCoro::Task<> ShareLink(QString path) {
     const QString link = Urls::SHARE_URL() + path;
     co_await Facilities::clipboard().setText(link);
-    ShowSnackBar(S::of(nullptr).url_copied(), 3, SnackKind::Success);
+    const S &s = S::of(nullptr);
+    ShowSnackBar(s.url_copied(), 3, SnackKind::Success);
     // The message is up before the share sheet covers the window.
     co_await snackBarsDelivered();
     Facilities::shareSheet().setTexts({s.share(), s.copy(), s.email(), s.close()});

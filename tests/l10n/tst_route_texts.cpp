@@ -369,7 +369,7 @@ class RouteTextsTest : public QObject {
         push(new ComplainPage(m_wayId), u"ComplainPage"_s);
         push(new InfoPage, u"InfoPage"_s);
         push(new MapModule(u"55.75,37.61"_s), u"MapModule"_s);
-        push(new SearchModule(u"Moscow"_s, SearchModule::Place::Pushed), u"SearchModule"_s);
+        push(new SearchModule(u"Moscow"_s), u"SearchModule"_s);
         push(new ForgotPassword, u"ForgotPassword"_s);
         push(new UpdatePassword(u"token"_s), u"UpdatePassword"_s);
         if (signedIn) {

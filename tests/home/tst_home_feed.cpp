@@ -515,7 +515,7 @@ private slots:
         QCOMPARE(feed->state()->drivers()->at(23).uuid(), u"a-w-24"_s);
         QVERIFY(waitUntil([&] {
             return m_root->snackBarHost()->currentText() ==
-                   u"The list was not reloaded: {detail: Bad gateway}"_s;
+                   u"The list was not reloaded: The server is not available right now. Please try again later."_s;
         }));
         // Paging goes on from what is shown: page 3 next, not page 2 again.
         m_scripted.enqueue(u"/api/way/all"_s, ScriptedAnswer::json(200, namedPage(u"a-"_s, 25, 12, 3)));

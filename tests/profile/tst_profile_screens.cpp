@@ -319,6 +319,9 @@ private slots:
         // A second click on the chosen one keeps it chosen; the language change keeps it too.
         QTest::mouseClick(page->findChild<QAbstractButton *>(u"filter1"_s), Qt::LeftButton);
         QCOMPARE(chosen(), QStringList{u"filter1"_s});
+        // That click asks for the list again: its answer lands here, not in the next test.
+        QVERIFY(waitUntil(
+            [&] { return channelQueries().size() == 3 && page->state()->ways()->rowCount() == 5; }));
         page->rebuild();
         QCOMPARE(chosen(), QStringList{u"filter1"_s});
     }
@@ -338,8 +341,9 @@ private slots:
         QVERIFY(waitUntil([&] { return page->state()->ways()->rowCount() == 5; }));
         QTest::keyClick(page, Qt::Key_F5);
         QVERIFY(waitUntil([&] { return channelQueries().size() == 2; }));
-        QVERIFY(waitUntil(
-            [&] { return snack() == S::of(nullptr).reload_failed() + u": {detail: Bad gateway}"_s; }));
+        QVERIFY(waitUntil([&] {
+            return snack() == S::of(nullptr).reload_failed() + u": "_s + S::of(nullptr).server_unavailable();
+        }));
         QCOMPARE(page->state()->ways()->rowCount(), 5);
         QTest::keyClick(page, Qt::Key_F5);
         QVERIFY(waitUntil([&] { return page->state()->ways()->rowCount() == 3; }));

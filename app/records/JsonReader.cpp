@@ -223,3 +223,14 @@ QStringList JsonReader::optionalTexts(QLatin1StringView key) {
     }
     return out;
 }
+
+qsizetype JsonReader::keepFirst(QJsonObject &object, QLatin1StringView key, qsizetype max) {
+    const QJsonArray all = object.value(key).toArray();
+    if (all.size() <= max)
+        return all.size();
+    QJsonArray kept;
+    for (qsizetype i = 0; i < max; ++i)
+        kept.append(all.at(i));
+    object.insert(key, kept);
+    return all.size();
+}

@@ -22,6 +22,10 @@ public:
     explicit JsonReader(const QJsonObject &object)
         : m_object(object) {}
 
+    // Cuts the list under key to its first max items, so an answer of any length costs at
+    // most what a screen keeps; returns how many items the list held before.
+    static qsizetype keepFirst(QJsonObject &object, QLatin1StringView key, qsizetype max);
+
     bool failed() const { return m_error.has_value(); }
     const RecordError &error() const { return *m_error; }
 

@@ -5,6 +5,7 @@
 #include "common/Debounce.h"
 #include "common/Log.h"
 #include "records/DecimalText.h"
+#include "records/JsonReader.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -68,13 +69,9 @@ QCoro::Task<> PlaceSearch::run() {
         co_return;
     }
     QJsonObject body = **answer;
-    if (const QJsonArray places = body.value(QStringLiteral("data")).toArray(); places.size() > kMaxPlaces) {
-        qCInfo(lcMap, "place search: %lld places, the first %d kept", qint64(places.size()), kMaxPlaces);
-        QJsonArray kept;
-        for (qsizetype i = 0; i < kMaxPlaces; ++i)
-            kept.append(places.at(i));
-        body.insert(QStringLiteral("data"), kept);
-    }
+    if (const qsizetype places = JsonReader::keepFirst(body, QLatin1StringView("data"), kMaxPlaces);
+        places > kMaxPlaces)
+        qCInfo(lcMap, "place search: %lld places, the first %d kept", qint64(places), kMaxPlaces);
     const auto read = OpenStreetMapResponse::fromJson(body);
     if (!read) {
         qCInfo(lcMap, "place search answer unreadable: %s", qUtf8Printable(read.error().message()));

@@ -5,6 +5,7 @@
 #include "classes/StoreHelpers.h"
 #include "common/Log.h"
 #include "generated/S.h"
+#include "records/JsonReader.h"
 #include "theme/SnackBar.h"
 
 #include <QJsonArray>
@@ -27,13 +28,9 @@ void BookmarksModuleState::setList(const QJsonObject &answer) {
     m_login = true;
     m_listArrived = true;
     QJsonObject bounded = answer;
-    if (const QJsonArray all = answer.value(QStringLiteral("data")).toArray(); all.size() > kMaxProjects) {
-        qCWarning(lcProjects, "project list of %lld: the first %d kept", qint64(all.size()), kMaxProjects);
-        QJsonArray kept;
-        for (qsizetype i = 0; i < kMaxProjects; ++i)
-            kept.append(all.at(i));
-        bounded.insert(QStringLiteral("data"), kept);
-    }
+    if (const qsizetype all = JsonReader::keepFirst(bounded, QLatin1StringView("data"), kMaxProjects);
+        all > kMaxProjects)
+        qCWarning(lcProjects, "project list of %lld: the first %d kept", qint64(all), kMaxProjects);
     const auto list = MyProjectsModel::fromJson(bounded);
     if (list)
         m_projects.append(list->data());

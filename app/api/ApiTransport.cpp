@@ -304,8 +304,15 @@ QCoro::Task<HttpResult> ApiTransport::send(ApiCall call, QObject *context) {
         reply = call.jsonBody ? nam.sendCustomRequest(request, call.method, payload)
                               : nam.sendCustomRequest(request, call.method);
     }
+    // The owner going away aborts the request, which resumes this frame at once. The reply
+    // goes too: a request with a body starts on the next turn of the event loop, and Qt
+    // would still send an aborted one then and report it finished a second time.
+    QMetaObject::Connection cancel;
     if (context)
-        QObject::connect(context, &QObject::destroyed, reply, &QNetworkReply::abort);
+        cancel = QObject::connect(context, &QObject::destroyed, reply, [reply] {
+            reply->abort();
+            delete reply;
+        });
 
     const Timeouts limits = currentTimeouts();
     std::optional<TransportErrorKind> timedOut;
@@ -362,6 +369,9 @@ QCoro::Task<HttpResult> ApiTransport::send(ApiCall call, QObject *context) {
     QObject::connect(reply, &QNetworkReply::readyRead, &receiveTimer, take);
 
     co_await reply;
+    // Nothing the reply does from now on may resume this frame, which is about to end.
+    QObject::disconnect(cancel);
+    QObject::disconnect(reply, &QNetworkReply::finished, nullptr, nullptr);
     connectTimer.stop();
     receiveTimer.stop();
     reply->deleteLater();

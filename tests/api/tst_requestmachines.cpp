@@ -78,6 +78,7 @@ private slots:
     void equalStatesAreNotRepeated();
     void resetTwicePublishesOnce();
     void destroyedMachineAbortsItsRequest();
+    void machineGoneBeforeItsPostStartsSendsNothing();
 
 private:
     // Sends one request the way the named sender does and waits for it to end.
@@ -634,6 +635,30 @@ void RequestMachinesTest::destroyedMachineAbortsItsRequest() {
     StateLog<ApiBloc> log(&next);
     next.add(ApiGetEvent(QStringLiteral("/after")));
     QVERIFY(log.waitFor(2));
+    QCOMPARE(published, 1);
+    QCOMPARE(m_server.requests(QStringLiteral("/api/logs/data/")).size(), 0);
+}
+
+void RequestMachinesTest::machineGoneBeforeItsPostStartsSendsNothing() {
+    // A request with a body leaves on the next turn of the event loop: a machine deleted
+    // before then (a screen left at once) must keep it from going out and from resuming.
+    m_server.always(QStringLiteral("/api/gone"), ScriptedAnswer::json(200, QJsonObject{}));
+    auto *post = new ApiPostBloc;
+    int published = 0;
+    connect(post, &ApiBloc::stateChanged, this, [&published] { ++published; });
+    post->add(ApiPostEvent(QStringLiteral("/gone"), {{QStringLiteral("search"), QStringLiteral("a")}}));
+    QCOMPARE(published, 1);
+    delete post;
+
+    // A POST sent after it, which would leave after it, gets its answer ...
+    m_server.enqueue(QStringLiteral("/api/after"), ScriptedAnswer::json(200, QJsonObject{}));
+    ApiPostBloc next;
+    StateLog<ApiBloc> log(&next);
+    next.add(ApiPostEvent(QStringLiteral("/after"), {{QStringLiteral("a"), 1}}));
+    QVERIFY(log.waitFor(2));
+    QCOMPARE(log.last(), ApiState(ApiSuccessfulState{QJsonObject{}}));
+    // ... while the deleted machine's request never reaches the server.
+    QVERIFY(!waitUntil([&] { return !m_server.requests(QStringLiteral("/api/gone")).isEmpty(); }, 1000));
     QCOMPARE(published, 1);
     QCOMPARE(m_server.requests(QStringLiteral("/api/logs/data/")).size(), 0);
 }

@@ -13,6 +13,7 @@
 
 #include <QLabel>
 #include <QStackedLayout>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 StaticPage::StaticPage(const QString &pageId, QWidget *parent)

@@ -339,7 +339,8 @@ private slots:
         StaticPage *page = m_app->open(u"11"_s);
         QVERIFY(page && m_app->waitShown(page));
         QVERIFY(StaticTest::clickLink(page->browser(), u"site"_s));
-        QVERIFY(waitUntil([&] { return m_app->snack() == u"Error"_s; }));
+        // The feed below (no server here) says its failure first, for 4 s; this one comes after.
+        QVERIFY(waitUntil([&] { return m_app->snack() == u"Error"_s; }, 20000));
         QCOMPARE(m_launched.size(), 1);
     }
 

@@ -2,6 +2,8 @@
 // The application's one dark look: palette, style sheet, text styles, gradients.
 // Built once on first use; there is no light theme.
 
+#include "common/Notice.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QFont>
@@ -30,8 +32,6 @@ enum class TextStyle {
     LabelSmall,
 };
 
-// What a transient message tells, which sets its colour: a failure, a success, a notice.
-enum class SnackKind { Error, Success, Info };
 
 struct ThemeData {
     QPalette palette;

@@ -35,6 +35,14 @@ void ShowSnackBar(const QString &text, int seconds, SnackKind kind) {
     });
 }
 
+void ShowNotice(const Notice &notice) {
+    ShowSnackBar(notice.text, notice.seconds, notice.kind);
+}
+
+void showNotices(const ScreenState *state, const QObject *receiver) {
+    QObject::connect(state, &ScreenState::notice, receiver, &ShowNotice);
+}
+
 namespace {
 // Fires from a queued call, so it comes after every ShowSnackBar made before it.
 class QueuedWaker : public QObject {

@@ -2,6 +2,7 @@
 // Transient messages at the bottom of the window, one at a time, in order.
 
 #include "KestroThemeData.h"
+#include "common/ScreenState.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -16,6 +17,11 @@ class QTimer;
 // the message is shown right after the next frame by the application's host.
 // The kind sets the colour: a success is never shown in the failures' crimson.
 void ShowSnackBar(const QString &text, int seconds, SnackKind kind = SnackKind::Error);
+
+// Shows the notice as a snack bar.
+void ShowNotice(const Notice &notice);
+// Shows every notice the state raises while receiver lives.
+void showNotices(const ScreenState *state, const QObject *receiver);
 
 // Completes once every snack bar asked for so far has reached the host (shown or queued).
 QCoro::Task<> snackBarsDelivered();

@@ -32,7 +32,6 @@ enum class TextStyle {
     LabelSmall,
 };
 
-
 struct ThemeData {
     QPalette palette;
     QString styleSheet;

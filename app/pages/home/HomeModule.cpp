@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QShortcut>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -47,10 +46,6 @@ HomeModule::HomeModule(HomeModuleState *state, QWidget *parent)
     m_grid->setModel(state->drivers());
     connect(m_grid, &PostGridView::tileActivated, this,
             [this](const QModelIndex &index) { openTile(index.row()); });
-    connect(m_grid, &PostGridView::positionChanged, this, [this] {
-        if (m_state)
-            m_state->onScroll(m_grid->extentAfter());
-    });
     connect(m_grid, &PostGridView::pulled, this, [this] {
         if (m_state)
             m_state->reload();
@@ -70,7 +65,6 @@ HomeModule::HomeModule(HomeModuleState *state, QWidget *parent)
     });
 
     connect(state, &HomeModuleState::changed, this, &HomeModule::refresh);
-    connect(state, &HomeModuleState::pageArrived, this, &HomeModule::scheduleFillCheck);
     connect(state, &HomeModuleState::needsVerification, this, &HomeModule::openVerification);
     setFocusProxy(m_grid);
     rebuild();
@@ -82,17 +76,6 @@ void HomeModule::showEvent(QShowEvent *event) {
     Screen::showEvent(event);
     // Pages may have arrived before the window was on screen.
     refresh();
-    scheduleFillCheck();
-}
-
-void HomeModule::scheduleFillCheck() {
-    // After the frame that shows the new tiles, so the extents include them.
-    QTimer::singleShot(0, this, &HomeModule::fillCheck);
-}
-
-void HomeModule::fillCheck() {
-    if (m_state && m_stack->wantsFill())
-        m_state->loadNextPage();
 }
 
 void HomeModule::openVerification() {

@@ -48,10 +48,6 @@ protected:
 
 private:
     void refresh();
-    // After the frame with new tiles: a grid at its top that is less than twice the
-    // view's height asks for the next page.
-    void scheduleFillCheck();
-    void fillCheck();
     void openVerification();
 
     QPointer<HomeModuleState> m_state;

@@ -1,47 +1,35 @@
 #pragma once
-// The home feed's state: the tiles received so far, paging, the type filter and
-// the one request machine every page goes through. It is made with the main
-// screen and lives as long as it, so leaving the feed module and coming back
-// keeps the tiles and the scroll-driven paging where they were.
-//
-// Every new list (a filter chosen, a reload) gets a fresh request machine: a page of
-// the old list still on its way must never land in the new one.
+// The home feed's state: the tiles received so far (a PagedWayModel, which does the paging),
+// the type filter and what a page says besides its tiles. It is made with the main screen and
+// lives as long as it, so leaving the feed module and coming back keeps the tiles and the
+// scroll-driven paging where they were.
 
-#include "ScrollPaging.h"
+#include "PagedWayModel.h"
 
-#include "TilePages.h"
+#include "common/ScreenState.h"
 
-#include <QObject>
 #include <QString>
 
-class ApiGetBloc;
-class ApiState;
-class LorvanListModel;
-
-class HomeModuleState : public QObject {
+class HomeModuleState : public ScreenState {
     Q_OBJECT
 public:
-    static constexpr int kLoadAhead = ScrollPaging::kLoadAhead;
-
     // Requests page 1 with no filter at once.
     explicit HomeModuleState(QObject *parent = nullptr);
 
-    int page() const { return m_list.page; }
-    int maxPage() const { return m_list.maxPage; }
-    bool bMore() const { return m_list.bMore; }
-    bool bUpdate() const { return m_list.bUpdate; }
+    int page() const { return m_ways->page(); }
+    int maxPage() const { return m_ways->maxPage(); }
+    bool bMore() const { return m_ways->bMore(); }
+    bool bUpdate() const { return m_ways->bUpdate(); }
     int filterType() const { return m_filterType; }
     QString forPay() const { return m_forPay; }
-    LorvanListModel *drivers() const { return m_list.drivers; }
-    ApiGetBloc *bloc() const { return m_bloc; }
+    PagedWayModel *drivers() const { return m_ways; }
     // A page request is under way.
-    bool loading() const;
+    bool loading() const { return m_ways->loading(); }
     // The last request failed and nothing has been asked since.
-    bool failed() const { return m_list.failed; }
+    bool failed() const { return m_ways->failed(); }
 
-    // The scroll listener: extentAfter is what lies below the visible part.
-    void onScroll(int extentAfter);
-    void loadNextPage();
+    // The next page, as scrolling to the end asks for it.
+    void loadNextPage() { m_ways->fetchMore(); }
     // Starts again from page 1 with the current filter (a pull, F5, the title bar's
     // button); the tiles stay until it arrives. Ignored while a reload of the tiles shown
     // is under way; with none shown, it starts again.
@@ -53,19 +41,16 @@ signals:
     // The module should show the state afresh. Sent whether or not a module is on
     // screen: a module shows the state it finds whenever it becomes visible.
     void changed();
-    // Tiles were added; a short grid may want the next page.
+    // Tiles were added (or replaced the list, for a reload).
     void pageArrived();
     // A page said the user must confirm their address first.
     void needsVerification();
 
 private:
-    void freshMachine();
-    void request();
     void onHidden(const QString &wayId, bool byAuthor);
-    void onState(const ApiState &state);
 
-    TilePages m_list;
     int m_filterType = -1;
     QString m_forPay;
-    ApiGetBloc *m_bloc;
+    bool m_unverified = false; // the page being shown said so
+    PagedWayModel *m_ways;
 };

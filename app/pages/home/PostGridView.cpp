@@ -1,5 +1,7 @@
 #include "PostGridView.h"
 
+#include "PagedWayModel.h"
+#include "ScrollPaging.h"
 #include "controls/PullGesture.h"
 #include "theme/Icons.h"
 #include "theme/KestroThemeData.h"
@@ -10,6 +12,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 PostGridView::PostGridView(QWidget *parent)
     : QAbstractItemView(parent)
@@ -32,6 +35,44 @@ PostGridView::PostGridView(QWidget *parent)
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { emit positionChanged(position()); });
     connect(this, &QAbstractItemView::clicked, this, &PostGridView::tileActivated);
+    connect(this, &PostGridView::positionChanged, this, [this] {
+        if (extentAfter() < ScrollPaging::kLoadAhead)
+            askForMore();
+    });
+}
+
+void PostGridView::setModel(QAbstractItemModel *model) {
+    if (auto *paged = qobject_cast<PagedWayModel *>(this->model()))
+        paged->disconnect(this);
+    QAbstractItemView::setModel(model);
+    if (auto *paged = qobject_cast<PagedWayModel *>(model))
+        connect(paged, &PagedWayModel::pageArrived, this, &PostGridView::scheduleFillCheck);
+    scheduleFillCheck();
+}
+
+void PostGridView::askForMore() {
+    if (model() && model()->canFetchMore(rootIndex()))
+        model()->fetchMore(rootIndex());
+}
+
+void PostGridView::scheduleFillCheck() {
+    if (std::exchange(m_fillCheckPending, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        m_fillCheckPending = false;
+        fillCheck();
+    });
+}
+
+void PostGridView::fillCheck() {
+    if (isVisible() && ScrollPaging::wantsFill(position(), viewport()->height(), maxScrollExtent()))
+        askForMore();
+}
+
+void PostGridView::showEvent(QShowEvent *event) {
+    QAbstractItemView::showEvent(event);
+    // Pages may have arrived while the grid was hidden.
+    scheduleFillCheck();
 }
 
 int PostGridView::columnsFor(int width) {
@@ -261,7 +302,8 @@ void PostGridView::updateGeometries() {
     bar->setRange(0, std::max(0, contentHeight() - viewport()->height()));
     bar->setPageStep(viewport()->height());
     bar->setSingleStep(60);
-    QAbstractItemView::updateGeometries();
+    // Not the item view's: it would fetch more whenever the last row shows, asking for a page
+    // that just failed again at once. The grid has no editors to place.
     placeExtras();
 }
 
@@ -323,7 +365,10 @@ void PostGridView::keyPressEvent(QKeyEvent *event) {
 }
 
 void PostGridView::rowsInserted(const QModelIndex &parent, int start, int end) {
-    QAbstractItemView::rowsInserted(parent, start, end);
+    // Not the item view's, which fetches more after rows come to a hidden view.
+    Q_UNUSED(parent)
+    Q_UNUSED(start)
+    Q_UNUSED(end)
     updateGeometries();
     viewport()->update();
 }

@@ -4,6 +4,11 @@
 // painted. Scrolling past the top with the wheel or touchpad reports a negative
 // position and, past the reload distance, pulled() once per gesture; Enter or a
 // click opens a tile. A list that is replaced (a model reset) starts at its top.
+//
+// A model that can fetch more (PagedWayModel) is asked by the scroll rules (ScrollPaging):
+// when less than kLoadAhead lies below the view, and after each page and on showing, while a
+// list at its top is shorter than twice the view. The view's own fetching (whenever the last
+// row shows) is not used: a failed page is asked for again by the next scroll, not at once.
 
 #include <QAbstractItemView>
 
@@ -42,6 +47,7 @@ public:
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     QModelIndex indexAt(const QPoint &point) const override;
     void reset() override;
+    void setModel(QAbstractItemModel *model) override;
 
     PullGesture *pullGesture() const { return m_pull; }
 
@@ -66,6 +72,7 @@ protected:
     void rowsInserted(const QModelIndex &parent, int start, int end) override;
     void scrollContentsBy(int dx, int dy) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     // The tile's rect in content coordinates (not scrolled).
@@ -74,9 +81,15 @@ private:
     int tilesHeight() const;
     void placeExtras();
     void adopt(QWidget *widget);
+    // The next page, when the model has one to give.
+    void askForMore();
+    // On the next turn of the event loop, once the extents include the new rows.
+    void scheduleFillCheck();
+    void fillCheck();
 
     QWidget *m_header = nullptr;
     QWidget *m_footer = nullptr;
 
     PullGesture *m_pull;
+    bool m_fillCheckPending = false;
 };

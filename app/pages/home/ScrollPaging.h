@@ -1,8 +1,8 @@
 #pragma once
-// The scroll rules every paged list of tiles follows (the feed, a search, a channel): the next
-// page is asked for when less than kLoadAhead lies below the visible part (pulling past the top
-// to reload is the grid's PullGesture). A list too short to scroll would never reach that
-// rule, so after each page the fill rule asks for more.
+// The scroll rules every paged list of tiles follows (the feed, a search, a channel; the grid
+// applies them to its model): the next page is asked for when less than kLoadAhead lies below
+// the visible part (pulling past the top to reload is the grid's PullGesture). A list too
+// short to scroll would never reach that rule, so after each page the fill rule asks for more.
 
 #include <QtGlobal>
 

@@ -2,7 +2,6 @@
 
 #include "PostButton.h"
 #include "PostGridView.h"
-#include "ScrollPaging.h"
 #include "pages/common/WaitingBody.h"
 #include "theme/KestroThemeData.h"
 #include "theme/Spinner.h"
@@ -50,9 +49,4 @@ void TileListBody::showList(bool empty, bool waiting, bool more) {
 
 bool TileListBody::moreSpinnerShown() const {
     return m_moreSpinner->isVisibleTo(this);
-}
-
-bool TileListBody::wantsFill() const {
-    return m_grid->isVisible() && ScrollPaging::wantsFill(m_grid->position(), m_grid->viewport()->height(),
-                                                          m_grid->maxScrollExtent());
 }

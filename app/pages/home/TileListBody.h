@@ -30,8 +30,6 @@ public:
     // coming; with none, the spinner while the list waits for a page, else "No data".
     void showList(bool empty, bool waiting, bool more);
     bool moreSpinnerShown() const;
-    // The grid is shown and its tiles do not fill it: the next page should be asked for.
-    bool wantsFill() const;
 
 signals:
     // The first page is slow to come and the user asks for it again.

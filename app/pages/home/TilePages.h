@@ -1,47 +1,39 @@
 #pragma once
-// The bookkeeping of a list of way tiles asked for page by page (the feed, a search): the
-// page asked for last, the last page there is, the pages shown, whether a page is on its
-// way or a reload is under way, whether the last request failed, and the tiles so far.
+// The bookkeeping of a list of way tiles asked for page by page: the page asked for last, the
+// last page there is, the pages shown, whether a page is on its way or a reload is under way,
+// and whether the last request failed. Numbers only; PagedWayModel holds the tiles and the
+// requests.
 //
 // A reload leaves the tiles shown until its first page arrives and replaces them; when it
-// fails they stay, and the user hears that the list was not reloaded. A failed page is
-// asked for again by the next scroll rather than skipped.
+// fails they stay. A failed page is the one asked for next rather than skipped.
 
-#include "records/LorvansPageModel.h"
-
-#include <QLoggingCategory>
-#include <optional>
-
-class ApiState;
-class LorvanListModel;
+#include <QtGlobal>
 
 struct TilePages {
-    enum class Outcome {
-        Waiting, // a page is on its way
-        Arrived, // its tiles were appended (or replaced the list, for a reload)
-        Failed,  // an error, or an answer of another shape: said in a snack bar for 4 s
-        Other,   // nothing for the list (the initial state)
-    };
-
-    explicit TilePages(LorvanListModel *list)
-        : drivers(list) {}
-
-    // Applies a page machine's state; the page read, when one arrived, goes to *arrived.
-    Outcome apply(const ApiState &state, const QLoggingCategory &category, const char *what,
-                  std::optional<LorvansPageModel> *arrived = nullptr);
-    // Moves on to the next page when there is one and none is on its way.
+    // There is a next page and nothing stands in its way (a page or a reload on its way).
+    bool canAdvance() const { return !bMore && !bUpdate && page < maxPage; }
+    // Moves on to the next page; false, changing nothing, when canAdvance() is false.
     bool advance();
-    // A list of its own (a new filter or text): page 1 of an emptied list.
+    // A list of its own (a new filter or text): page 1, nothing shown.
     void restart();
-    // Page 1 again, the tiles kept until it arrives; false while a reload of the tiles
-    // shown is under way.
-    bool startReload();
+    // Page 1 again, the tiles kept until it arrives; false while a reload of the tiles shown
+    // (anyShown) is under way.
+    bool startReload(bool anyShown);
+    // Nothing further of the list shown: what is on its way is given up and no page follows.
+    void stop();
+    // The page asked for arrived, the list having `pages` pages; true when it replaces the
+    // tiles shown (a reload's page 1) rather than following them.
+    bool arrived(qint64 pages);
+    // The page asked for failed; true when it was a reload and the tiles shown (anyShown) stay.
+    bool fail(bool anyShown);
+    // The last page the list knows of when asking for the current page: a first page (a new
+    // list, a reload) knows of none beyond itself.
+    int knownPages() const { return page == 1 ? 1 : maxPage; }
 
     int page = 1;
     int maxPage = 1;
-    int shownPages = 0; // pages whose tiles the list holds
-    bool bMore = false;
+    int shownPages = 0;   // pages whose tiles the list holds
+    bool bMore = false;   // a page is on its way
     bool bUpdate = false; // a reload is under way
     bool failed = false;
-    LorvanListModel *drivers;
 };

@@ -10,6 +10,7 @@
 #include "pages/projects/BookmarksModule.h"
 #include "pages/search/SearchModule.h"
 #include "theme/KestroThemeData.h"
+#include "theme/SnackBar.h"
 
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -61,6 +62,8 @@ Index::Index(QWidget *parent)
     , m_extendedRail(new IndexNavigation(IndexNavigation::Shape::ExtendedRail, destinations(), this))
     , m_home(new HomeModuleState(this)) {
     setObjectName(QStringLiteral("index"));
+    // The feed's state outlives its module: its messages are shown from here.
+    showNotices(m_home, this);
     for (IndexNavigation *nav : {m_bar, m_compactRail, m_extendedRail}) {
         nav->hide();
         nav->setSelected(m_selected);

@@ -9,12 +9,12 @@
 #include "pages/home/PostButton.h"
 #include "pages/home/PostGridView.h"
 #include "theme/AppBar.h"
+#include "theme/SnackBar.h"
 #include "theme/Spinner.h"
 #include "widgets/ChannelHeader.h"
 
-#include <QPointer>
+#include <QCoro/QCoroTask>
 #include <QShortcut>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -58,12 +58,9 @@ SelectProfile::SelectProfile(const QString &id, QWidget *parent)
     connect(m_pencil, &QToolButton::clicked, this, [this] { edit(); });
     connect(m_grid, &PostGridView::tileActivated, this,
             [this](const QModelIndex &index) { openTile(index.row()); });
-    connect(m_grid, &PostGridView::positionChanged, this,
-            [this] { m_state->onScroll(m_grid->extentAfter()); });
     connect(m_grid, &PostGridView::pulled, m_state, &SelectProfileState::reload);
     connect(m_state, &SelectProfileState::changed, this, &SelectProfile::refresh);
-    connect(m_state, &SelectProfileState::pageArrived, this,
-            [this] { QTimer::singleShot(0, this, &SelectProfile::fillCheck); });
+    showNotices(m_state, this);
     auto *f5 = new QShortcut(QKeySequence::Refresh, this);
     connect(f5, &QShortcut::activated, m_state, &SelectProfileState::reload);
     setFocusProxy(m_grid);
@@ -73,7 +70,6 @@ SelectProfile::SelectProfile(const QString &id, QWidget *parent)
 void SelectProfile::showEvent(QShowEvent *event) {
     Screen::showEvent(event);
     refresh();
-    QTimer::singleShot(0, this, &SelectProfile::fillCheck);
 }
 
 void SelectProfile::rebuild() {
@@ -87,21 +83,12 @@ void SelectProfile::refresh() {
     m_moreSpinner->setVisible(m_state->bMore() && !m_state->bUpdate());
 }
 
-void SelectProfile::fillCheck() {
-    // A page too short to scroll gets the next page at once, as scrolling would ask for it.
-    if (m_grid->isVisible() &&
-        ScrollPaging::wantsFill(m_grid->position(), m_grid->viewport()->height(), m_grid->maxScrollExtent()))
-        m_state->loadNextPage();
-}
-
-QCoro::Task<> SelectProfile::edit() {
+void SelectProfile::edit() {
     Router *router = Router::instance();
     if (!router)
-        co_return;
-    QPointer<SelectProfile> self(this);
-    co_await router->pushScreen(new ChangeProfilePage, QStringLiteral("ChangeProfilePage"));
-    if (self)
-        m_state->reload();
+        return;
+    QCoro::connect(router->pushScreen(new ChangeProfilePage, QStringLiteral("ChangeProfilePage")), this,
+                   [this] { m_state->reload(); });
 }
 
 void SelectProfile::openTile(int row) {

@@ -5,8 +5,6 @@
 
 #include "main/Screen.h"
 
-#include <QCoro/QCoroTask>
-
 class AppBar;
 class ChannelHeader;
 class PostButton;
@@ -25,14 +23,13 @@ public:
     PostGridView *grid() const { return m_grid; }
     ChannelHeader *header() const { return m_header; }
     // Opens the editor and, once it closes, starts the list again from page 1.
-    QCoro::Task<> edit();
+    void edit();
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     void refresh();
-    void fillCheck();
     void openTile(int row);
 
     SelectProfileState *m_state;

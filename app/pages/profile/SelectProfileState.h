@@ -1,24 +1,17 @@
 #pragma once
-// A user's channel page as data: the profile texts of the last answer, the tiles
-// received so far, paging and the type filter, and the one request machine every
-// list goes through. Errors are not shown: the list stays, and scrolling asks for
-// the same page again. A reload keeps the tiles until its first page arrives; one
-// that fails says so, since the user asked for it.
+// A user's channel page as data: the profile texts of the last answer, the tiles received so
+// far (a PagedWayModel, which does the paging) and the type filter. Errors are not shown: the
+// list stays, and scrolling asks for the same page again. A reload keeps the tiles until its
+// first page arrives; one that fails says so, since the user asked for it.
 
-#include "pages/home/ScrollPaging.h"
+#include "common/ScreenState.h"
+#include "pages/home/PagedWayModel.h"
 
-#include <QObject>
 #include <QString>
 
-class ApiGetBloc;
-class ApiState;
-class LorvanListModel;
-
-class SelectProfileState : public QObject {
+class SelectProfileState : public ScreenState {
     Q_OBJECT
 public:
-    static constexpr int kLoadAhead = ScrollPaging::kLoadAhead;
-
     // Requests page 1 of all types at once; id "-1" is the signed-in user.
     explicit SelectProfileState(const QString &id, QObject *parent = nullptr);
 
@@ -27,10 +20,10 @@ public:
     // The own account's real id once the server told it (for sharing the own channel).
     QString ownId() const { return m_ownId; }
     void setOwnId(const QString &id) { m_ownId = id; }
-    int page() const { return m_page; }
-    int maxPage() const { return m_maxPage; }
-    bool bMore() const { return m_bMore; }
-    bool bUpdate() const { return m_bUpdate; }
+    int page() const { return m_ways->page(); }
+    int maxPage() const { return m_ways->maxPage(); }
+    bool bMore() const { return m_ways->bMore(); }
+    bool bUpdate() const { return m_ways->bUpdate(); }
     int selectData() const { return m_selectData; }
     QString publicName() const { return m_publicName; }
     QString about() const { return m_about; }
@@ -38,38 +31,28 @@ public:
     QString site() const { return m_site; }
     QString forPay() const { return m_forPay; }
     bool answered() const { return m_answered; }
-    LorvanListModel *ways() const { return m_ways; }
-    ApiGetBloc *bloc() const { return m_bloc; }
+    PagedWayModel *ways() const { return m_ways; }
 
-    // The scroll listener (see the feed's): extentAfter is what lies below the visible part.
-    void onScroll(int extentAfter);
-    void loadNextPage();
+    // The next page, as scrolling to the end asks for it.
+    void loadNextPage() { m_ways->fetchMore(); }
     // From page 1 (pulling down, F5, back from editing); the tiles stay until it arrives.
-    // Ignored while a reload is under way.
+    // Ignored while a reload of the tiles shown is under way.
     void reload();
     // Type -1 all, 0 preview, 1 on sale.
     void chooseType(int type);
 
 signals:
     void changed();
+    // Tiles were added (or replaced the list, for a reload).
     void pageArrived();
 
 private:
-    void freshMachine();
-    void request();
-    void onState(const ApiState &state);
     void onHidden(const QString &wayId, bool byAuthor, const QString &authorId);
 
     QString m_id;
     QString m_ownId;
-    int m_page = 1;
-    int m_maxPage = 1;
-    int m_shownPages = 0;
-    bool m_bMore = false;
-    bool m_bUpdate = false;
     int m_selectData = -1;
     QString m_publicName, m_about, m_email, m_site, m_forPay;
     bool m_answered = false;
-    LorvanListModel *m_ways;
-    ApiGetBloc *m_bloc;
+    PagedWayModel *m_ways;
 };

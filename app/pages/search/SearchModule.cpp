@@ -12,12 +12,12 @@
 #include "pages/home/TileListBody.h"
 #include "theme/AppBar.h"
 #include "theme/KestroThemeData.h"
+#include "theme/SnackBar.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -56,8 +56,6 @@ SearchModule::SearchModule(const QString &initial, QWidget *parent)
     m_grid->setModel(m_state->drivers());
     connect(m_grid, &PostGridView::tileActivated, this,
             [this](const QModelIndex &index) { openTile(index.row()); });
-    connect(m_grid, &PostGridView::positionChanged, this,
-            [this] { m_state->onScroll(m_grid->extentAfter()); });
     connect(m_grid, &PostGridView::pulled, m_state, &SearchModuleState::reload);
     connect(m_reloadButton, &QToolButton::clicked, m_state, &SearchModuleState::reload);
     auto *f5 = new QShortcut(QKeySequence::Refresh, this);
@@ -71,7 +69,7 @@ SearchModule::SearchModule(const QString &initial, QWidget *parent)
     });
 
     connect(m_state, &SearchModuleState::changed, this, &SearchModule::refresh);
-    connect(m_state, &SearchModuleState::pageArrived, this, &SearchModule::scheduleFillCheck);
+    showNotices(m_state, this);
     if (initial.size() < kFocusBelowLength)
         setFirstField(m_box->lineEdit());
     else
@@ -86,17 +84,6 @@ QLineEdit *SearchModule::searchField() const {
 void SearchModule::showEvent(QShowEvent *event) {
     Screen::showEvent(event);
     refresh();
-    scheduleFillCheck();
-}
-
-void SearchModule::scheduleFillCheck() {
-    // After the frame that shows the new tiles, so the extents include them.
-    QTimer::singleShot(0, this, &SearchModule::fillCheck);
-}
-
-void SearchModule::fillCheck() {
-    if (m_stack->wantsFill())
-        m_state->loadNextPage();
 }
 
 SearchModule::Body SearchModule::body() const {

@@ -41,8 +41,6 @@ protected:
 
 private:
     void refresh();
-    void scheduleFillCheck();
-    void fillCheck();
 
     SearchModuleState *m_state;
     AppBar *m_bar;

@@ -1,5 +1,8 @@
 #include "User.h"
 
+#include "records/MyModel.h"
+#include "records/ProfileModel.h"
+
 namespace Endpoints::User {
 
 QString loginPath() {
@@ -32,7 +35,8 @@ QStringList registerKeyOrder() {
 }
 
 ApiGetEvent my() {
-    return ApiGetEvent(QStringLiteral("/user/my"), {{QStringLiteral("id"), QStringLiteral("-1")}});
+    return ApiGetEvent(QStringLiteral("/user/my"), {{QStringLiteral("id"), QStringLiteral("-1")}})
+        .reads<MyModel>();
 }
 
 ApiGetEvent profile(const QString &userId) {
@@ -43,7 +47,8 @@ ApiGetEvent channelPage(const QString &userId, int page, int type) {
     // The layer percent-encodes each value, so an id from a crafted link stays one value.
     return ApiGetEvent(QStringLiteral("/user/profile"), {{QStringLiteral("id"), userId},
                                                          {QStringLiteral("page"), QString::number(page)},
-                                                         {QStringLiteral("type"), QString::number(type)}});
+                                                         {QStringLiteral("type"), QString::number(type)}})
+        .reads<ProfileModel>();
 }
 
 ApiGetEvent changeProfile() {

@@ -1,13 +1,10 @@
 #include "PlaceSearch.h"
 
-#include "api/ExceptionText.h"
 #include "api/Nominatim.h"
 #include "common/Debounce.h"
 #include "common/Log.h"
 #include "records/DecimalText.h"
-#include "records/JsonReader.h"
 
-#include <QJsonArray>
 #include <QPointer>
 
 PlaceSearch::PlaceSearch(const QString &purpose, QObject *parent)
@@ -57,31 +54,19 @@ QString PlaceSearch::resultText(const OpenStreetMapPlace &place) {
 QCoro::Task<> PlaceSearch::run() {
     QPointer<PlaceSearch> self(this);
     const QString text = m_searchStr;
-    const std::optional<Nominatim::Answer> answer = co_await Nominatim::shared().search(text, m_purpose);
+    const std::optional<Nominatim::Read<OpenStreetMapResponse>> answer =
+        co_await Nominatim::shared().places(text, m_purpose);
     // Gone, replaced by a newer search, or the text changed meanwhile: nothing to show.
     if (!self || !answer || text != m_searchStr)
         co_return;
-    if (!*answer) {
-        m_problem = answer->error().text();
-        qCInfo(lcMap, "place search failed: %s", qUtf8Printable(m_problem));
-        m_settled = true;
-        emit changed();
-        co_return;
-    }
-    QJsonObject body = **answer;
-    if (const qsizetype places = JsonReader::keepFirst(body, QLatin1StringView("data"), kMaxPlaces);
-        places > kMaxPlaces)
-        qCInfo(lcMap, "place search: %lld places, the first %d kept", qint64(places), kMaxPlaces);
-    const auto read = OpenStreetMapResponse::fromJson(body);
-    if (!read) {
-        qCInfo(lcMap, "place search answer unreadable: %s", qUtf8Printable(read.error().message()));
-        m_problem = ExceptionText::kuvExceptionTextError(TransportErrorKind::badResponse);
-        m_settled = true;
-        emit changed();
-        co_return;
-    }
-    m_mapData = read->data();
     m_settled = true;
+    if (!*answer) {
+        m_problem = answer->error();
+        qCInfo(lcMap, "place search failed: %s", qUtf8Printable(m_problem));
+        emit changed();
+        co_return;
+    }
+    m_mapData = (*answer)->data();
     emit changed();
     if (m_hadFocus)
         emit restoreFocus(m_caret);

@@ -3,6 +3,7 @@
 // then one Nominatim search; the places found, and whether the results panel shows.
 // The map and the place picker each own one.
 
+#include "api/Nominatim.h"
 #include "records/LatLng.h"
 #include "records/OpenStreetMapPlace.h"
 
@@ -16,8 +17,8 @@ class PlaceSearch : public QObject {
     Q_OBJECT
 public:
     static constexpr int kDelayMs = 1000;
-    // Places shown at most (the service itself gives at most 40).
-    static constexpr int kMaxPlaces = 50;
+    // Places shown at most: those Nominatim reads from one answer.
+    static constexpr int kMaxPlaces = Nominatim::kMaxPlaces;
 
     // purpose: which Nominatim queue the searches share (a newer one replaces a waiting one).
     explicit PlaceSearch(const QString &purpose, QObject *parent = nullptr);

@@ -1,11 +1,9 @@
 #include "AddMapState.h"
 
-#include "api/ExceptionText.h"
 #include "api/Nominatim.h"
 #include "common/Log.h"
 #include "map/SavedPosition.h"
 #include "pages/map/PlaceSearch.h"
-#include "records/AddressModel.h"
 
 #include <QPointer>
 #include <QVariantMap>
@@ -67,27 +65,19 @@ QCoro::Task<> AddMapState::reverse(LatLng point) {
     const quint64 serial = ++m_reverseSerial;
     m_address = Address::Waiting;
     emit changed();
-    const std::optional<Nominatim::Answer> answer = co_await Nominatim::shared().reverse(
+    const std::optional<Nominatim::Read<AddressModel>> answer = co_await Nominatim::shared().address(
         point.latitude(), point.longitude(), QStringLiteral("picker reverse"));
     // A newer rest of the map asked since: its answer is the one to show.
     if (!self || !answer || serial != m_reverseSerial)
         co_return;
     if (!*answer) {
         m_address = Address::Failed;
-        m_addressError = answer->error().text();
-        emit changed();
-        co_return;
-    }
-    const auto address = AddressModel::fromJson(**answer);
-    if (!address) {
-        qCInfo(lcMap, "reverse answer not readable: %s", qUtf8Printable(address.error().message()));
-        m_address = Address::Failed;
-        m_addressError = ExceptionText::kuvExceptionTextError(TransportErrorKind::badResponse);
+        m_addressError = answer->error();
         emit changed();
         co_return;
     }
     m_geo = point;
-    m_addressStr = address->getAddress();
+    m_addressStr = (*answer)->getAddress();
     m_address = Address::Shown;
     emit changed();
 }

@@ -5,11 +5,8 @@
 #include "classes/StoreHelpers.h"
 #include "common/Log.h"
 #include "generated/S.h"
-#include "records/JsonReader.h"
 #include "theme/SnackBar.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QPointer>
 
 BookmarksModuleState::BookmarksModuleState(QObject *parent)
@@ -24,18 +21,11 @@ QCoro::Task<> BookmarksModuleState::readCurrent() {
     emit changed();
 }
 
-void BookmarksModuleState::setList(const QJsonObject &answer) {
+void BookmarksModuleState::setList(const MyProjectsModel *list) {
     m_login = true;
     m_listArrived = true;
-    QJsonObject bounded = answer;
-    if (const qsizetype all = JsonReader::keepFirst(bounded, QLatin1StringView("data"), kMaxProjects);
-        all > kMaxProjects)
-        qCWarning(lcProjects, "project list of %lld: the first %d kept", qint64(all), kMaxProjects);
-    const auto list = MyProjectsModel::fromJson(bounded);
     if (list)
         m_projects.append(list->data());
-    else
-        qCWarning(lcProjects, "project list not read: %s", qUtf8Printable(list.error().message()));
     emit changed();
 }
 
@@ -77,21 +67,15 @@ QCoro::Task<> BookmarksModuleState::created(QPointer<BookmarksModuleState> self,
         ShowSnackBar(S::of(nullptr).error(), 3);
         co_return;
     }
-    const ApiSuccessfulState *ok = state.get<ApiSuccessfulState>();
-    if (!ok)
+    const AddProjectResponse *answer = state.answer<AddProjectResponse>();
+    if (!answer)
         co_return;
-    const auto project = Project::fromJson(ok->json.value(QStringLiteral("data")).toObject());
-    if (!project) {
-        // A success that names no project added nothing.
-        qCWarning(lcProjects, "created project not read: %s", qUtf8Printable(project.error().message()));
-        ShowSnackBar(S::of(nullptr).error(), 3);
-        co_return;
-    }
+    const Project project = answer->data();
     if (self) {
-        self->m_projects.prepend(*project);
-        self->m_projectId = project->uuid();
+        self->m_projects.prepend(project);
+        self->m_projectId = project.uuid();
     }
-    co_await SaveDataByKey(project->uuid());
+    co_await SaveDataByKey(project.uuid());
     if (self)
         emit self->changed();
 }

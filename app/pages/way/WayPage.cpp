@@ -139,11 +139,15 @@ void WayPage::showBody() {
         setBody(waiting);
         break;
     }
-    case ApiState::Kind::Error:
-        setBody(errorText(state.get<ApiErrorState>()->message));
-        break;
-    case ApiState::Kind::Successful:
+    case ApiState::Kind::Error: {
         // An answer that did not read as a way says so instead.
+        const ApiErrorState *error = state.get<ApiErrorState>();
+        setBody(errorText(error->unreadAnswer
+                              ? ExceptionText::standardExceptionTextError(QStringLiteral("other"))
+                              : error->message));
+        break;
+    }
+    case ApiState::Kind::Successful:
         setBody(model() ? buildContent()
                         : errorText(ExceptionText::standardExceptionTextError(QStringLiteral("other"))));
         break;

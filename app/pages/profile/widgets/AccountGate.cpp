@@ -49,10 +49,14 @@ void AccountGate::onState(const ApiState &state) {
             showOnly(waitingBody());
         return;
     case ApiState::Kind::Successful:
-        showOnly(m_content(state.get<ApiSuccessfulState>()->json));
+        showOnly(m_content(state));
         return;
     case ApiState::Kind::Error: {
         const ApiErrorState &error = *state.get<ApiErrorState>();
+        if (error.unreadAnswer) {
+            showOnly(m_content(state));
+            return;
+        }
         if (error.statusCode && m_signedOut.contains(*error.statusCode)) {
             showOnly(new Login);
             emit signInShown();

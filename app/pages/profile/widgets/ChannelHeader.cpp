@@ -231,14 +231,14 @@ QCoro::Task<std::optional<QString>> ChannelHeader::ownId() {
             co_return std::nullopt;
     }
     bloc->deleteLater();
-    if (const auto *error = state.get<ApiErrorState>()) {
+    if (const auto *error = state.get<ApiErrorState>(); error && !error->unreadAnswer) {
         ShowSnackBar(error->message, 4);
         co_return std::nullopt;
     }
-    const auto my = MyModel::fromJson(state.get<ApiSuccessfulState>()->json);
+    const MyModel *my = state.answer<MyModel>();
     if (!my || my->id().isEmpty()) {
         // Sharing "-1" would open the receiver's own channel, not this one.
-        qCWarning(lcAccount, "own id not in the answer: %s", my ? "no id" : qPrintable(my.error().message()));
+        qCWarning(lcAccount, "own id not in the answer");
         ShowSnackBar(S::of(this).error(), 3);
         co_return std::nullopt;
     }

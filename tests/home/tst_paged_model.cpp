@@ -5,7 +5,6 @@
 
 #include "api/ApiFixture.h"
 
-#include "common/Log.h"
 #include "pages/home/PagedWayModel.h"
 #include "pages/home/PostGridView.h"
 #include "records/LorvansPageModel.h"
@@ -69,15 +68,15 @@ std::unique_ptr<PagedWayModel> makeModel(QStringList *asked) {
     return std::make_unique<PagedWayModel>(
         [asked](int page, int knownPages) {
             *asked << u"%1/%2"_s.arg(page).arg(knownPages);
-            return ApiGetEvent(u"/test/list"_s, {{u"page"_s, page}, {u"known"_s, knownPages}});
+            return ApiGetEvent(u"/test/list"_s, {{u"page"_s, page}, {u"known"_s, knownPages}})
+                .reads<LorvansPageModel>();
         },
-        [](const ApiSuccessfulState &answer) -> Result<PagedWayModel::Page, RecordError> {
-            const auto read = LorvansPageModel::fromJson(answer.json);
+        [](const ApiSuccessfulState &answer) -> std::optional<PagedWayModel::Page> {
+            const auto *read = answer.answer<LorvansPageModel>();
             if (!read)
-                return Unexpected(read.error());
+                return std::nullopt;
             return PagedWayModel::Page{read->data(), read->pages()};
-        },
-        lcFeed(), "test page");
+        });
 }
 
 } // namespace

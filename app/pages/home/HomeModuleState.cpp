@@ -1,7 +1,5 @@
 #include "HomeModuleState.h"
 
-#include "common/Log.h"
-
 #include "api/ApiState.h"
 #include "api/endpoints/Ways.h"
 #include "generated/S.h"
@@ -13,16 +11,16 @@
 HomeModuleState::HomeModuleState(QObject *parent)
     : ScreenState(parent)
     , m_forPay(S::of(nullptr).on_sale())
-    , m_ways(new PagedWayModel(
-          [this](int page, int) { return Endpoints::Ways::all(page, m_filterType); },
-          [this](const ApiSuccessfulState &answer) -> Result<PagedWayModel::Page, RecordError> {
-              const auto read = LorvansPageModel::fromJson(answer.json);
-              if (!read)
-                  return Unexpected(read.error());
-              m_unverified = read->verifyEmail() == false;
-              return PagedWayModel::Page{read->data(), read->pages()};
-          },
-          lcFeed(), "feed page", this)) {
+    , m_ways(
+          new PagedWayModel([this](int page, int) { return Endpoints::Ways::all(page, m_filterType); },
+                            [this](const ApiSuccessfulState &answer) -> std::optional<PagedWayModel::Page> {
+                                const auto *read = answer.answer<LorvansPageModel>();
+                                if (!read)
+                                    return std::nullopt;
+                                m_unverified = read->verifyEmail() == false;
+                                return PagedWayModel::Page{read->data(), read->pages()};
+                            },
+                            this)) {
     connect(m_ways, &PagedWayModel::changed, this, &HomeModuleState::changed);
     connect(m_ways, &PagedWayModel::pageArrived, this, [this] {
         if (std::exchange(m_unverified, false))

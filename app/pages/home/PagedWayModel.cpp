@@ -6,13 +6,10 @@
 #include "api/ExceptionText.h"
 #include "generated/S.h"
 
-PagedWayModel::PagedWayModel(RequestFor request, Reader read, const QLoggingCategory &log, const char *what,
-                             QObject *parent)
+PagedWayModel::PagedWayModel(RequestFor request, Reader read, QObject *parent)
     : LorvanListModel(parent)
     , m_request(std::move(request))
-    , m_read(std::move(read))
-    , m_log(log)
-    , m_what(what) {}
+    , m_read(std::move(read)) {}
 
 PagedWayModel::~PagedWayModel() = default;
 
@@ -115,7 +112,7 @@ void PagedWayModel::onState(const ApiState &state) {
             emit pageArrived();
             return;
         }
-        qCWarning(m_log, "%s not shown: %s", m_what, qPrintable(read.error().message()));
+        // The endpoint reads another record: no page to show, as for an answer of another shape.
         failure = ExceptionText::kuvExceptionTextError(TransportErrorKind::badResponse);
         break;
     }

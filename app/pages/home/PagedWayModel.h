@@ -12,11 +12,9 @@
 #include "TilePages.h"
 
 #include "api/ApiEvent.h"
-#include "common/Result.h"
-#include "records/RecordError.h"
 
-#include <QLoggingCategory>
 #include <functional>
+#include <optional>
 #include <variant>
 
 class ApiBloc;
@@ -35,13 +33,13 @@ public:
     // The request for page `page`; knownPages is the last page the list knows of (1 when a
     // list starts or reloads).
     using RequestFor = std::function<Request(int page, int knownPages)>;
-    // Reads a page out of an answer of the list shown. Every page it returns is shown, so an
-    // owner may keep there what else the answer says.
-    using Reader = std::function<Result<Page, RecordError>(const ApiSuccessfulState &answer)>;
+    // Takes a page out of an answer of the list shown (the record its endpoint reads); none
+    // when the answer holds no such record. Every page it gives is shown, so an owner may keep
+    // there what else the answer says.
+    using Reader = std::function<std::optional<Page>(const ApiSuccessfulState &answer)>;
 
-    // Asks for nothing until restart() or reload(); what names a page in the log ("feed page").
-    PagedWayModel(RequestFor request, Reader read, const QLoggingCategory &log, const char *what,
-                  QObject *parent = nullptr);
+    // Asks for nothing until restart() or reload().
+    PagedWayModel(RequestFor request, Reader read, QObject *parent = nullptr);
     ~PagedWayModel() override;
 
     bool canFetchMore(const QModelIndex &parent = {}) const override;
@@ -97,8 +95,6 @@ private:
 
     RequestFor m_request;
     Reader m_read;
-    const QLoggingCategory &m_log;
-    const char *m_what;
     TilePages m_pages;
     ApiBloc *m_bloc = nullptr;
 };

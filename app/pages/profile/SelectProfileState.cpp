@@ -13,10 +13,10 @@ SelectProfileState::SelectProfileState(const QString &id, QObject *parent)
     , m_forPay(S::of(nullptr).on_sale())
     , m_ways(new PagedWayModel(
           [this](int page, int) { return Endpoints::User::channelPage(m_id, page, m_selectData); },
-          [this](const ApiSuccessfulState &answer) -> Result<PagedWayModel::Page, RecordError> {
-              const auto profile = ProfileModel::fromJson(answer.json);
+          [this](const ApiSuccessfulState &answer) -> std::optional<PagedWayModel::Page> {
+              const auto *profile = answer.answer<ProfileModel>();
               if (!profile)
-                  return Unexpected(profile.error());
+                  return std::nullopt;
               // Every page carries the profile texts: the header shows the latest.
               m_answered = true;
               m_publicName = profile->name();
@@ -25,7 +25,7 @@ SelectProfileState::SelectProfileState(const QString &id, QObject *parent)
               m_email = profile->email();
               return PagedWayModel::Page{profile->ways(), profile->pages()};
           },
-          lcAccount(), "channel page", this)) {
+          this)) {
     connect(m_ways, &PagedWayModel::changed, this, &SelectProfileState::changed);
     connect(m_ways, &PagedWayModel::pageArrived, this, &SelectProfileState::pageArrived);
     connect(m_ways, &PagedWayModel::pageFailed, this, [this](const QString &message, bool reloadKept) {

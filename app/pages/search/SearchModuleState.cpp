@@ -3,7 +3,6 @@
 #include "api/ApiState.h"
 #include "api/endpoints/Ways.h"
 #include "common/Debounce.h"
-#include "common/Log.h"
 #include "main/HiddenContent.h"
 #include "records/LorvansPageModel.h"
 
@@ -12,13 +11,13 @@ SearchModuleState::SearchModuleState(const QString &initial, QObject *parent)
     , m_search(initial)
     , m_ways(new PagedWayModel(
           [this](int page, int knownPages) { return Endpoints::Ways::search(page, knownPages, m_search); },
-          [](const ApiSuccessfulState &answer) -> Result<PagedWayModel::Page, RecordError> {
-              const auto read = LorvansPageModel::fromJson(answer.json);
+          [](const ApiSuccessfulState &answer) -> std::optional<PagedWayModel::Page> {
+              const auto *read = answer.answer<LorvansPageModel>();
               if (!read)
-                  return Unexpected(read.error());
+                  return std::nullopt;
               return PagedWayModel::Page{read->data(), read->pages()};
           },
-          lcFeed(), "search page", this))
+          this))
     , m_time(new Debounce(kTypingDelayMs, this)) {
     connect(m_ways, &PagedWayModel::changed, this, &SearchModuleState::changed);
     connect(m_ways, &PagedWayModel::pageArrived, this, &SearchModuleState::pageArrived);

@@ -9,12 +9,8 @@
 
 namespace {
 
-const QColor indicatorColor(0x8B, 0xC3, 0x4A, 70);
-const QColor hoverColor(255, 255, 255, 16);
-const QColor focusColor(0xEE, 0xFF, 0x41);
-
-QColor contentColor(bool selected) {
-    return selected ? QColor(Qt::white) : QColor(255, 255, 255, 170);
+QColor contentColor(const ThemeData &t, bool selected) {
+    return selected ? t.navContentChosen : t.navContent;
 }
 
 } // namespace
@@ -83,16 +79,16 @@ void NavigationDestination::paintEvent(QPaintEvent *) {
     if (selected || m_hovered || isDown()) {
         QPainterPath path;
         path.addRoundedRect(pill, radius, radius);
-        p.fillPath(path, selected ? indicatorColor : hoverColor);
+        p.fillPath(path, selected ? t.navIndicator : t.navHover);
     }
     if (hasFocus()) {
         QPainterPath path;
         path.addRoundedRect(pill.adjusted(-2, -2, 2, 2), radius + 2, radius + 2);
-        p.setPen(QPen(focusColor, 1.5));
+        p.setPen(QPen(t.accent, 1.5));
         p.drawPath(path);
     }
 
-    const QColor color = contentColor(selected);
+    const QColor color = contentColor(t, selected);
     p.drawPixmap(iconRect.topLeft(),
                  Icons::pixmap(selected ? m_selectedIcon : m_icon, color, 24, devicePixelRatioF()));
     if (m_shape == Shape::ExtendedRail && !selected)

@@ -235,6 +235,14 @@ ThemeData build() {
     t.markerRing = QColor(0x21, 0x96, 0xF3);
     t.markerShadow = QColor(0x60, 0x7D, 0x8B);
     t.markerFill = Qt::black;
+    t.linkFont = t.font(TextStyle::BodyLarge);
+    t.linkFont.setUnderline(true);
+    t.navBarLabelFont = t.font(TextStyle::BodyMedium);
+    t.navBarLabelFont.setPixelSize(12);
+    t.navRailLabelFont = t.font(TextStyle::BodySmall);
+    t.navWideLabelFont = t.font(TextStyle::TitleSmall);
+    t.navWideLabelIdleFont = t.navWideLabelFont;
+    t.navWideLabelIdleFont.setWeight(QFont::Medium);
 
     QPalette p;
     p.setColor(QPalette::Window, t.primary);

@@ -93,6 +93,12 @@ struct ThemeData {
     QColor mapCloseButton;                       // the picker's close button
     QColor mapSearchField;                       // the place search's dark field
     QColor markerRing, markerShadow, markerFill; // a way's marker
+    // Fonts beyond the text styles
+    QFont linkFont;             // a link standing alone ("send again"), underlined
+    QFont navBarLabelFont;      // under the bottom bar's icons
+    QFont navRailLabelFont;     // under the compact rail's icons
+    QFont navWideLabelFont;     // beside the wide rail's icons, the chosen destination
+    QFont navWideLabelIdleFont; // the same, the other destinations
 
     QColor snackBar(SnackKind kind) const;
 

@@ -62,9 +62,7 @@ CodePage::CodePage(CodePageState::Flow flow, const QString &contact, QWidget *pa
     m_resend->setFlat(true);
     m_resend->setCursor(Qt::PointingHandCursor);
     m_resend->setFocusPolicy(Qt::StrongFocus);
-    QFont link = t.font(TextStyle::BodyLarge);
-    link.setUnderline(true);
-    m_resend->setFont(link);
+    m_resend->setFont(t.linkFont);
 
     AccountForm *form = RecoveryFrame::form();
     form->creditLine()->hide();

@@ -135,7 +135,6 @@ int IndexNavigation::thickness() const {
 void IndexNavigation::paintEvent(QPaintEvent *) {
     const ThemeData &t = KestroThemeData::darkThemeData();
     QPainter p(this);
-    const ThemeData &t = KestroThemeData::darkThemeData();
     const QColor line = t.navDivider;
     if (m_shape == Shape::Bar) {
         p.fillRect(rect(), t.navBar);

@@ -18,12 +18,11 @@ void paintCard(QWidget *card) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(card->rect()), 15, 15);
-    p.fillPath(path, QColor(255, 255, 255, 14));
+    p.fillPath(path, KestroThemeData::darkThemeData().editCardFill);
 }
 
-QString outlineStyle(bool focused) {
-    return focused ? QStringLiteral("QFrame#outline { border: 1px solid #43A047; border-radius: 10px; }")
-                   : QStringLiteral("QFrame#outline { border: 1px solid #607D8B; border-radius: 10px; }");
+void setOutlineFocused(QWidget *outline, bool focused) {
+    KestroThemeData::setStyleState(outline, "focused", focused);
 }
 
 } // namespace EditCard
@@ -43,7 +42,6 @@ InputFieldWidget::InputFieldWidget(std::function<void(const QString &)> onChange
     titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     m_outline->setObjectName(QStringLiteral("outline"));
-    m_outline->setStyleSheet(EditCard::outlineStyle(false));
     auto *icon = new QLabel;
     icon->setPixmap(Icons::pixmap(iconName, t.hint, 20, devicePixelRatioF()));
     m_edit->setPlaceholderText(hint);
@@ -76,7 +74,7 @@ InputFieldWidget::InputFieldWidget(std::function<void(const QString &)> onChange
 
 bool InputFieldWidget::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-        m_outline->setStyleSheet(EditCard::outlineStyle(event->type() == QEvent::FocusIn));
+        EditCard::setOutlineFocused(m_outline, event->type() == QEvent::FocusIn);
     return QFrame::eventFilter(watched, event);
 }
 

@@ -34,5 +34,5 @@ private:
 // turns green while its field has the focus.
 namespace EditCard {
 void paintCard(QWidget *card);
-QString outlineStyle(bool focused);
+void setOutlineFocused(QWidget *outline, bool focused);
 } // namespace EditCard

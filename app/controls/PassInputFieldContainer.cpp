@@ -17,12 +17,12 @@ PassInputFieldContainer::PassInputFieldContainer(std::function<void(const QStrin
     setMaximumHeight(QWIDGETSIZE_MAX);
     m_eye->setAutoRaise(true);
     m_eye->setCursor(Qt::PointingHandCursor);
-    m_eye->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    m_eye->setProperty("styleRole", QStringLiteral("bareButton"));
     m_eye->setFocusPolicy(Qt::TabFocus);
     m_eye->setAccessibleName(QStringLiteral("show password"));
     static_cast<QHBoxLayout *>(layout())->addWidget(m_eye);
     // Bullets, whatever the style's own password character is.
-    m_edit->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;"));
+    m_edit->setProperty("styleRole", QStringLiteral("password"));
     connect(m_eye, &QToolButton::clicked, this, &PassInputFieldContainer::toggleObscure);
     applyObscure();
 }

@@ -43,24 +43,24 @@ void SimpleButton::paintEvent(QPaintEvent *) {
     // The box follows the widget, less the shadow's room, so a list may widen it.
     const QRectF box(4, 3, width() - 8, height() - 8);
     // Soft shadow: a few widening translucent outlines below the box.
+    const ThemeData &t = KestroThemeData::darkThemeData();
     for (int i = 3; i >= 1; --i) {
         QPainterPath shadow;
         shadow.addRoundedRect(box.adjusted(-i, -i + 2, i, i + 1), m_radius + i, m_radius + i);
-        p.fillPath(shadow, QColor(0, 0, 0, 28));
+        p.fillPath(shadow, t.buttonShadow);
     }
     QPainterPath path;
     path.addRoundedRect(box, m_radius, m_radius);
-    const ThemeData &t = KestroThemeData::darkThemeData();
     if (m_destructive)
         p.fillPath(path, t.destructive);
     else
         p.fillPath(path, KestroThemeData::btnGradient(box));
     if (isDown())
-        p.fillPath(path, QColor(0, 0, 0, 50));
+        p.fillPath(path, t.buttonPressShade);
     else if (underMouse())
-        p.fillPath(path, QColor(255, 255, 255, 25));
+        p.fillPath(path, t.buttonHoverTint);
     if (hasFocus()) {
-        p.setPen(QPen(QColor(255, 255, 255, 200), 1.5));
+        p.setPen(QPen(t.buttonFocusRing, 1.5));
         p.drawPath(path);
     }
     p.setFont(font());

@@ -37,13 +37,14 @@ void SimpleButtonBorder::paintEvent(QPaintEvent *) {
     const qreal radius = std::min<qreal>(20, box.height() / 2);
     QPainterPath path;
     path.addRoundedRect(box, radius, radius);
+    const ThemeData &t = KestroThemeData::darkThemeData();
     if (isDown())
-        p.fillPath(path, QColor(76, 175, 80, 60));
+        p.fillPath(path, t.outlineButtonPress);
     else if (underMouse() || hasFocus())
-        p.fillPath(path, QColor(76, 175, 80, 30));
+        p.fillPath(path, t.outlineButtonHover);
     p.setPen(QPen(KestroThemeData::mainColor, hasFocus() ? 2 : 1));
     p.drawPath(path);
     p.setFont(font());
-    p.setPen(Qt::white);
+    p.setPen(t.onSurface);
     p.drawText(box, Qt::AlignCenter, text());
 }

@@ -30,7 +30,7 @@ SimpleInputFieldContainer::SimpleInputFieldContainer(std::function<void(const QS
     m_icon->setPixmap(Icons::pixmap(iconName, t.inversePrimary, 20, devicePixelRatioF()));
     m_icon->setFixedWidth(24);
     m_floating->setFont(t.font(TextStyle::BodySmall));
-    m_floating->setStyleSheet(QStringLiteral("color: #9e9e9e; background: transparent;"));
+    m_floating->setProperty("styleRole", QStringLiteral("mutedText"));
     m_edit->setFont(t.font(TextStyle::BodyMedium));
     m_edit->setFrame(false);
     m_edit->setText(m_controller->text());
@@ -92,7 +92,8 @@ void SimpleInputFieldContainer::paintEvent(QPaintEvent *) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 15, 15);
-    p.fillPath(path, QColor(255, 255, 255, 18));
-    p.setPen(QPen(m_edit->hasFocus() ? QColor(Qt::white) : QColor(255, 255, 255, 40), 1));
+    const ThemeData &t = KestroThemeData::darkThemeData();
+    p.fillPath(path, t.fieldFill);
+    p.setPen(QPen(m_edit->hasFocus() ? t.fieldBorderFocused : t.fieldBorder, 1));
     p.drawPath(path);
 }

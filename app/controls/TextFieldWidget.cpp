@@ -25,7 +25,6 @@ TextFieldWidget::TextFieldWidget(std::function<void(const QString &)> onChanged,
     titleLabel->setFont(t.font(TextStyle::TitleSmall));
 
     m_outline->setObjectName(QStringLiteral("outline"));
-    m_outline->setStyleSheet(EditCard::outlineStyle(false));
     auto *icon = new QLabel;
     icon->setPixmap(Icons::pixmap(QStringLiteral("text_fields"), t.hint, 20, devicePixelRatioF()));
     icon->setAlignment(Qt::AlignTop);
@@ -80,7 +79,7 @@ void TextFieldWidget::edited(const QString &text) {
 bool TextFieldWidget::eventFilter(QObject *watched, QEvent *event) {
     if ((watched == m_line || watched == m_multi) &&
         (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-        m_outline->setStyleSheet(EditCard::outlineStyle(event->type() == QEvent::FocusIn));
+        EditCard::setOutlineFocused(m_outline, event->type() == QEvent::FocusIn);
     return QFrame::eventFilter(watched, event);
 }
 

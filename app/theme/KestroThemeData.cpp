@@ -2,7 +2,12 @@
 
 #include <QApplication>
 #include <QRectF>
+#include <QStyle>
+#include <QVariant>
+#include <QWidget>
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -55,6 +60,94 @@ QString rgba(const QColor &c) {
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
 }
 
+// The screens' and controls' own rules. `@role` stands for that role's colour; a widget takes a
+// rule through its object name (under its screen's or widget's name where a name repeats) or its
+// `styleRole` property.
+QString screenRules(const ThemeData &t) {
+    QString sheet = QStringLiteral(R"(
+*[styleRole="mutedText"] { color: @mutedText; background: transparent; }
+QLabel#creditLine { color: @faintText; }
+QLabel#codeMessage { color: @error; }
+QPushButton#resendLink { color: @linkText; border: none; background: transparent; padding: 4px 8px; }
+QPushButton#resendLink:focus { color: @onSurface; }
+QComboBox[styleRole="bareCombo"] { background: transparent; border: none; padding: 0; }
+QToolButton[styleRole="bareButton"] { border: none; background: transparent; }
+QLineEdit[styleRole="password"] { lineedit-password-character: 8226; }
+QFrame#outline { border: 1px solid @fieldOutline; border-radius: 10px; }
+QFrame#outline[focused="true"] { border: 1px solid @fieldOutlineFocused; border-radius: 10px; }
+QWidget#codeInput QLineEdit { background: @codeCellFill; color: @onSurface; border: 1px solid @codeCellBorder; border-radius: 10px; padding: 0; }
+QWidget#codeInput[error="true"] QLineEdit { border: 2px solid @error; }
+QWidget#codeInput QLineEdit:focus { border: 2px solid @codeCellBorderFocused; }
+QWidget#codeInput[error="true"] QLineEdit:focus { border: 2px solid @error; }
+QWidget#codeInput QLineEdit:disabled { color: @codeCellDisabledText; border-color: @codeCellDisabledBorder; }
+QWidget#languageToggle QPushButton { background: transparent; color: @toggleText; border: 1px solid @selected; padding: 0 14px; }
+QWidget#languageToggle QPushButton#langRu { border-top-left-radius: 17px; border-bottom-left-radius: 17px; }
+QWidget#languageToggle QPushButton#langEn { border-top-right-radius: 17px; border-bottom-right-radius: 17px; border-left: none; }
+QWidget#languageToggle QPushButton:checked { background: @selected; color: @onSurface; font-weight: 600; }
+QWidget#languageToggle QPushButton:hover:!checked { background: @toggleHover; }
+QWidget#languageToggle QPushButton:focus { outline: none; border-color: @focusRing; }
+QPushButton[styleRole="filterSegment"] { background: @unselected; color: @onSurface; border: none; padding: 0 14px; }
+QPushButton[styleRole="filterSegment"][segment="first"] { border-top-left-radius: 20px; border-bottom-left-radius: 20px; }
+QPushButton[styleRole="filterSegment"][segment="last"] { border-top-right-radius: 20px; border-bottom-right-radius: 20px; }
+QPushButton[styleRole="filterSegment"]:checked { background: @selected; }
+QPushButton[styleRole="filterSegment"]:focus { border: 2px solid @focusRing; }
+QFrame#block, QFrame#textInfo { background: @panel; border-radius: 12px; }
+QFrame#addressWidget { background: @panel; border-radius: 12px; }
+QFrame#addressWidget QToolButton#mapButton { background: @actionButton; border: none; border-radius: 10px; }
+QFrame#addressWidget QToolButton#mapButton:hover { background: @actionButtonHover; }
+QFrame#addressWidget QToolButton#mapButton:pressed { background: @actionButtonPress; }
+QToolButton[styleRole="channelMapButton"] { background: @actionButton; border-radius: 8px; }
+QWidget#salePanel { background: @panel; border-top-left-radius: 20px; border-top-right-radius: 20px; }
+QWidget#playerBox { background: @playerBackground; }
+QLabel#cartBadge { background: @badge; color: @onBadge; border-radius: 9px; font-size: 10px; font-weight: bold; }
+QToolButton#mapFilter { background: @mapButton; border-radius: 20px; }
+QWidget#placeResults { background: @mapResults; border-radius: 16px; }
+QWidget#placeResults QAbstractScrollArea, QWidget#placeResults QAbstractScrollArea > QWidget { background: transparent; }
+QLabel[styleRole="mapText"] { color: @onSurface; background: transparent; }
+QWidget#addressPanel { background: @mapPanel; border-radius: 14px; }
+QWidget#pickerBar { background: @mapBar; border-radius: 20px; }
+QWidget#pickerBar QToolButton#closePicker { background: @mapCloseButton; border-radius: 22px; }
+)");
+    const QList<std::pair<QString, QColor>> roles = {
+        {QStringLiteral("mutedText"), t.mutedText},
+        {QStringLiteral("faintText"), t.faintText},
+        {QStringLiteral("linkText"), t.linkText},
+        {QStringLiteral("error"), t.error},
+        {QStringLiteral("onSurface"), t.onSurface},
+        {QStringLiteral("fieldOutlineFocused"), t.fieldOutlineFocused},
+        {QStringLiteral("fieldOutline"), t.fieldOutline},
+        {QStringLiteral("codeCellFill"), t.codeCellFill},
+        {QStringLiteral("codeCellBorderFocused"), t.codeCellBorderFocused},
+        {QStringLiteral("codeCellBorder"), t.codeCellBorder},
+        {QStringLiteral("codeCellDisabledText"), t.codeCellDisabledText},
+        {QStringLiteral("codeCellDisabledBorder"), t.codeCellDisabledBorder},
+        {QStringLiteral("toggleText"), t.toggleText},
+        {QStringLiteral("toggleHover"), t.toggleHover},
+        {QStringLiteral("selected"), t.selected},
+        {QStringLiteral("unselected"), t.unselected},
+        {QStringLiteral("focusRing"), t.focusRing},
+        {QStringLiteral("panel"), t.panel},
+        {QStringLiteral("actionButtonHover"), t.actionButtonHover},
+        {QStringLiteral("actionButtonPress"), t.actionButtonPress},
+        {QStringLiteral("actionButton"), t.actionButton},
+        {QStringLiteral("playerBackground"), t.playerBackground},
+        {QStringLiteral("onBadge"), t.onBadge},
+        {QStringLiteral("badge"), t.badge},
+        {QStringLiteral("mapButton"), t.mapButton},
+        {QStringLiteral("mapResults"), t.mapResults},
+        {QStringLiteral("mapPanel"), t.mapPanel},
+        {QStringLiteral("mapBar"), t.mapBar},
+        {QStringLiteral("mapCloseButton"), t.mapCloseButton},
+    };
+    // Longer names first, so no role's name swallows the start of another's.
+    QList<std::pair<QString, QColor>> byLength = roles;
+    std::stable_sort(byLength.begin(), byLength.end(),
+                     [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
+    for (const auto &[name, colour] : std::as_const(byLength))
+        sheet.replace(QLatin1Char('@') + name, rgba(colour));
+    return sheet;
+}
+
 ThemeData build() {
     ThemeData t;
     t.fontFamily = QStringLiteral("Roboto");
@@ -80,6 +173,77 @@ ThemeData build() {
     t.divider = QColor(0x9E, 0x9E, 0x9E);
     t.hint = QColor(0x9E, 0x9E, 0x9E);
 
+    const auto white = [](int alpha) { return QColor(255, 255, 255, alpha); };
+    const auto black = [](int alpha) { return QColor(0, 0, 0, alpha); };
+    const QColor green(0x4C, 0xAF, 0x50);
+    t.mutedText = QColor(0x9E, 0x9E, 0x9E);
+    t.faintText = white(150);
+    t.linkText = QColor(0x66, 0xBB, 0x6A);
+    t.pageLink = t.secondary.lighter(140);
+    t.pageLinkVisited = t.secondary.lighter(120);
+    t.panel = QColor(0x1E, 0x1E, 0x1E);
+    t.panelOutline = white(28);
+    t.panelFocusRing = white(160);
+    t.panelShadow = black(170);
+    t.rulesCardTop = QColor(0x22, 0x22, 0x22);
+    t.rulesCardBottom = QColor(0x1A, 0x1A, 0x1A);
+    t.rulesCardOutline = white(22);
+    t.playerBackground = Qt::black;
+    t.posterPlaceholder = black(90);
+    t.navBar = QColor(0x1A, 0x1A, 0x1A);
+    t.navDivider = white(20);
+    t.navIndicator = QColor(0x8B, 0xC3, 0x4A, 70);
+    t.navHover = white(16);
+    t.navContent = white(170);
+    t.navContentChosen = Qt::white;
+    t.buttonShadow = black(28);
+    t.buttonPressShade = black(50);
+    t.buttonHoverTint = white(25);
+    t.buttonFocusRing = white(200);
+    t.outlineButtonHover = QColor(green.red(), green.green(), green.blue(), 30);
+    t.outlineButtonPress = QColor(green.red(), green.green(), green.blue(), 60);
+    t.actionButton = t.secondary;
+    t.actionButtonHover = green;
+    t.actionButtonPress = QColor(0x2E, 0x7D, 0x32);
+    t.hoverTint = white(20);
+    t.pressTint = white(40);
+    t.rowHoverTint = white(12);
+    t.rowPressTint = white(20);
+    t.focusRing = Qt::white;
+    t.tileHoverOutline = white(90);
+    t.toggleText = white(178);
+    t.toggleHover = QColor(t.secondary.red(), t.secondary.green(), t.secondary.blue(), 40);
+    t.badge = QColor(0xE5, 0x39, 0x35);
+    t.onBadge = Qt::white;
+    t.fieldFill = white(18);
+    t.fieldBorder = white(40);
+    t.fieldBorderFocused = Qt::white;
+    t.editCardFill = white(14);
+    t.fieldOutline = QColor(0x60, 0x7D, 0x8B);
+    t.fieldOutlineFocused = t.secondary;
+    t.codeCellFill = white(16);
+    t.codeCellBorder = white(70);
+    t.codeCellBorderFocused = green;
+    t.codeCellDisabledText = white(110);
+    t.codeCellDisabledBorder = white(35);
+    t.mapPanel = QColor(20, 20, 20, 200);
+    t.mapBar = QColor(18, 18, 18, 235);
+    t.mapResults = QColor(20, 20, 20, 225);
+    t.mapButton = QColor(30, 30, 30, 210);
+    t.mapCloseButton = QColor(0x42, 0x42, 0x42);
+    t.mapSearchField = QColor(24, 24, 24);
+    t.markerRing = QColor(0x21, 0x96, 0xF3);
+    t.markerShadow = QColor(0x60, 0x7D, 0x8B);
+    t.markerFill = Qt::black;
+    t.linkFont = t.font(TextStyle::BodyLarge);
+    t.linkFont.setUnderline(true);
+    t.navBarLabelFont = t.font(TextStyle::BodyMedium);
+    t.navBarLabelFont.setPixelSize(12);
+    t.navRailLabelFont = t.font(TextStyle::BodySmall);
+    t.navWideLabelFont = t.font(TextStyle::TitleSmall);
+    t.navWideLabelIdleFont = t.navWideLabelFont;
+    t.navWideLabelIdleFont.setWeight(QFont::Medium);
+
     QPalette p;
     p.setColor(QPalette::Window, t.primary);
     p.setColor(QPalette::WindowText, Qt::white);
@@ -94,7 +258,7 @@ ThemeData build() {
     p.setColor(QPalette::HighlightedText, Qt::white);
     p.setColor(QPalette::ToolTipBase, t.surface);
     p.setColor(QPalette::ToolTipText, Qt::white);
-    p.setColor(QPalette::Link, QColor(0x66, 0xBB, 0x6A));
+    p.setColor(QPalette::Link, t.linkText);
     p.setColor(QPalette::Disabled, QPalette::Text, t.hint);
     p.setColor(QPalette::Disabled, QPalette::WindowText, t.hint);
     p.setColor(QPalette::Disabled, QPalette::ButtonText, t.hint);
@@ -135,6 +299,7 @@ QDialogButtonBox QPushButton:focus { border-color: white; }
 QLineEdit#shareText { border: 1px solid %4; border-radius: 10px; padding: 8px; }
 )")
             .arg(rgba(t.tertiary), rgba(t.secondary), rgba(hover), rgba(t.onSecondary.lighter(160)));
+    t.styleSheet += screenRules(t);
     return t;
 }
 
@@ -206,4 +371,17 @@ void KestroThemeData::apply(QApplication &app) {
     f.setPixelSize(13);
     app.setFont(f);
     app.setStyleSheet(t.styleSheet);
+}
+
+void KestroThemeData::setStyleState(QWidget *widget, const char *name, const QVariant &value) {
+    if (widget->property(name) == value)
+        return;
+    widget->setProperty(name, value);
+    QList<QWidget *> all = widget->findChildren<QWidget *>();
+    all.prepend(widget);
+    for (QWidget *w : std::as_const(all)) {
+        w->style()->unpolish(w);
+        w->style()->polish(w);
+        w->update();
+    }
 }

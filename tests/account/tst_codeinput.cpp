@@ -199,12 +199,12 @@ private slots:
 
     void errorStyleIsMarked() {
         CodeInput input;
-        const QString idle = input.styleSheet();
+        const QVariant idle = input.property("error");
         input.setError(true);
         QVERIFY(input.hasError());
-        QVERIFY(input.styleSheet() != idle);
+        QVERIFY(input.property("error") != idle);
         input.setError(false);
-        QCOMPARE(input.styleSheet(), idle);
+        QCOMPARE(input.property("error"), idle);
     }
 
     void setCodeTakesDigitsOnly() {

@@ -51,25 +51,18 @@ CodePage::CodePage(CodePageState::Flow flow, const QString &contact, QWidget *pa
     m_validator->setObjectName(QStringLiteral("codeMessage"));
     m_validator->setAlignment(Qt::AlignCenter);
     m_validator->setWordWrap(true);
-    m_validator->setStyleSheet(QStringLiteral("color: %1;").arg(t.error.name()));
     m_checking->setObjectName(QStringLiteral("checkingSpinner"));
     m_didnt->setObjectName(QStringLiteral("didntReceiveCode"));
     m_didnt->setAlignment(Qt::AlignCenter);
     m_countdown->setObjectName(QStringLiteral("resendCountdown"));
     m_countdown->setAlignment(Qt::AlignCenter);
     m_countdown->setWordWrap(true);
-    m_countdown->setStyleSheet(QStringLiteral("color: #9e9e9e;"));
+    m_countdown->setProperty("styleRole", QStringLiteral("mutedText"));
     m_resend->setObjectName(QStringLiteral("resendLink"));
     m_resend->setFlat(true);
     m_resend->setCursor(Qt::PointingHandCursor);
     m_resend->setFocusPolicy(Qt::StrongFocus);
-    QFont link = t.font(TextStyle::BodyLarge);
-    link.setUnderline(true);
-    m_resend->setFont(link);
-    m_resend->setStyleSheet(
-        QStringLiteral("QPushButton { color: #66BB6A; border: none; background: transparent;"
-                       " padding: 4px 8px; }"
-                       "QPushButton:focus { color: white; }"));
+    m_resend->setFont(t.linkFont);
 
     AccountForm *form = RecoveryFrame::form();
     form->creditLine()->hide();

@@ -24,7 +24,7 @@ ErrorPage::ErrorPage(const QString &location, QWidget *parent)
     auto *detail = new QLabel(S::of(this).no_page_at(location));
     detail->setObjectName(QStringLiteral("errorDetail"));
     detail->setFont(t.font(TextStyle::BodyMedium));
-    detail->setStyleSheet(QStringLiteral("color: #9e9e9e;"));
+    detail->setProperty("styleRole", QStringLiteral("mutedText"));
     detail->setAlignment(Qt::AlignCenter);
     detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto *home = new SimpleButton(

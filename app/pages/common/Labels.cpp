@@ -27,6 +27,5 @@ QLabel *creditLine(QWidget *parent) {
     QLabel *label = textLabel(QString(), TextStyle::BodySmall, parent);
     label->setObjectName(QStringLiteral("creditLine"));
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,150);"));
     return label;
 }

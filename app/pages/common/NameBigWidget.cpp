@@ -32,7 +32,7 @@ void NameBigWidget::paintEvent(QPaintEvent *) {
     p.fillPath(path, KestroThemeData::btnGradient(box));
     const ThemeData &t = KestroThemeData::darkThemeData();
     p.setFont(t.font(TextStyle::TitleMedium));
-    p.setPen(Qt::white);
+    p.setPen(t.onSurface);
     QRect text = rect().adjusted(20, 20, -20, -16);
     if (!m_subtitle.isEmpty()) {
         p.setFont(t.font(TextStyle::BodyLarge));

@@ -22,7 +22,7 @@ NotBuiltPage::NotBuiltPage(const QString &screenName, const QString &detail, QWi
     auto *text = new QLabel(detail);
     text->setTextFormat(Qt::PlainText); // the detail may quote server texts
     text->setFont(t.font(TextStyle::BodyMedium));
-    text->setStyleSheet(QStringLiteral("color: #9e9e9e;"));
+    text->setProperty("styleRole", QStringLiteral("mutedText"));
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     // A title bar like every screen's, for the way back the router gives it.

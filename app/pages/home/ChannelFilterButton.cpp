@@ -40,7 +40,7 @@ void ChannelFilterButton::paintEvent(QPaintEvent *) {
     const QPainterPath path = GlassWidget::shape(rect(), corners);
     p.fillPath(path, fill);
     if (hasFocus()) {
-        p.setPen(QPen(Qt::white, 2));
+        p.setPen(QPen(theme.focusRing, 2));
         p.drawPath(GlassWidget::shape(QRectF(rect()).adjusted(1, 1, -1, -1), corners));
     }
     p.setFont(theme.font(TextStyle::TitleSmall));

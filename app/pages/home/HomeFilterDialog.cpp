@@ -52,15 +52,11 @@ HomeFilterDialog::HomeFilterDialog(int filterType, const QString &forPay, std::f
         button->setCheckable(true);
         button->setMinimumSize(110, 40);
         button->setCursor(Qt::PointingHandCursor);
-        const QString radius =
-            i == 0   ? QStringLiteral("border-top-left-radius:20px;border-bottom-left-radius:20px;")
-            : i == 2 ? QStringLiteral("border-top-right-radius:20px;border-bottom-right-radius:20px;")
-                     : QString();
-        button->setStyleSheet(
-            QStringLiteral("QPushButton{background:#263238;color:white;border:none;padding:0 14px;%1}"
-                           "QPushButton:checked{background:%2;}"
-                           "QPushButton:focus{border:2px solid white;}")
-                .arg(radius, theme.secondary.name()));
+        button->setProperty("styleRole", QStringLiteral("filterSegment"));
+        if (i == 0)
+            button->setProperty("segment", QStringLiteral("first"));
+        else if (i == texts.size() - 1)
+            button->setProperty("segment", QStringLiteral("last"));
         m_group->addButton(button, i);
         toggle->addWidget(button);
     }

@@ -139,7 +139,7 @@ void PostButton::paintTile(QPainter *p, const QRectF &rect, const ShortLorvanMod
     GlassWidget::paintPanel(*p, bottom, {0, 0, kRadius, kRadius}, blurredPoster, cover);
     const QFont body = theme.font(TextStyle::BodyMedium);
     p->setFont(body);
-    p->setPen(Qt::white);
+    p->setPen(theme.onSurface);
     const QRectF topText = top.adjusted(GlassWidget::kPadding + 4, 0, -GlassWidget::kPadding - 4, 0);
     const QStringList tags = tagTexts(way);
     const qreal cell = topText.width() / tags.size();
@@ -166,7 +166,7 @@ void PostButton::paintTile(QPainter *p, const QRectF &rect, const ShortLorvanMod
         p->drawEllipse(badge);
         QFont f = theme.font(TextStyle::TitleMedium);
         p->setFont(f);
-        p->setPen(Qt::white);
+        p->setPen(theme.onSurface);
         p->drawText(badge, Qt::AlignCenter, QStringLiteral("₽"));
     }
     if (showsLibraryBadge(way)) {
@@ -178,12 +178,12 @@ void PostButton::paintTile(QPainter *p, const QRectF &rect, const ShortLorvanMod
         p->setPen(Qt::NoPen);
         p->setBrush(theme.secondary);
         p->drawRoundedRect(badge, 15, 15);
-        p->setPen(Qt::white);
+        p->setPen(theme.onSurface);
         p->drawText(badge, Qt::AlignCenter, library);
     }
     if (focused || hovered) {
         p->setBrush(Qt::NoBrush);
-        p->setPen(QPen(focused ? theme.secondary : QColor(255, 255, 255, 90), focused ? 3 : 1.5));
+        p->setPen(QPen(focused ? theme.secondary : theme.tileHoverOutline, focused ? 3 : 1.5));
         p->drawPath(GlassWidget::shape(rect.adjusted(1, 1, -1, -1), all));
     }
     p->restore();

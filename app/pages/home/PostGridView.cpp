@@ -346,7 +346,9 @@ void PostGridView::paintEvent(QPaintEvent *event) {
         painter.setBrush(KestroThemeData::darkThemeData().secondary);
         painter.drawEllipse(disc);
         painter.drawPixmap(disc.adjusted(8, 8, -8, -8).toRect(),
-                           Icons::pixmap(QStringLiteral("refresh"), Qt::white, 24, devicePixelRatioF()));
+                           Icons::pixmap(QStringLiteral("refresh"),
+                                         KestroThemeData::darkThemeData().onSurface, 24,
+                                         devicePixelRatioF()));
     }
 }
 

@@ -24,7 +24,7 @@ public:
         label->setObjectName(QStringLiteral("menuTitle"));
         label->setFont(t.font(TextStyle::TitleMedium));
         auto *icon = new QLabel;
-        icon->setPixmap(Icons::pixmap(QStringLiteral("menu_open"), Qt::white, 24, devicePixelRatioF()));
+        icon->setPixmap(Icons::pixmap(QStringLiteral("menu_open"), t.onSurface, 24, devicePixelRatioF()));
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(18, 0, 14, 0);
         row->addWidget(label);
@@ -38,8 +38,9 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 15, 15);
-        p.fillPath(path, QColor(0x1E, 0x1E, 0x1E));
-        p.setPen(QPen(QColor(255, 255, 255, 28), 1));
+        const ThemeData &t = KestroThemeData::darkThemeData();
+        p.fillPath(path, t.panel);
+        p.setPen(QPen(t.panelOutline, 1));
         p.drawPath(path);
     }
 };
@@ -76,7 +77,8 @@ IndexNavigation::IndexNavigation(Shape shape, const QList<Destination> &destinat
         column->setContentsMargins(0, 16, 1, 16);
         auto *menu = new QLabel;
         menu->setObjectName(QStringLiteral("menuIcon"));
-        menu->setPixmap(Icons::pixmap(QStringLiteral("menu"), Qt::white, 24, devicePixelRatioF()));
+        menu->setPixmap(Icons::pixmap(QStringLiteral("menu"), KestroThemeData::darkThemeData().onSurface, 24,
+                                      devicePixelRatioF()));
         menu->setAlignment(Qt::AlignCenter);
         menu->setFixedHeight(48);
         column->addWidget(menu);
@@ -133,9 +135,9 @@ int IndexNavigation::thickness() const {
 void IndexNavigation::paintEvent(QPaintEvent *) {
     const ThemeData &t = KestroThemeData::darkThemeData();
     QPainter p(this);
-    const QColor line(255, 255, 255, 20);
+    const QColor line = t.navDivider;
     if (m_shape == Shape::Bar) {
-        p.fillRect(rect(), QColor(0x1A, 0x1A, 0x1A));
+        p.fillRect(rect(), t.navBar);
         p.fillRect(QRect(0, 0, width(), 1), line);
     } else if (m_trailingVisible) {
         // The widest layouts' lime accent: a stripe down the rail's edge, not a box of its own.

@@ -9,12 +9,8 @@
 
 namespace {
 
-const QColor indicatorColor(0x8B, 0xC3, 0x4A, 70);
-const QColor hoverColor(255, 255, 255, 16);
-const QColor focusColor(0xEE, 0xFF, 0x41);
-
-QColor contentColor(bool selected) {
-    return selected ? QColor(Qt::white) : QColor(255, 255, 255, 170);
+QColor contentColor(const ThemeData &t, bool selected) {
+    return selected ? t.navContentChosen : t.navContent;
 }
 
 } // namespace
@@ -60,21 +56,20 @@ void NavigationDestination::paintEvent(QPaintEvent *) {
         pill = QRectF(r.center().x() - 32, 10, 64, 32);
         iconRect = QRectF(pill.center().x() - 12, pill.center().y() - 12, 24, 24);
         labelRect = QRectF(r.left() + 2, pill.bottom() + 4, r.width() - 4, 18);
-        labelFont = t.font(TextStyle::BodyMedium);
-        labelFont.setPixelSize(12);
+        labelFont = t.navBarLabelFont;
         break;
     case Shape::CompactRail:
         pill = QRectF(r.center().x() - 28, 6, 56, 32);
         iconRect = QRectF(pill.center().x() - 12, pill.center().y() - 12, 24, 24);
         labelRect = QRectF(r.left() + 2, pill.bottom() + 4, r.width() - 4, 16);
-        labelFont = t.font(TextStyle::BodySmall);
+        labelFont = t.navRailLabelFont;
         break;
     case Shape::ExtendedRail:
         pill = r.adjusted(12, 4, -12, -4);
         iconRect = QRectF(pill.left() + 16, pill.center().y() - 12, 24, 24);
         labelRect =
             QRectF(iconRect.right() + 14, pill.top(), pill.right() - iconRect.right() - 20, pill.height());
-        labelFont = t.font(TextStyle::TitleSmall);
+        labelFont = selected ? t.navWideLabelFont : t.navWideLabelIdleFont;
         labelAlign = Qt::AlignLeft | Qt::AlignVCenter;
         break;
     }
@@ -83,20 +78,18 @@ void NavigationDestination::paintEvent(QPaintEvent *) {
     if (selected || m_hovered || isDown()) {
         QPainterPath path;
         path.addRoundedRect(pill, radius, radius);
-        p.fillPath(path, selected ? indicatorColor : hoverColor);
+        p.fillPath(path, selected ? t.navIndicator : t.navHover);
     }
     if (hasFocus()) {
         QPainterPath path;
         path.addRoundedRect(pill.adjusted(-2, -2, 2, 2), radius + 2, radius + 2);
-        p.setPen(QPen(focusColor, 1.5));
+        p.setPen(QPen(t.accent, 1.5));
         p.drawPath(path);
     }
 
-    const QColor color = contentColor(selected);
+    const QColor color = contentColor(t, selected);
     p.drawPixmap(iconRect.topLeft(),
                  Icons::pixmap(selected ? m_selectedIcon : m_icon, color, 24, devicePixelRatioF()));
-    if (m_shape == Shape::ExtendedRail && !selected)
-        labelFont.setWeight(QFont::Medium);
     p.setFont(labelFont);
     p.setPen(color);
     const QString label = QFontMetrics(labelFont).elidedText(text(), Qt::ElideRight, int(labelRect.width()));

@@ -37,8 +37,6 @@ MapModule::MapModule(const std::optional<QString> &place, const std::optional<QS
     m_map->setObjectName(QStringLiteral("map"));
     m_map->setCornerRadius(kCornerRadius);
     m_map->setCamera(m_state->camera());
-    m_filter->setStyleSheet(
-        QStringLiteral("QToolButton { background: rgba(30,30,30,210); border-radius: 20px; }"));
     m_filter->setFixedSize(44, 44);
     if (!place) {
         m_search = new PlaceSearchBar(m_state->search(), QString(), m_filter, false, m_frame);

@@ -49,26 +49,21 @@ AddMap::AddMap(TileLoader *loader, QWidget *parent)
     m_pin->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     m_addressPanel->setObjectName(QStringLiteral("addressPanel"));
-    m_addressPanel->setStyleSheet(
-        QStringLiteral("QWidget#addressPanel { background: rgba(20,20,20,200); border-radius: 14px; }"));
     m_address->setObjectName(QStringLiteral("address"));
     m_address->setTextFormat(Qt::PlainText);
     m_address->setWordWrap(true);
     m_address->setAlignment(Qt::AlignCenter);
     m_address->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_address->setFont(t.font(TextStyle::BodyMedium));
-    m_address->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    m_address->setProperty("styleRole", QStringLiteral("mapText"));
     auto *panelLayout = new QVBoxLayout(m_addressPanel);
     panelLayout->setContentsMargins(14, 8, 14, 8);
     panelLayout->addWidget(m_address);
 
     m_bar->setObjectName(QStringLiteral("pickerBar"));
-    m_bar->setStyleSheet(
-        QStringLiteral("QWidget#pickerBar { background: rgba(18,18,18,235); border-radius: 20px; }"
-                       "QToolButton#closePicker { background: #424242; border-radius: 22px; }"));
     m_save->setObjectName(QStringLiteral("savePlace"));
     m_close->setObjectName(QStringLiteral("closePicker"));
-    m_close->setIcon(Icons::icon(QStringLiteral("close"), Qt::white, 24));
+    m_close->setIcon(Icons::icon(QStringLiteral("close"), t.onSurface, 24));
     m_close->setIconSize({24, 24});
     m_close->setFixedSize(44, 44);
     m_close->setCursor(Qt::PointingHandCursor);

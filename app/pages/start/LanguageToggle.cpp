@@ -27,14 +27,6 @@ LanguageToggle::LanguageToggle(QWidget *parent)
     , m_ru(segment(QStringLiteral("Русский"), QStringLiteral("langRu")))
     , m_en(segment(QStringLiteral("English"), QStringLiteral("langEn"))) {
     setObjectName(QStringLiteral("languageToggle"));
-    setStyleSheet(QStringLiteral(R"(
-QPushButton { background: transparent; color: rgba(255,255,255,178); border: 1px solid #43A047; padding: 0 14px; }
-QPushButton#langRu { border-top-left-radius: 17px; border-bottom-left-radius: 17px; }
-QPushButton#langEn { border-top-right-radius: 17px; border-bottom-right-radius: 17px; border-left: none; }
-QPushButton:checked { background: #43A047; color: white; font-weight: 600; }
-QPushButton:hover:!checked { background: rgba(67,160,71,40); }
-QPushButton:focus { outline: none; border-color: white; }
-)"));
     auto *group = new QButtonGroup(this);
     group->addButton(m_ru, 0);
     group->addButton(m_en, 1);

@@ -36,10 +36,11 @@ protected:
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 24, 24);
         QLinearGradient g(0, 0, 0, height());
-        g.setColorAt(0, QColor(0x22, 0x22, 0x22));
-        g.setColorAt(1, QColor(0x1a, 0x1a, 0x1a));
+        const ThemeData &t = KestroThemeData::darkThemeData();
+        g.setColorAt(0, t.rulesCardTop);
+        g.setColorAt(1, t.rulesCardBottom);
         p.fillPath(path, g);
-        p.setPen(QPen(QColor(255, 255, 255, 22), 1));
+        p.setPen(QPen(t.rulesCardOutline, 1));
         p.drawPath(path);
     }
 };
@@ -55,7 +56,8 @@ QLabel *linkLabel(QWidget *parent) {
 
 QString linkHtml(const QString &prefix, const QString &link) {
     return prefix.toHtmlEscaped() +
-           QStringLiteral("<a href=\"#\" style=\"color:#66BB6A; text-decoration:underline;\">") +
+           QStringLiteral("<a href=\"#\" style=\"color:%1; text-decoration:underline;\">")
+               .arg(KestroThemeData::darkThemeData().linkText.name()) +
            link.toHtmlEscaped() + QStringLiteral("</a>");
 }
 

@@ -55,8 +55,6 @@ WayPage::WayPage(const QString &wayId, QWidget *parent)
     m_badge->setAlignment(Qt::AlignCenter);
     m_badge->setFixedSize(18, 18);
     m_badge->move(24, 0);
-    m_badge->setStyleSheet(QStringLiteral("background: #E53935; color: white; border-radius: 9px;"
-                                          "font-size: 10px; font-weight: bold;"));
     m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_badge->hide();
     m_edit->hide();
@@ -211,7 +209,6 @@ QWidget *WayPage::buildContent() {
     if (VideoPlayer *player = m_state->player()) {
         auto *box = new QWidget;
         box->setObjectName(QStringLiteral("playerBox"));
-        box->setStyleSheet(QStringLiteral("QWidget#playerBox { background: black; }"));
         box->setAttribute(Qt::WA_StyledBackground);
         auto *boxLayout = new QVBoxLayout(box);
         boxLayout->setContentsMargins(0, 0, 0, 0);

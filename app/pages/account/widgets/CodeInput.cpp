@@ -235,14 +235,6 @@ void CodeInput::changeEvent(QEvent *event) {
 }
 
 void CodeInput::applyStyle() {
-    const ThemeData &t = KestroThemeData::darkThemeData();
-    const QString idle = m_error ? t.error.name() : QStringLiteral("rgba(255, 255, 255, 70)");
-    const QString focus = m_error ? t.error.name() : KestroThemeData::mainColor.name();
-    setStyleSheet(QStringLiteral("QLineEdit { background: rgba(255, 255, 255, 16); color: white;"
-                                 " border: %1px solid %2; border-radius: 10px; padding: 0; }"
-                                 "QLineEdit:focus { border: 2px solid %3; }"
-                                 "QLineEdit:disabled { color: rgba(255, 255, 255, 110);"
-                                 " border-color: rgba(255, 255, 255, 35); }")
-                      .arg(m_error ? 2 : 1)
-                      .arg(idle, focus));
+    // The cells' borders turn to the error colour through the style sheet's `error` rules.
+    KestroThemeData::setStyleState(this, "error", m_error);
 }

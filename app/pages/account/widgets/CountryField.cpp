@@ -29,11 +29,10 @@ CountryField::CountryField(std::function<void(const QString &)> onChosen, QWidge
     icon->setPixmap(Icons::pixmap(QStringLiteral("flag"), t.inversePrimary, 20, devicePixelRatioF()));
     icon->setFixedWidth(24);
     m_label->setFont(t.font(TextStyle::BodySmall));
-    m_label->setStyleSheet(QStringLiteral("color: #9e9e9e; background: transparent;"));
+    m_label->setProperty("styleRole", QStringLiteral("mutedText"));
     m_combo->setFont(t.font(TextStyle::BodyMedium));
     m_combo->setFrame(false);
-    m_combo->setStyleSheet(
-        QStringLiteral("QComboBox { background: transparent; border: none; padding: 0; }"));
+    m_combo->setProperty("styleRole", QStringLiteral("bareCombo"));
     m_combo->installEventFilter(this);
     for (int i = 0; i < codes().size(); ++i)
         m_combo->addItem(QString(), codes().at(i));
@@ -81,7 +80,8 @@ void CountryField::paintEvent(QPaintEvent *) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 15, 15);
-    p.fillPath(path, QColor(255, 255, 255, 18));
-    p.setPen(QPen(m_combo->hasFocus() ? QColor(Qt::white) : QColor(255, 255, 255, 40), 1));
+    const ThemeData &t = KestroThemeData::darkThemeData();
+    p.fillPath(path, t.fieldFill);
+    p.setPen(QPen(m_combo->hasFocus() ? t.fieldBorderFocused : t.fieldBorder, 1));
     p.drawPath(path);
 }

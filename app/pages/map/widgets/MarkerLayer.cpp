@@ -1,6 +1,7 @@
 #include "MarkerLayer.h"
 
 #include "classes/ImageCache.h"
+#include "theme/KestroThemeData.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -10,8 +11,6 @@
 namespace {
 
 constexpr qint64 kPictureBytes = 8ll * 1024 * 1024;
-const QColor kRingColour(0x21, 0x96, 0xf3);
-const QColor kShadowColour(0x60, 0x7d, 0x8b);
 
 int pictureSide() {
     return MarkerLayer::kDiameter + 2 * MarkerLayer::kShadowBlur;
@@ -68,21 +67,22 @@ QPixmap MarkerLayer::picture(const QString &img, qreal dpr) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QPointF c(side / 2.0, side / 2.0);
+    const ThemeData &t = KestroThemeData::darkThemeData();
     // The shadow: a soft blue-grey disc fading out over the blur distance.
     QRadialGradient glow(c, kDiameter / 2.0 + kShadowBlur);
-    QColor inner = kShadowColour;
+    QColor inner = t.markerShadow;
     inner.setAlpha(150);
-    QColor outer = kShadowColour;
+    QColor outer = t.markerShadow;
     outer.setAlpha(0);
     glow.setColorAt(double(kDiameter) / (kDiameter + 2 * kShadowBlur), inner);
     glow.setColorAt(1.0, outer);
     p.setPen(Qt::NoPen);
     p.setBrush(glow);
     p.drawEllipse(c, kDiameter / 2.0 + kShadowBlur, kDiameter / 2.0 + kShadowBlur);
-    p.setBrush(kRingColour);
+    p.setBrush(t.markerRing);
     p.drawEllipse(c, kDiameter / 2.0, kDiameter / 2.0);
     const double r = kDiameter / 2.0 - kRing;
-    p.setBrush(Qt::black);
+    p.setBrush(t.markerFill);
     p.drawEllipse(c, r, r);
     if (!poster.isNull()) {
         QPainterPath circle;

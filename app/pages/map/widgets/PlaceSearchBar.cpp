@@ -56,22 +56,18 @@ PlaceSearchBar::PlaceSearchBar(PlaceSearch *search, const QString &label, QWidge
     }
 
     m_panel->setObjectName(QStringLiteral("placeResults"));
-    m_panel->setStyleSheet(
-        QStringLiteral("QWidget#placeResults { background: rgba(20,20,20,225); border-radius: 16px; }"));
     m_results->setObjectName(QStringLiteral("placeResultList"));
     m_results->setMargins(QMargins(10, 10, 10, 10));
     m_results->setModel(m_resultTexts);
-    m_results->setStyleSheet(QStringLiteral("QAbstractScrollArea, QAbstractScrollArea > QWidget "
-                                            "{ background: transparent; }"));
     const ThemeData &t = KestroThemeData::darkThemeData();
-    m_idle->setPixmap(Icons::pixmap(QStringLiteral("travel_explore"), Qt::white, 40, devicePixelRatioF()));
+    m_idle->setPixmap(Icons::pixmap(QStringLiteral("travel_explore"), t.onSurface, 40, devicePixelRatioF()));
     m_idle->setAlignment(Qt::AlignCenter);
     m_message->setObjectName(QStringLiteral("placeMessage"));
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
     m_message->setTextFormat(Qt::PlainText);
     m_message->setFont(t.font(TextStyle::BodyMedium));
-    m_message->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    m_message->setProperty("styleRole", QStringLiteral("mapText"));
     auto *spinnerBox = new QWidget;
     auto *spinnerLayout = new QHBoxLayout(spinnerBox);
     spinnerLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
@@ -155,7 +151,7 @@ void PlaceSearchBar::paintEvent(QPaintEvent *) {
     if (!m_greenBox) {
         // A dark field, so the box reads on light and dark map areas alike.
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(24, 24, 24));
+        p.setBrush(KestroThemeData::darkThemeData().mapSearchField);
         p.drawRoundedRect(QRectF(m_box->geometry().translated(m_row->pos())).adjusted(-2, -2, 2, 2), 14, 14);
         return;
     }

@@ -37,9 +37,9 @@ void ReasonBox::paintEvent(QPaintEvent *) {
     const ThemeData &t = KestroThemeData::darkThemeData();
     p.fillPath(path, isChecked() ? QBrush(KestroThemeData::btnGradient(box)) : QBrush(t.tertiary));
     if (underMouse() && !isChecked())
-        p.fillPath(path, QColor(255, 255, 255, 20));
+        p.fillPath(path, t.hoverTint);
     if (hasFocus()) {
-        p.setPen(QPen(QColor(255, 255, 255, 200), 1.5));
+        p.setPen(QPen(t.buttonFocusRing, 1.5));
         p.drawPath(path);
     }
     p.setPen(t.color(TextStyle::BodyLarge));

@@ -80,7 +80,7 @@ ChannelHeader::ChannelHeader(SelectProfileState *state, QWidget *parent)
     m_about->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_about->setFont(t.font(TextStyle::BodyLarge));
     m_map->setFixedSize(64, 64);
-    m_map->setStyleSheet(QStringLiteral("QToolButton { background: #43A047; border-radius: 8px; }"));
+    m_map->setProperty("styleRole", QStringLiteral("channelMapButton"));
 
     auto *textColumn = new QVBoxLayout;
     textColumn->setSpacing(8);

@@ -42,9 +42,9 @@ void ProfileMenuButton::paintEvent(QPaintEvent *) {
     else
         p.fillPath(path, KestroThemeData::btnGradient(box));
     if (isDown() || underMouse())
-        p.fillPath(path, QColor(255, 255, 255, isDown() ? 40 : 20));
+        p.fillPath(path, isDown() ? t.pressTint : t.hoverTint);
     if (hasFocus()) {
-        p.setPen(QPen(Qt::white, 1.5));
+        p.setPen(QPen(t.focusRing, 1.5));
         p.drawPath(path);
     }
     p.setFont(t.font(TextStyle::TitleSmall));

@@ -66,7 +66,7 @@ void ProjectWayCard::paintEvent(QPaintEvent *) {
     clip.addRoundedRect(square, wayCardRadius, wayCardRadius);
     p.setClipPath(clip);
     if (m_poster.isNull()) {
-        p.fillRect(square, QColor(0, 0, 0, 90));
+        p.fillRect(square, KestroThemeData::darkThemeData().posterPlaceholder);
         return;
     }
     const QSizeF size = QSizeF(m_poster.size()).scaled(square.size(), Qt::KeepAspectRatioByExpanding);

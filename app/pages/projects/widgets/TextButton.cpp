@@ -38,10 +38,11 @@ QString TextButton::shownText() const {
 
 void TextButton::paintEvent(QPaintEvent *) {
     QPainter p(this);
+    const ThemeData &t = KestroThemeData::darkThemeData();
     if (isDown())
-        p.fillRect(rect(), QColor(255, 255, 255, 20));
+        p.fillRect(rect(), t.rowPressTint);
     else if (underMouse() || hasFocus())
-        p.fillRect(rect(), QColor(255, 255, 255, 12));
+        p.fillRect(rect(), t.rowHoverTint);
     p.setFont(font());
     p.setPen(palette().color(QPalette::ButtonText));
     p.drawText(rect().adjusted(textButtonPadding, 0, -textButtonPadding, 0), Qt::AlignLeft | Qt::AlignVCenter,

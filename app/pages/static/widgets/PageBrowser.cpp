@@ -47,8 +47,8 @@ PageBrowser::PageBrowser(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     const ThemeData &t = KestroThemeData::darkThemeData();
     QPalette p = palette();
-    p.setColor(QPalette::Link, t.secondary.lighter(140));
-    p.setColor(QPalette::LinkVisited, t.secondary.lighter(120));
+    p.setColor(QPalette::Link, t.pageLink);
+    p.setColor(QPalette::LinkVisited, t.pageLinkVisited);
     setPalette(p);
     QFont f = t.font(TextStyle::BodyLarge);
     document()->setDefaultFont(f);

@@ -20,11 +20,6 @@ AddressWidget::AddressWidget(const QString &street, const QString &place, std::f
     , m_street(new QLabel(street))
     , m_mapButton(new QToolButton) {
     setObjectName(QStringLiteral("addressWidget"));
-    setStyleSheet(
-        QStringLiteral("QFrame#addressWidget { background: #1e1e1e; border-radius: 12px; }"
-                       "QToolButton#mapButton { background: #43A047; border: none; border-radius: 10px; }"
-                       "QToolButton#mapButton:hover { background: #4CAF50; }"
-                       "QToolButton#mapButton:pressed { background: #2E7D32; }"));
     const ThemeData &t = KestroThemeData::darkThemeData();
     auto *title = new QLabel(S::of(this).route());
     title->setFont(t.font(TextStyle::TitleSmall));
@@ -34,7 +29,7 @@ AddressWidget::AddressWidget(const QString &street, const QString &place, std::f
     m_street->setWordWrap(true);
     m_street->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_mapButton->setObjectName(QStringLiteral("mapButton"));
-    m_mapButton->setIcon(Icons::icon(QStringLiteral("map"), Qt::white, 40));
+    m_mapButton->setIcon(Icons::icon(QStringLiteral("map"), t.onSurface, 40));
     m_mapButton->setIconSize(QSize(40, 40));
     m_mapButton->setFixedSize(64, 64);
     m_mapButton->setCursor(Qt::PointingHandCursor);

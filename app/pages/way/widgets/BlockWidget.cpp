@@ -8,7 +8,6 @@
 BlockWidget::BlockWidget(const QString &title, const QList<QWidget *> &children, QWidget *parent)
     : QFrame(parent) {
     setObjectName(QStringLiteral("block"));
-    setStyleSheet(QStringLiteral("QFrame#block { background: #1e1e1e; border-radius: 12px; }"));
     auto *heading = new QLabel(title);
     heading->setObjectName(QStringLiteral("blockTitle"));
     heading->setTextFormat(Qt::PlainText);

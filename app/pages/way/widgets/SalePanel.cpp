@@ -25,12 +25,10 @@ SalePanel::SalePanel(const Content &content, QWidget *parent)
     setObjectName(QStringLiteral("salePanel"));
     setAttribute(Qt::WA_StyledBackground);
     setFixedHeight(150);
-    setStyleSheet(QStringLiteral("QWidget#salePanel { background: #1e1e1e; border-top-left-radius: 20px;"
-                                 " border-top-right-radius: 20px; }"));
     auto *shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(24);
     shadow->setOffset(0, -4);
-    shadow->setColor(QColor(0, 0, 0, 170));
+    shadow->setColor(KestroThemeData::darkThemeData().panelShadow);
     setGraphicsEffect(shadow);
 
     auto *centring = new QHBoxLayout(this);

@@ -46,8 +46,9 @@ void TagActionChip::paintEvent(QPaintEvent *) {
     else if (underMouse())
         fill = fill.lighter(125);
     p.fillPath(path, fill);
-    p.setPen(QPen(hasFocus() ? QColor(Qt::white) : KestroThemeData::darkThemeData().secondary, 1));
+    const ThemeData &t = KestroThemeData::darkThemeData();
+    p.setPen(QPen(hasFocus() ? t.focusRing : t.secondary, 1));
     p.drawPath(path);
-    p.setPen(Qt::white);
+    p.setPen(t.onSurface);
     p.drawText(rect(), Qt::AlignCenter, text());
 }

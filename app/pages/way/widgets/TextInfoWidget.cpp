@@ -10,7 +10,6 @@ TextInfoWidget::TextInfoWidget(const QString &title, const QString &text, QWidge
     , m_title(new QLabel(title + QStringLiteral(":")))
     , m_text(new QLabel(text)) {
     setObjectName(QStringLiteral("textInfo"));
-    setStyleSheet(QStringLiteral("QFrame#textInfo { background: #1e1e1e; border-radius: 12px; }"));
     const ThemeData &t = KestroThemeData::darkThemeData();
     m_title->setFont(t.font(TextStyle::TitleSmall));
     m_text->setFont(t.font(TextStyle::BodyMedium));

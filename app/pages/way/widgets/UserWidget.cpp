@@ -37,9 +37,10 @@ void UserWidget::paintEvent(QPaintEvent *) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath panel;
     panel.addRoundedRect(QRectF(rect()), 12, 12);
-    p.fillPath(panel, QColor(0x1e, 0x1e, 0x1e));
+    const ThemeData &theme = KestroThemeData::darkThemeData();
+    p.fillPath(panel, theme.panel);
     if (hasFocus()) {
-        p.setPen(QPen(QColor(255, 255, 255, 160), 1));
+        p.setPen(QPen(theme.panelFocusRing, 1));
         p.drawPath(panel);
     }
     const QRect icon(pad, (height() - avatarSize) / 2, avatarSize, avatarSize);

@@ -11,13 +11,10 @@
 #include "map/SavedPosition.h"
 #include "records/MapMarkersRequest.h"
 #include "records/PlaceText.h"
-#include "theme/SnackBar.h"
-
-#include <QPointer>
 
 MapModuleState::MapModuleState(const std::optional<QString> &place, const std::optional<QString> &userId,
                                QObject *parent)
-    : QObject(parent)
+    : ScreenState(parent)
     , m_place(place)
     , m_userId(userId)
     , m_camera(LatLng(kDefaultLat, kDefaultLng), kDefaultMapZoom)
@@ -37,20 +34,22 @@ MapModuleState::MapModuleState(const std::optional<QString> &place, const std::o
 
 // The first request waits for the start position: it asks for the area the map opens
 // on, not for the default one, which would leave a map restored elsewhere empty.
-QCoro::Task<> MapModuleState::start() {
-    QPointer<MapModuleState> self(this);
-    std::optional<MapCamera> shown;
-    if (m_place) {
-        const auto point = parsePointToLatLng(*m_place);
-        if (point)
-            shown = MapCamera(*point, kDefaultMapZoom);
-        else
-            qCInfo(lcMap, "%s", qUtf8Printable(point.error().message()));
-    } else {
-        shown = co_await SavedPosition::read();
-        if (!self)
-            co_return;
+void MapModuleState::start() {
+    if (!m_place) {
+        QCoro::connect(SavedPosition::read(), this,
+                       [this](const std::optional<MapCamera> &saved) { begin(saved); });
+        return;
     }
+    std::optional<MapCamera> shown;
+    const auto point = parsePointToLatLng(*m_place);
+    if (point)
+        shown = MapCamera(*point, kDefaultMapZoom);
+    else
+        qCInfo(lcMap, "%s", qUtf8Printable(point.error().message()));
+    begin(shown);
+}
+
+void MapModuleState::begin(const std::optional<MapCamera> &shown) {
     m_started = true;
     // A drag that ended before the store answered shows where the user wants to be.
     if (shown && !m_moved) {
@@ -102,7 +101,7 @@ void MapModuleState::chooseFilter(int index) {
 
 void MapModuleState::onState(const ApiState &state) {
     if (const auto *error = state.get<ApiErrorState>()) {
-        ShowSnackBar(QStringLiteral(" ") + error->message, 3);
+        tell(QStringLiteral(" ") + error->message, 3);
         return;
     }
     const auto *success = state.get<ApiSuccessfulState>();
@@ -111,8 +110,7 @@ void MapModuleState::onState(const ApiState &state) {
     const auto answer = MapMarkersRequest::fromJson(success->json);
     if (!answer) {
         qCInfo(lcMap, "map answer not readable: %s", qUtf8Printable(answer.error().message()));
-        ShowSnackBar(
-            QStringLiteral(" ") + ExceptionText::kuvExceptionTextError(TransportErrorKind::badResponse), 3);
+        tell(QStringLiteral(" ") + ExceptionText::kuvExceptionTextError(TransportErrorKind::badResponse), 3);
         return;
     }
     m_markers = markersOf(*answer);

@@ -8,7 +8,6 @@
 #include "records/JsonReader.h"
 
 #include <QJsonArray>
-#include <QPointer>
 
 PlaceSearch::PlaceSearch(const QString &purpose, QObject *parent)
     : QObject(parent)
@@ -54,19 +53,23 @@ QString PlaceSearch::resultText(const OpenStreetMapPlace &place) {
            decimalText(place.lon());
 }
 
-QCoro::Task<> PlaceSearch::run() {
-    QPointer<PlaceSearch> self(this);
+void PlaceSearch::run() {
     const QString text = m_searchStr;
-    const std::optional<Nominatim::Answer> answer = co_await Nominatim::shared().search(text, m_purpose);
-    // Gone, replaced by a newer search, or the text changed meanwhile: nothing to show.
-    if (!self || !answer || text != m_searchStr)
-        co_return;
+    QCoro::connect(
+        Nominatim::shared().search(text, m_purpose), this,
+        [this, text](const std::optional<Nominatim::Answer> &answer) { showAnswer(text, answer); });
+}
+
+void PlaceSearch::showAnswer(const QString &text, const std::optional<Nominatim::Answer> &answer) {
+    // Replaced by a newer search, or the text changed meanwhile: nothing to show.
+    if (!answer || text != m_searchStr)
+        return;
     if (!*answer) {
         m_problem = answer->error().text();
         qCInfo(lcMap, "place search failed: %s", qUtf8Printable(m_problem));
         m_settled = true;
         emit changed();
-        co_return;
+        return;
     }
     QJsonObject body = **answer;
     if (const qsizetype places = JsonReader::keepFirst(body, QLatin1StringView("data"), kMaxPlaces);
@@ -78,7 +81,7 @@ QCoro::Task<> PlaceSearch::run() {
         m_problem = ExceptionText::kuvExceptionTextError(TransportErrorKind::badResponse);
         m_settled = true;
         emit changed();
-        co_return;
+        return;
     }
     m_mapData = read->data();
     m_settled = true;

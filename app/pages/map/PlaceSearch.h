@@ -3,6 +3,7 @@
 // then one Nominatim search; the places found, and whether the results panel shows.
 // The map and the place picker each own one.
 
+#include "api/Nominatim.h"
 #include "records/LatLng.h"
 #include "records/OpenStreetMapPlace.h"
 
@@ -47,7 +48,8 @@ signals:
     void chosen(const LatLng &point);
 
 private:
-    QCoro::Task<> run();
+    void run();
+    void showAnswer(const QString &text, const std::optional<Nominatim::Answer> &answer);
 
     QString m_purpose;
     QString m_searchStr;

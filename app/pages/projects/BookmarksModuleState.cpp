@@ -6,22 +6,18 @@
 #include "common/Log.h"
 #include "generated/S.h"
 #include "records/JsonReader.h"
-#include "theme/SnackBar.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QPointer>
 
 BookmarksModuleState::BookmarksModuleState(QObject *parent)
-    : QObject(parent) {}
+    : ScreenState(parent) {}
 
-QCoro::Task<> BookmarksModuleState::readCurrent() {
-    QPointer<BookmarksModuleState> self(this);
-    const std::optional<QString> id = co_await ReadDataByKey();
-    if (!self)
-        co_return;
-    m_projectId = id;
-    emit changed();
+void BookmarksModuleState::readCurrent() {
+    QCoro::connect(ReadDataByKey(), this, [this](const std::optional<QString> &id) {
+        m_projectId = id;
+        emit changed();
+    });
 }
 
 void BookmarksModuleState::setList(const QJsonObject &answer) {
@@ -46,52 +42,63 @@ void BookmarksModuleState::setSignedOut() {
 }
 
 void BookmarksModuleState::create(const QString &name) {
-    // Owned by its own answer, not by this module.
+    // Owned by its own answer, not by this module: a project the server made becomes
+    // current even if the user left.
     auto *bloc = new ApiPostBloc;
-    connect(bloc, &ApiBloc::stateChanged, bloc, [bloc, self = QPointer(this)](const ApiState &state) {
+    connect(bloc, &ApiBloc::stateChanged, bloc, [bloc](const ApiState &state) {
         if (!state.is<ApiErrorState>() && !state.is<ApiSuccessfulState>())
             return;
         bloc->deleteLater();
-        created(self, state);
+        if (const std::optional<Project> project = createdProject(state, false))
+            SaveDataByKey(project->uuid());
     });
+    // What this module shows and tells, while it lives.
+    connect(bloc, &ApiBloc::stateChanged, this, &BookmarksModuleState::onCreated);
     bloc->add(Endpoints::Projects::add(name));
 }
 
-QCoro::Task<> BookmarksModuleState::select(QString uuid) {
-    QPointer<BookmarksModuleState> self(this);
+void BookmarksModuleState::select(QString uuid) {
     m_projectId = uuid;
-    co_await SaveDataByKey(uuid);
-    if (!self)
-        co_return;
-    // What the store now holds is what the way page will read.
-    const std::optional<QString> stored = co_await ReadDataByKey();
-    if (!self)
-        co_return;
-    m_projectId = stored;
-    ShowSnackBar(S::of(nullptr).o_select_bookmark_is_changed(), 3, SnackKind::Success);
-    emit changed();
+    QCoro::connect(saveAndReadBack(uuid), this, [this](const std::optional<QString> &stored) {
+        m_projectId = stored;
+        tell(S::of(nullptr).o_select_bookmark_is_changed(), 3, SnackKind::Success);
+        emit changed();
+    });
 }
 
-QCoro::Task<> BookmarksModuleState::created(QPointer<BookmarksModuleState> self, ApiState state) {
-    if (state.is<ApiErrorState>()) {
-        ShowSnackBar(S::of(nullptr).error(), 3);
-        co_return;
-    }
+QCoro::Task<std::optional<QString>> BookmarksModuleState::saveAndReadBack(QString uuid) {
+    co_await SaveDataByKey(uuid);
+    // What the store now holds is what the way page will read.
+    co_return co_await ReadDataByKey();
+}
+
+std::optional<Project> BookmarksModuleState::createdProject(const ApiState &state, bool warn) {
     const ApiSuccessfulState *ok = state.get<ApiSuccessfulState>();
     if (!ok)
-        co_return;
+        return std::nullopt;
     const auto project = Project::fromJson(ok->json.value(QStringLiteral("data")).toObject());
     if (!project) {
+        if (warn)
+            qCWarning(lcProjects, "created project not read: %s", qUtf8Printable(project.error().message()));
+        return std::nullopt;
+    }
+    return *project;
+}
+
+void BookmarksModuleState::onCreated(const ApiState &state) {
+    if (state.is<ApiErrorState>()) {
+        tell(S::of(nullptr).error(), 3);
+        return;
+    }
+    if (!state.is<ApiSuccessfulState>())
+        return;
+    const std::optional<Project> project = createdProject(state, true);
+    if (!project) {
         // A success that names no project added nothing.
-        qCWarning(lcProjects, "created project not read: %s", qUtf8Printable(project.error().message()));
-        ShowSnackBar(S::of(nullptr).error(), 3);
-        co_return;
+        tell(S::of(nullptr).error(), 3);
+        return;
     }
-    if (self) {
-        self->m_projects.prepend(*project);
-        self->m_projectId = project->uuid();
-    }
-    co_await SaveDataByKey(project->uuid());
-    if (self)
-        emit self->changed();
+    m_projects.prepend(*project);
+    m_projectId = project->uuid();
+    emit changed();
 }

@@ -5,10 +5,9 @@
 #include "api/endpoints/Projects.h"
 #include "common/Log.h"
 #include "records/LorvansProjectResponse.h"
-#include "theme/SnackBar.h"
 
 ListLorvansInBookmarkState::ListLorvansInBookmarkState(const QString &projectId, QObject *parent)
-    : QObject(parent)
+    : ScreenState(parent)
     , m_projectId(projectId)
     , m_bloc(new ApiGetBloc(this)) {
     connect(m_bloc, &ApiBloc::stateChanged, this, &ListLorvansInBookmarkState::onState);
@@ -34,13 +33,13 @@ void ListLorvansInBookmarkState::onState(const ApiState &state) {
         } else {
             // Not a project page: nothing to list, and the user is told so.
             qCWarning(lcProjects, "project answer not read: %s", qUtf8Printable(answer.error().message()));
-            ShowSnackBar(ExceptionText::standardExceptionTextError(QStringLiteral("other")), 4);
+            tell(ExceptionText::standardExceptionTextError(QStringLiteral("other")), 4);
         }
         break;
     }
     case ApiState::Kind::Error:
         m_bMore = false;
-        ShowSnackBar(state.get<ApiErrorState>()->message, 4);
+        tell(state.get<ApiErrorState>()->message, 4);
         break;
     default:
         return;

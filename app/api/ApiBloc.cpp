@@ -2,14 +2,17 @@
 
 #include "common/Log.h"
 
+#include "ApiEvent.h"
 #include "ApiTransport.h"
 #include "ErrorLog.h"
+#include "ErrorResponseModel.h"
 #include "ExceptionText.h"
 #include "JsonDisplay.h"
 #include "TokenStore.h"
 #include "UserAgent.h"
 
 #include <QPointer>
+#include <QVariant>
 
 ApiBloc::ApiBloc(QObject *parent)
     : QObject(parent) {}
@@ -78,7 +81,10 @@ QCoro::Task<bool> ApiBloc::replaceToken(QJsonValue issued, int statusCode) {
 }
 
 void ApiBloc::publishError(const QString &message, std::optional<int> statusCode, const QString &rawBody) {
-    const ApiErrorState error{message, statusCode};
+    publishError(ApiErrorState{message, statusCode, std::nullopt}, rawBody);
+}
+
+void ApiBloc::publishError(const ApiErrorState &error, const QString &rawBody) {
     if (rawBody.isEmpty())
         error.sendStateLog();
     else
@@ -94,6 +100,90 @@ void ApiBloc::publishUnexpected(const char *who, const HttpAnswer &answer) {
     qCInfo(lcApi, "%s unexpected answer %d: %s", who, answer.statusCode, qUtf8Printable(answer.excerpt()));
     publishError(ExceptionText::kuvExceptionTextError(TransportErrorKind::badResponse), answer.statusCode,
                  answer.json ? QString() : answer.excerpt());
+}
+
+void ApiBloc::printStatusLine(StatusLine line, const HttpAnswer &answer) {
+    switch (line) {
+    case StatusLine::None:
+        break;
+    case StatusLine::Excerpt:
+        qCInfo(lcApi, "%s", qUtf8Printable(answer.excerpt()));
+        break;
+    case StatusLine::GetOk:
+        qCInfo(lcApi, "is ok _get");
+        break;
+    case StatusLine::LoginOk:
+        qCInfo(lcApi, "_login is ok");
+        break;
+    case StatusLine::PostOther:
+        qCInfo(lcApi, "_post error other  = %d %s", answer.statusCode, qUtf8Printable(answer.excerpt()));
+        break;
+    case StatusLine::LoginOther:
+        qCInfo(lcApi, "_login error other  =%d", answer.statusCode);
+        break;
+    }
+}
+
+void ApiBloc::publishStatusError(StatusOutcome outcome, const HttpAnswer &answer) {
+    const int status = answer.statusCode;
+    switch (outcome) {
+    case StatusOutcome::Answer:
+        Q_ASSERT_X(false, "publishStatusError", "a success is no error");
+        break;
+    case StatusOutcome::BodyMessage:
+        publishBodyError(answer);
+        break;
+    case StatusOutcome::ErrorRecord:
+        if (const auto record = ErrorResponseModel::fromJson(answer.body))
+            publishError(answer.redacted(ExceptionText::infoText(record->info).value_or(record->info)),
+                         status);
+        else
+            publishBodyError(answer);
+        break;
+    case StatusOutcome::SignInText:
+        publishError(ExceptionText::standardExceptionTextError(StandardExceptionType::login_error), status);
+        break;
+    case StatusOutcome::StatusText:
+        publishError(ExceptionText::standardExceptionTextError(qint64(status)), status);
+        break;
+    case StatusOutcome::ReasonInData: {
+        const QJsonValue data = answer.body.toObject().value(QStringLiteral("data"));
+        if (data.isString())
+            publishError(ExceptionText::standardExceptionTextError(data.toString()), status);
+        else if (data.isDouble() && data.toVariant().typeId() == QMetaType::LongLong)
+            publishError(ExceptionText::standardExceptionTextError(data.toVariant().toLongLong()), status);
+        else
+            // No reason named: the answer itself says most (e.g. field errors).
+            publishBodyError(answer);
+        break;
+    }
+    case StatusOutcome::Other:
+        publishError(QStringLiteral("!other"), status);
+        break;
+    }
+}
+
+void ApiBloc::publishAnswer(const char *who, const HttpAnswer &answer, const ApiEvent &event,
+                            bool wrapLists) {
+    ApiSuccessfulState ok;
+    if (answer.body.isObject())
+        ok.json = answer.body.toObject();
+    else if (wrapLists && answer.body.isArray())
+        ok.json = wrapList(QStringLiteral("not_server"), answer.body.toArray());
+    else if (!ApiTransport::isEmptyBody(answer.body)) // empty: e.g. 204 No Content
+        return publishUnexpected(who, answer);
+    if (event.reader) {
+        ApiRecordRead read = event.reader(ok.json);
+        if (!read) {
+            qCInfo(lcApi, "%s answer of %s not read: %s", who, qUtf8Printable(event.path),
+                   qUtf8Printable(answer.redacted(read.error())));
+            publishError(ApiErrorState{ExceptionText::kuvExceptionTextError(TransportErrorKind::badResponse),
+                                       answer.statusCode, ok.json});
+            return;
+        }
+        ok.record = std::move(read).value();
+    }
+    publish(ok);
 }
 
 QString ApiBloc::bodyMessage(const HttpAnswer &answer) {

@@ -5,18 +5,22 @@
 // are published in the order they arise. Apart from the very first publication,
 // a state equal to the current one is never published.
 //
-// A screen owns its machine and listens to stateChanged:
+// Which state an answer's status leads to is one table for all machines (StatusMap).
 //
-//     auto *bloc = new ApiGetBloc(this);
+// A screen's state object owns its machine, sends the events of api/endpoints/ and
+// reads the record the endpoint names:
+//
+//     auto *bloc = new ApiPostBloc(this);
 //     connect(bloc, &ApiBloc::stateChanged, this, [this](const ApiState &s) {
-//         if (const auto *ok = s.get<ApiSuccessfulState>())
-//             showWay(ok->json);
+//         if (const auto *page = s.answer<LorVanPageModel>())
+//             show(*page);
 //         else if (const auto *err = s.get<ApiErrorState>())
-//             ShowSnackBar(err->message, 4);
+//             tell(err->message, 4);
 //     });
-//     bloc->add(ApiGetEvent(QStringLiteral("/way/get"), {{QStringLiteral("id"), id}}));
+//     bloc->add(Endpoints::Ways::get(id, projectId));
 
 #include "ApiState.h"
+#include "StatusMap.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
@@ -24,6 +28,7 @@
 #include <optional>
 
 struct ApiCall;
+struct ApiEvent;
 struct HttpAnswer;
 
 class ApiBloc : public QObject {
@@ -61,6 +66,16 @@ protected:
     // Starts the error-log report (not awaited), then publishes the error. A raw body
     // that was not JSON goes to the log with the report, never into the message.
     void publishError(const QString &message, std::optional<int> statusCode, const QString &rawBody = {});
+    void publishError(const ApiErrorState &error, const QString &rawBody = {});
+    // Prints the console line a status rule names (see StatusMap).
+    static void printStatusLine(StatusLine line, const HttpAnswer &answer);
+    // Publishes the error a status rule's outcome names (every outcome but Answer).
+    void publishStatusError(StatusOutcome outcome, const HttpAnswer &answer);
+    // A success of a GET or POST: the answer object (an empty body: an empty one; with
+    // wrapLists, a list wrapped as {"info": "not_server", ...}), read as the record the
+    // event names. A body of another type, or an answer that is not that record, fails
+    // with the bad-answer text.
+    void publishAnswer(const char *who, const HttpAnswer &answer, const ApiEvent &event, bool wrapLists);
     // The error for an answer whose body is the message (see bodyMessage).
     void publishBodyError(const HttpAnswer &answer);
     // An answer whose status the branch accepts but whose body it cannot use.

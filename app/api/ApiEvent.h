@@ -1,6 +1,8 @@
 #pragma once
 // What a screen asks a request machine to do; events compare by value.
 
+#include "ApiRecord.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -19,6 +21,9 @@ struct ApiEvent {
     // The request works signed out (password recovery): no stored token goes with it, so a
     // stale one cannot get it refused.
     bool signedOut = false;
+    // Reads a successful answer as the record the endpoint names (set by reads<R>()); none
+    // leaves the answer as plain JSON.
+    ApiRecordReader reader = nullptr;
 
     // The texts under secretKeys.
     QStringList secretValues() const {
@@ -37,6 +42,13 @@ struct ApiEvent {
 struct ApiPostEvent : ApiEvent {
     explicit ApiPostEvent(QString path, QJsonObject data = {}, QStringList secretKeys = {})
         : ApiEvent{std::move(path), std::move(data), std::move(secretKeys), {}, false} {}
+    // The answer is the record R: the success carries it (ApiState::answer<R>()), and an
+    // answer that does not read as R fails with the bad-answer text.
+    template <typename R> ApiPostEvent reads() const {
+        ApiPostEvent e = *this;
+        e.reader = &readApiRecord<R>;
+        return e;
+    }
     ApiPostEvent inOrder(QStringList keys) const {
         ApiPostEvent e = *this;
         e.keyOrder = std::move(keys);
@@ -54,6 +66,12 @@ struct ApiPostEvent : ApiEvent {
 struct ApiGetEvent : ApiEvent {
     explicit ApiGetEvent(QString path, QJsonObject data = {}, QStringList secretKeys = {})
         : ApiEvent{std::move(path), std::move(data), std::move(secretKeys), {}, false} {}
+    // As ApiPostEvent::reads.
+    template <typename R> ApiGetEvent reads() const {
+        ApiGetEvent e = *this;
+        e.reader = &readApiRecord<R>;
+        return e;
+    }
     ApiGetEvent inOrder(QStringList keys) const {
         ApiGetEvent e = *this;
         e.keyOrder = std::move(keys);

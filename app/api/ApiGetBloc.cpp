@@ -3,8 +3,6 @@
 #include "common/Log.h"
 
 #include "ApiTransport.h"
-#include "ErrorResponseModel.h"
-#include "ExceptionText.h"
 #include "JsonDisplay.h"
 #include "Notices.h"
 #include "TokenStore.h"
@@ -63,30 +61,10 @@ QCoro::Task<> ApiGetBloc::handle(ApiGetEvent event) {
         }
     }
     const HttpAnswer &answer = *result;
-    const int status = answer.statusCode;
-    switch (ApiTransport::statusClass(status)) {
-    case 200:
-        qCInfo(lcApi, "is ok _get");
-        if (answer.body.isArray())
-            publish(ApiSuccessfulState{wrapList(QStringLiteral("not_server"), answer.body.toArray())});
-        else if (answer.body.isObject())
-            publish(ApiSuccessfulState{answer.body.toObject()});
-        else if (ApiTransport::isEmptyBody(answer.body))
-            publish(ApiSuccessfulState{});
-        else
-            publishUnexpected("_get", answer);
-        break;
-    case 400:
-        publishBodyError(answer);
-        break;
-    default: {
-        qCInfo(lcApi, "%s", qUtf8Printable(answer.excerpt()));
-        if (const auto record = ErrorResponseModel::fromJson(answer.body))
-            publishError(answer.redacted(ExceptionText::infoText(record->info).value_or(record->info)),
-                         status);
-        else
-            publishBodyError(answer);
-        break;
-    }
-    }
+    const StatusRule rule = StatusMap::rule(ApiMachine::Get, answer.statusCode);
+    printStatusLine(rule.line, answer);
+    if (rule.outcome == StatusOutcome::Answer)
+        publishAnswer("_get", answer, event, true);
+    else
+        publishStatusError(rule.outcome, answer);
 }

@@ -3,7 +3,6 @@
 #include "common/Log.h"
 
 #include "ApiTransport.h"
-#include "ExceptionText.h"
 #include "Notices.h"
 #include "endpoints/User.h"
 #include "generated/S.h"
@@ -33,39 +32,31 @@ QCoro::Task<> ApiLoginBloc::handle(ApiLoginEvent event) {
         co_return;
     const HttpAnswer answer = *result;
     const int status = answer.statusCode;
-    const QString loginError = ExceptionText::standardExceptionTextError(StandardExceptionType::login_error);
-    switch (ApiTransport::statusClass(status)) {
-    case 200: {
-        qCInfo(lcApi, "_login is ok");
-        const QJsonValue issued = answer.body.toObject().value(QStringLiteral("auth_token"));
-        // Checked before the stored token is touched: an unusable answer leaves it as it was.
-        if (!answer.body.isObject() || !(issued.isString() || issued.isNull() || issued.isUndefined())) {
-            publishUnexpected("_login", answer);
-            co_return;
-        }
-        if (!issuedTokenUsable(issued)) {
-            // A token with a line break or of any length would go into every later request.
-            HttpAnswer masked = answer;
-            masked.secrets << issued.toString();
-            publishUnexpected("_login", masked);
-            co_return;
-        }
-        if (co_await replaceToken(issued, status))
-            publish(ApiLoginSuccessfulState{});
-        break;
+    const StatusRule rule = StatusMap::rule(ApiMachine::Login, status);
+    printStatusLine(rule.line, answer);
+    if (rule.outcome != StatusOutcome::Answer) {
+        // Sign-in's own notices come before the error.
+        const int statusClass = ApiTransport::statusClass(status);
+        if (statusClass == 400)
+            Notices::show(S::of(nullptr).o_error_login(), 4);
+        else if (statusClass == 500)
+            Notices::show(S::of(nullptr).remove_account(), 4);
+        publishStatusError(rule.outcome, answer);
+        co_return;
     }
-    case 400:
-        qCInfo(lcApi, "%s", qUtf8Printable(answer.excerpt()));
-        Notices::show(S::of(nullptr).o_error_login(), 4);
-        publishError(loginError, status);
-        break;
-    case 500:
-        Notices::show(S::of(nullptr).remove_account(), 4);
-        publishError(loginError, status);
-        break;
-    default:
-        qCInfo(lcApi, "_login error other  =%d", status);
-        publishError(ExceptionText::standardExceptionTextError(qint64(status)), status);
-        break;
+    const QJsonValue issued = answer.body.toObject().value(QStringLiteral("auth_token"));
+    // Checked before the stored token is touched: an unusable answer leaves it as it was.
+    if (!answer.body.isObject() || !(issued.isString() || issued.isNull() || issued.isUndefined())) {
+        publishUnexpected("_login", answer);
+        co_return;
     }
+    if (!issuedTokenUsable(issued)) {
+        // A token with a line break or of any length would go into every later request.
+        HttpAnswer masked = answer;
+        masked.secrets << issued.toString();
+        publishUnexpected("_login", masked);
+        co_return;
+    }
+    if (co_await replaceToken(issued, status))
+        publish(ApiLoginSuccessfulState{});
 }

@@ -3,7 +3,6 @@
 #include "common/Log.h"
 
 #include "ApiTransport.h"
-#include "ExceptionText.h"
 #include "TokenStore.h"
 
 #include <QPointer>
@@ -35,18 +34,10 @@ QCoro::Task<> ApiPostBloc::handle(ApiPostEvent event) {
     if (!result)
         co_return;
     const HttpAnswer &answer = *result;
-    const int status = answer.statusCode;
-    if (ApiTransport::statusClass(status) == 200) {
-        if (answer.body.isObject())
-            publish(ApiSuccessfulState{answer.body.toObject()});
-        else if (ApiTransport::isEmptyBody(answer.body)) // e.g. 204 No Content
-            publish(ApiSuccessfulState{});
-        else
-            publishUnexpected("_post", answer);
-    } else if (status == 401 || status == 403) {
-        publishError(ExceptionText::standardExceptionTextError(StandardExceptionType::login_error), status);
-    } else {
-        qCInfo(lcApi, "_post error other  = %d %s", status, qUtf8Printable(answer.excerpt()));
-        publishBodyError(answer);
-    }
+    const StatusRule rule = StatusMap::rule(ApiMachine::Post, answer.statusCode);
+    printStatusLine(rule.line, answer);
+    if (rule.outcome == StatusOutcome::Answer)
+        publishAnswer("_post", answer, event, false);
+    else
+        publishStatusError(rule.outcome, answer);
 }

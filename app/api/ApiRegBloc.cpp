@@ -4,20 +4,10 @@
 
 #include "ApiExceptionModel.h"
 #include "ApiTransport.h"
-#include "ExceptionText.h"
 #include "Notices.h"
 #include "endpoints/User.h"
 
 #include <QPointer>
-#include <QVariant>
-
-namespace {
-
-QString otherMessage() {
-    return QStringLiteral("!other");
-}
-
-} // namespace
 
 ApiRegBloc::ApiRegBloc(QObject *parent)
     : ApiBloc(parent) {
@@ -43,42 +33,30 @@ QCoro::Task<> ApiRegBloc::handle(ApiRegisterEvent event) {
         co_return;
     const HttpAnswer answer = *result;
     const int status = answer.statusCode;
+    const StatusRule rule = StatusMap::rule(ApiMachine::Register, status);
+    printStatusLine(rule.line, answer);
+    if (rule.outcome != StatusOutcome::Answer) {
+        // Registration's own notice: the server's account of its failure, before the error.
+        if (ApiTransport::statusClass(status) == 500) {
+            if (const auto exception = ApiExceptionModel::fromJson(answer.body))
+                Notices::show(answer.redacted(exception->detail), 3);
+        }
+        publishStatusError(rule.outcome, answer);
+        co_return;
+    }
     const QJsonValue data = answer.body.toObject().value(QStringLiteral("data"));
-    switch (ApiTransport::statusClass(status)) {
-    case 200: {
-        // Checked before the stored token is touched: an unusable answer leaves it as it was.
-        if (!answer.body.isObject() || !(data.isString() || data.isNull() || data.isUndefined())) {
-            publishUnexpected("_register", answer);
-            co_return;
-        }
-        if (!issuedTokenUsable(data)) {
-            // A token with a line break or of any length would go into every later request.
-            HttpAnswer masked = answer;
-            masked.secrets << data.toString();
-            publishUnexpected("_register", masked);
-            co_return;
-        }
-        if (co_await replaceToken(data, status))
-            publish(ApiRegisterSuccessfulState{});
-        break;
+    // Checked before the stored token is touched: an unusable answer leaves it as it was.
+    if (!answer.body.isObject() || !(data.isString() || data.isNull() || data.isUndefined())) {
+        publishUnexpected("_register", answer);
+        co_return;
     }
-    case 400:
-        if (data.isString()) {
-            publishError(ExceptionText::standardExceptionTextError(data.toString()), status);
-        } else if (data.isDouble() && data.toVariant().typeId() == QMetaType::LongLong) {
-            publishError(ExceptionText::standardExceptionTextError(data.toVariant().toLongLong()), status);
-        } else {
-            // No reason named: the answer itself says most (e.g. field errors).
-            publishBodyError(answer);
-        }
-        break;
-    case 500:
-        if (const auto exception = ApiExceptionModel::fromJson(answer.body))
-            Notices::show(answer.redacted(exception->detail), 3);
-        publishError(otherMessage(), status);
-        break;
-    default:
-        publishError(otherMessage(), status);
-        break;
+    if (!issuedTokenUsable(data)) {
+        // A token with a line break or of any length would go into every later request.
+        HttpAnswer masked = answer;
+        masked.secrets << data.toString();
+        publishUnexpected("_register", masked);
+        co_return;
     }
+    if (co_await replaceToken(data, status))
+        publish(ApiRegisterSuccessfulState{});
 }

@@ -31,6 +31,8 @@ QDebug operator<<(QDebug debug, const ApiState &state) {
             debug << *e->statusCode;
         else
             debug << "no status";
+        if (e->unreadAnswer)
+            debug << ", unread answer " << QJsonDocument(*e->unreadAnswer).toJson(QJsonDocument::Compact);
         debug << ')';
         break;
     }

@@ -3,11 +3,11 @@
 // ApiState holds exactly one of them and compares by value, so a machine can
 // skip a state equal to the current one.
 //
-// A screen switches on kind() and reads the fields it needs:
+// A screen switches on kind() and reads the record its endpoint names:
 //
 //     switch (state.kind()) {
 //     case ApiState::Kind::Await: showSpinner(); break;
-//     case ApiState::Kind::Successful: show(state.get<ApiSuccessfulState>()->json); break;
+//     case ApiState::Kind::Successful: show(*state.answer<LorVanPageModel>()); break;
 //     case ApiState::Kind::Error: showError(state.get<ApiErrorState>()->message); break;
 //     default: break;
 //     }
@@ -16,6 +16,8 @@
 #include <QJsonObject>
 #include <QMetaType>
 #include <QString>
+#include <any>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -31,16 +33,30 @@ struct ApiAwaitState {
     bool operator==(const ApiAwaitState &) const = default;
 };
 
-// The answer of a successful POST or GET.
+// The answer of a successful POST or GET, and the record its endpoint names read from it.
 struct ApiSuccessfulState {
     QJsonObject json;
-    bool operator==(const ApiSuccessfulState &) const = default;
+    // Set by the machine when the event names a record (see ApiEvent::reads); shared, so
+    // copies of the state cost nothing.
+    std::shared_ptr<const std::any> record;
+
+    // The record as T; null when the endpoint names no record or another one.
+    template <typename T> const T *answer() const {
+        return record ? std::any_cast<T>(record.get()) : nullptr;
+    }
+
+    // The record is read from the JSON, so the JSON alone tells two answers apart.
+    bool operator==(const ApiSuccessfulState &other) const { return json == other.json; }
 };
 
 // The request failed: a text for the user and the status code (none when no answer came).
 struct ApiErrorState {
     QString message;
     std::optional<int> statusCode;
+    // The server answered with success, but the answer is not the record the endpoint
+    // names: the answer as it came (message is then the bad-answer text). Screens that say
+    // something else about such an answer tell it by this. None for every other failure.
+    std::optional<QJsonObject> unreadAnswer;
 
     // Reports this state to the server's error log, at most once a second. Callers
     // start it and do not wait; it works on its own copy of the state.
@@ -82,6 +98,11 @@ public:
     template <typename T> bool is() const { return std::holds_alternative<T>(m_value); }
     // The state as T, or null when it is another kind.
     template <typename T> const T *get() const { return std::get_if<T>(&m_value); }
+    // The record of a successful answer as T; null in any other state.
+    template <typename T> const T *answer() const {
+        const ApiSuccessfulState *ok = get<ApiSuccessfulState>();
+        return ok ? ok->answer<T>() : nullptr;
+    }
 
     bool operator==(const ApiState &) const = default;
 

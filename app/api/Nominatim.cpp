@@ -1,8 +1,10 @@
 #include "Nominatim.h"
 
+#include "ExceptionText.h"
 #include "Urls.h"
 #include "common/Log.h"
 #include "records/DecimalText.h"
+#include "records/JsonReader.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -59,6 +61,49 @@ QCoro::Task<std::optional<Nominatim::Answer>> Nominatim::search(QString text, QS
 QCoro::Task<std::optional<Nominatim::Answer>> Nominatim::reverse(double latitude, double longitude,
                                                                  QString purpose) {
     co_return co_await get(reverseUrl(latitude, longitude), std::move(purpose));
+}
+
+namespace {
+
+// The text a user is told of a failed question or an answer that is not the record.
+template <typename R>
+std::optional<Nominatim::Read<R>> readNominatim(const std::optional<Nominatim::Answer> &answer,
+                                                Result<R, RecordError> (*read)(const QJsonObject &),
+                                                const char *what) {
+    if (!answer)
+        return std::nullopt;
+    if (!*answer)
+        return Nominatim::Read<R>(Unexpected(answer->error().text()));
+    auto record = read(**answer);
+    if (!record) {
+        qCInfo(lcMap, "%s answer unreadable: %s", what, qUtf8Printable(record.error().message()));
+        return Nominatim::Read<R>(
+            Unexpected(ExceptionText::kuvExceptionTextError(TransportErrorKind::badResponse)));
+    }
+    return Nominatim::Read<R>(std::move(record).value());
+}
+
+Result<OpenStreetMapResponse, RecordError> readPlaces(const QJsonObject &answer) {
+    QJsonObject body = answer;
+    if (const qsizetype places =
+            JsonReader::keepFirst(body, QLatin1StringView("data"), Nominatim::kMaxPlaces);
+        places > Nominatim::kMaxPlaces)
+        qCInfo(lcMap, "place search: %lld places, the first %d kept", qint64(places), Nominatim::kMaxPlaces);
+    return OpenStreetMapResponse::fromJson(body);
+}
+
+} // namespace
+
+QCoro::Task<std::optional<Nominatim::Read<OpenStreetMapResponse>>> Nominatim::places(QString text,
+                                                                                     QString purpose) {
+    const std::optional<Answer> answer = co_await search(std::move(text), std::move(purpose));
+    co_return readNominatim<OpenStreetMapResponse>(answer, &readPlaces, "place search");
+}
+
+QCoro::Task<std::optional<Nominatim::Read<AddressModel>>>
+Nominatim::address(double latitude, double longitude, QString purpose) {
+    const std::optional<Answer> answer = co_await reverse(latitude, longitude, std::move(purpose));
+    co_return readNominatim<AddressModel>(answer, &AddressModel::fromJson, "reverse");
 }
 
 QCoro::Task<std::optional<Nominatim::Answer>> Nominatim::get(QString url, QString purpose) {

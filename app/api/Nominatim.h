@@ -3,9 +3,12 @@
 // (no token). The public service allows one request a second from an application, so
 // requests leave at most once a second: a later one waits, and a newer request for the
 // same purpose takes the place of an older one still waiting (which ends with nothing).
-// Answers are kept for the run, so the same question is asked once.
+// Answers are kept for the run, so the same question is asked once. places() and
+// address() read the answers as the records the screens show.
 
 #include "OpenGet.h"
+#include "records/AddressModel.h"
+#include "records/OpenStreetMapPlace.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -33,6 +36,11 @@ public:
     // answer past this is no answer of the service's.
     static constexpr qint64 kAnswerLimit = 1024 * 1024;
     using Answer = Result<QJsonObject, OpenGetError>;
+    // A record, or the text a user is told why not (an answer that is not the record: the
+    // bad-answer text).
+    template <typename R> using Read = Result<R, QString>;
+    // Places read from one search at most (the service itself gives at most 40).
+    static constexpr int kMaxPlaces = 50;
     using Clock = std::function<qint64()>;
 
     explicit Nominatim(QObject *parent = nullptr);
@@ -48,6 +56,10 @@ public:
     QCoro::Task<std::optional<Answer>> search(QString text, QString purpose);
     QCoro::Task<std::optional<Answer>> reverse(double latitude, double longitude, QString purpose);
     QCoro::Task<std::optional<Answer>> get(QString url, QString purpose);
+    // search() read as places (the first kMaxPlaces), and reverse() as an address.
+    QCoro::Task<std::optional<Read<OpenStreetMapResponse>>> places(QString text, QString purpose);
+    QCoro::Task<std::optional<Read<AddressModel>>> address(double latitude, double longitude,
+                                                           QString purpose);
 
     // Milliseconds on a monotonic clock; tests put in their own and call pump() after moving it.
     void setClock(Clock clock);

@@ -28,6 +28,10 @@ private:
 // GET /project/all: log, info and pages are checked but not kept; only page 1 is asked for.
 class MyProjectsModel {
 public:
+    // Projects kept from one answer at most; a page past it is no page the server means.
+    static constexpr int kMaxProjects = 10000;
+
+    // Reads the first kMaxProjects of the list only.
     static Result<MyProjectsModel, RecordError> fromJson(const QJsonObject &json);
 
     QList<Project> data() const { return m_data; }
@@ -36,4 +40,17 @@ public:
 
 private:
     QList<Project> m_data;
+};
+
+// POST /project/add: the project the server made, under "data".
+class AddProjectResponse {
+public:
+    static Result<AddProjectResponse, RecordError> fromJson(const QJsonObject &json);
+
+    Project data() const { return m_data; }
+
+    friend bool operator==(const AddProjectResponse &, const AddProjectResponse &) = default;
+
+private:
+    Project m_data;
 };

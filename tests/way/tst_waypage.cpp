@@ -5,6 +5,7 @@
 #include "api/ApiFixture.h"
 
 #include "api/ApiPostBloc.h"
+#include "api/ExceptionText.h"
 #include "api/JsonDisplay.h"
 #include "controls/PullGesture.h"
 #include "controls/SimpleButton.h"
@@ -280,9 +281,12 @@ private slots:
         // "data.tags" must be a list.
         WayPage *page = open(WayTest::wayAnswer({}, {{u"tags"_s, u"none"_s}}));
         QVERIFY(page);
-        QVERIFY(page->state()->pageBloc()->state().is<ApiSuccessfulState>());
+        // The answer came, but it is not a way: the machine says so, and keeps the answer.
+        const ApiErrorState *error = page->state()->pageBloc()->state().get<ApiErrorState>();
+        QVERIFY(error && error->unreadAnswer);
         QVERIFY(!page->findChild<QWidget *>(u"wayContent"_s));
         QVERIFY(!labelText(page, u"pageError"_s).isEmpty());
+        QCOMPARE(labelText(page, u"pageError"_s), ExceptionText::standardExceptionTextError(u"other"_s));
         QVERIFY(!page->model());
     }
 

@@ -6,6 +6,7 @@
 namespace Endpoints::Pages {
 
 // GET /stpage/get?id=N: one page the server keeps (terms, policy, licence, offer...).
+// -> GetStaticPageResponse
 ApiGetEvent staticPage(const QString &pageId);
 
 } // namespace Endpoints::Pages

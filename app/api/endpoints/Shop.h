@@ -5,7 +5,7 @@
 
 namespace Endpoints::Shop {
 
-// POST /shop/cart/add/ and /shop/cart/remove/: one way into or out of the cart.
+// POST /shop/cart/add/ and /shop/cart/remove/: one way into or out of the cart. -> CartChange
 ApiPostEvent addToCart(const QString &wayId);
 ApiPostEvent removeFromCart(const QString &wayId);
 

@@ -1,5 +1,9 @@
 #include "User.h"
 
+#include "records/ChangeProfileModel.h"
+#include "records/MyModel.h"
+#include "records/ProfileModel.h"
+
 namespace Endpoints::User {
 
 QString loginPath() {
@@ -32,7 +36,8 @@ QStringList registerKeyOrder() {
 }
 
 ApiGetEvent my() {
-    return ApiGetEvent(QStringLiteral("/user/my"), {{QStringLiteral("id"), QStringLiteral("-1")}});
+    return ApiGetEvent(QStringLiteral("/user/my"), {{QStringLiteral("id"), QStringLiteral("-1")}})
+        .reads<MyModel>();
 }
 
 ApiGetEvent profile(const QString &userId) {
@@ -43,11 +48,12 @@ ApiGetEvent channelPage(const QString &userId, int page, int type) {
     // The layer percent-encodes each value, so an id from a crafted link stays one value.
     return ApiGetEvent(QStringLiteral("/user/profile"), {{QStringLiteral("id"), userId},
                                                          {QStringLiteral("page"), QString::number(page)},
-                                                         {QStringLiteral("type"), QString::number(type)}});
+                                                         {QStringLiteral("type"), QString::number(type)}})
+        .reads<ProfileModel>();
 }
 
 ApiGetEvent changeProfile() {
-    return ApiGetEvent(QStringLiteral("/user/change"));
+    return ApiGetEvent(QStringLiteral("/user/change")).reads<ChangeProfilePageModel>();
 }
 
 ApiPostEvent saveProfile(const QString &site, const QString &phone, const QString &about,

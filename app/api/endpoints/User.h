@@ -16,13 +16,14 @@ QString registerPath();
 QJsonObject registerBody(const ApiRegisterEvent &event);
 QStringList registerKeyOrder();
 
-// GET /user/my?id=-1: the signed-in user's name for the profile menu.
+// GET /user/my?id=-1: the signed-in user's name for the profile menu. -> MyModel
 ApiGetEvent my();
 // GET /user/profile?id=ID&page=N&type=T: a user's channel ("-1": the signed-in user);
-// type -1 all, 0 preview, 1 on sale. Without a page: the settings screen's sign-in check.
+// type -1 all, 0 preview, 1 on sale. With a page -> ProfileModel; without one: the settings
+// screen's sign-in check, which reads nothing.
 ApiGetEvent profile(const QString &userId);
 ApiGetEvent channelPage(const QString &userId, int page, int type);
-// GET /user/change: the own profile's editable texts.
+// GET /user/change: the own profile's editable texts. -> ChangeProfilePageModel
 ApiGetEvent changeProfile();
 // POST /user/change {site, phone, about, email}, in this order
 ApiPostEvent saveProfile(const QString &site, const QString &phone, const QString &about,

@@ -1,16 +1,22 @@
 #include "Ways.h"
 
+#include "records/LorVanPageModel.h"
+#include "records/LorvansPageModel.h"
+#include "records/MapMarkersRequest.h"
+
 namespace Endpoints::Ways {
 
 ApiGetEvent all(int page, int type) {
     return ApiGetEvent(QStringLiteral("/way/all"), {{QStringLiteral("page"), QString::number(page)},
-                                                    {QStringLiteral("type"), QString::number(type)}});
+                                                    {QStringLiteral("type"), QString::number(type)}})
+        .reads<LorvansPageModel>();
 }
 
 ApiPostEvent get(const QString &wayId, const std::optional<QString> &projectId) {
-    return ApiPostEvent(QStringLiteral("/way/get"), {{QStringLiteral("lorvan_uuid"), wayId},
-                                                     {QStringLiteral("project_uuid"),
-                                                      projectId ? QJsonValue(*projectId) : QJsonValue()}});
+    return ApiPostEvent(QStringLiteral("/way/get"),
+                        {{QStringLiteral("lorvan_uuid"), wayId},
+                         {QStringLiteral("project_uuid"), projectId ? QJsonValue(*projectId) : QJsonValue()}})
+        .reads<LorVanPageModel>();
 }
 
 ApiPostEvent map(double lat, double lng, double zoom, const std::optional<QString> &user, int type) {
@@ -19,13 +25,15 @@ ApiPostEvent map(double lat, double lng, double zoom, const std::optional<QStrin
                          {QStringLiteral("lng"), lng},
                          {QStringLiteral("zoom"), zoom},
                          {QStringLiteral("user"), user ? QJsonValue(*user) : QJsonValue()},
-                         {QStringLiteral("type"), type}});
+                         {QStringLiteral("type"), type}})
+        .reads<MapMarkersRequest>();
 }
 
 ApiPostEvent search(int page, int maxPage, const QString &text) {
     return ApiPostEvent(QStringLiteral("/way/search/"), {{QStringLiteral("page"), page},
                                                          {QStringLiteral("maxPage"), maxPage},
-                                                         {QStringLiteral("search"), text}});
+                                                         {QStringLiteral("search"), text}})
+        .reads<LorvansPageModel>();
 }
 
 } // namespace Endpoints::Ways

@@ -3,7 +3,6 @@
 #include "PlaceSearch.h"
 #include "api/ApiPostBloc.h"
 #include "api/ApiState.h"
-#include "api/ExceptionText.h"
 #include "api/endpoints/Ways.h"
 #include "common/Debounce.h"
 #include "common/Log.h"
@@ -104,15 +103,10 @@ void MapModuleState::onState(const ApiState &state) {
         tell(QStringLiteral(" ") + error->message, 3);
         return;
     }
-    const auto *success = state.get<ApiSuccessfulState>();
-    if (!success)
+    // An answer that is not markers fails with the bad-answer text, as above.
+    const MapMarkersRequest *answer = state.answer<MapMarkersRequest>();
+    if (!answer)
         return;
-    const auto answer = MapMarkersRequest::fromJson(success->json);
-    if (!answer) {
-        qCInfo(lcMap, "map answer not readable: %s", qUtf8Printable(answer.error().message()));
-        tell(QStringLiteral(" ") + ExceptionText::kuvExceptionTextError(TransportErrorKind::badResponse), 3);
-        return;
-    }
     m_markers = markersOf(*answer);
     emit markersChanged();
 }

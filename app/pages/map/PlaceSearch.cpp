@@ -1,13 +1,9 @@
 #include "PlaceSearch.h"
 
-#include "api/ExceptionText.h"
 #include "api/Nominatim.h"
 #include "common/Debounce.h"
 #include "common/Log.h"
 #include "records/DecimalText.h"
-#include "records/JsonReader.h"
-
-#include <QJsonArray>
 
 PlaceSearch::PlaceSearch(const QString &purpose, QObject *parent)
     : QObject(parent)
@@ -55,36 +51,25 @@ QString PlaceSearch::resultText(const OpenStreetMapPlace &place) {
 
 void PlaceSearch::run() {
     const QString text = m_searchStr;
-    QCoro::connect(
-        Nominatim::shared().search(text, m_purpose), this,
-        [this, text](const std::optional<Nominatim::Answer> &answer) { showAnswer(text, answer); });
+    QCoro::connect(Nominatim::shared().places(text, m_purpose), this,
+                   [this, text](const std::optional<Nominatim::Read<OpenStreetMapResponse>> &answer) {
+                       showAnswer(text, answer);
+                   });
 }
 
-void PlaceSearch::showAnswer(const QString &text, const std::optional<Nominatim::Answer> &answer) {
+void PlaceSearch::showAnswer(const QString &text,
+                             const std::optional<Nominatim::Read<OpenStreetMapResponse>> &answer) {
     // Replaced by a newer search, or the text changed meanwhile: nothing to show.
     if (!answer || text != m_searchStr)
         return;
-    if (!*answer) {
-        m_problem = answer->error().text();
-        qCInfo(lcMap, "place search failed: %s", qUtf8Printable(m_problem));
-        m_settled = true;
-        emit changed();
-        return;
-    }
-    QJsonObject body = **answer;
-    if (const qsizetype places = JsonReader::keepFirst(body, QLatin1StringView("data"), kMaxPlaces);
-        places > kMaxPlaces)
-        qCInfo(lcMap, "place search: %lld places, the first %d kept", qint64(places), kMaxPlaces);
-    const auto read = OpenStreetMapResponse::fromJson(body);
-    if (!read) {
-        qCInfo(lcMap, "place search answer unreadable: %s", qUtf8Printable(read.error().message()));
-        m_problem = ExceptionText::kuvExceptionTextError(TransportErrorKind::badResponse);
-        m_settled = true;
-        emit changed();
-        return;
-    }
-    m_mapData = read->data();
     m_settled = true;
+    if (!*answer) {
+        m_problem = answer->error();
+        qCInfo(lcMap, "place search failed: %s", qUtf8Printable(m_problem));
+        emit changed();
+        return;
+    }
+    m_mapData = (*answer)->data();
     emit changed();
     if (m_hadFocus)
         emit restoreFocus(m_caret);

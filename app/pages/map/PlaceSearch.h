@@ -17,8 +17,8 @@ class PlaceSearch : public QObject {
     Q_OBJECT
 public:
     static constexpr int kDelayMs = 1000;
-    // Places shown at most (the service itself gives at most 40).
-    static constexpr int kMaxPlaces = 50;
+    // Places shown at most: those Nominatim reads from one answer.
+    static constexpr int kMaxPlaces = Nominatim::kMaxPlaces;
 
     // purpose: which Nominatim queue the searches share (a newer one replaces a waiting one).
     explicit PlaceSearch(const QString &purpose, QObject *parent = nullptr);
@@ -49,7 +49,7 @@ signals:
 
 private:
     void run();
-    void showAnswer(const QString &text, const std::optional<Nominatim::Answer> &answer);
+    void showAnswer(const QString &text, const std::optional<Nominatim::Read<OpenStreetMapResponse>> &answer);
 
     QString m_purpose;
     QString m_searchStr;

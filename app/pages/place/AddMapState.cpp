@@ -1,11 +1,9 @@
 #include "AddMapState.h"
 
-#include "api/ExceptionText.h"
 #include "api/Nominatim.h"
 #include "common/Log.h"
 #include "map/SavedPosition.h"
 #include "pages/map/PlaceSearch.h"
-#include "records/AddressModel.h"
 
 #include <QVariantMap>
 
@@ -64,32 +62,25 @@ void AddMapState::reverse(LatLng point) {
     m_address = Address::Waiting;
     emit changed();
     QCoro::connect(
-        Nominatim::shared().reverse(point.latitude(), point.longitude(), QStringLiteral("picker reverse")),
-        this, [this, serial, point](const std::optional<Nominatim::Answer> &answer) {
+        Nominatim::shared().address(point.latitude(), point.longitude(), QStringLiteral("picker reverse")),
+        this, [this, serial, point](const std::optional<Nominatim::Read<AddressModel>> &answer) {
             showAddress(serial, point, answer);
         });
 }
 
-void AddMapState::showAddress(quint64 serial, LatLng point, const std::optional<Nominatim::Answer> &answer) {
+void AddMapState::showAddress(quint64 serial, LatLng point,
+                              const std::optional<Nominatim::Read<AddressModel>> &answer) {
     // A newer rest of the map asked since: its answer is the one to show.
     if (!answer || serial != m_reverseSerial)
         return;
     if (!*answer) {
         m_address = Address::Failed;
-        m_addressError = answer->error().text();
-        emit changed();
-        return;
-    }
-    const auto address = AddressModel::fromJson(**answer);
-    if (!address) {
-        qCInfo(lcMap, "reverse answer not readable: %s", qUtf8Printable(address.error().message()));
-        m_address = Address::Failed;
-        m_addressError = ExceptionText::kuvExceptionTextError(TransportErrorKind::badResponse);
+        m_addressError = answer->error();
         emit changed();
         return;
     }
     m_geo = point;
-    m_addressStr = address->getAddress();
+    m_addressStr = (*answer)->getAddress();
     m_address = Address::Shown;
     emit changed();
 }

@@ -53,7 +53,8 @@ signals:
 private:
     void start();
     void reverse(LatLng point);
-    void showAddress(quint64 serial, LatLng point, const std::optional<Nominatim::Answer> &answer);
+    void showAddress(quint64 serial, LatLng point,
+                     const std::optional<Nominatim::Read<AddressModel>> &answer);
     void saveGeoAndZoom();
 
     MapCamera m_camera;

@@ -3,7 +3,6 @@
 #include "api/ApiGetBloc.h"
 #include "api/ApiPostBloc.h"
 #include "api/endpoints/User.h"
-#include "common/Log.h"
 #include "records/ChangeProfileModel.h"
 
 ChangeProfilePageState::ChangeProfilePageState(QObject *parent)
@@ -31,21 +30,14 @@ const ApiErrorState *ChangeProfilePageState::saveError() const {
 void ChangeProfilePageState::onLoaded(const ApiState &state) {
     if (const auto *error = state.get<ApiErrorState>()) {
         m_phase = Phase::Failed;
-        m_errorMessage = error->message;
+        // An answer that is not the profile has no message of its own.
+        m_errorMessage = error->unreadAnswer ? QString() : error->message;
         emit changed();
         return;
     }
-    const auto *ok = state.get<ApiSuccessfulState>();
-    if (!ok)
+    const ChangeProfilePageModel *page = state.answer<ChangeProfilePageModel>();
+    if (!page)
         return;
-    const auto page = ChangeProfilePageModel::fromJson(ok->json);
-    if (!page) {
-        qCWarning(lcAccount, "profile for editing not read: %s", qPrintable(page.error().message()));
-        m_phase = Phase::Failed;
-        m_errorMessage.clear();
-        emit changed();
-        return;
-    }
     m_about = page->data.about;
     m_email = page->data.publicEmail;
     m_phone = page->data.phoneNumber;

@@ -15,12 +15,12 @@ QCoro::Task<Result<QString, Notice>> askOwnId() {
     ApiState state = bloc->state();
     while (!state.is<ApiSuccessfulState>() && !state.is<ApiErrorState>())
         state = co_await qCoro(bloc.get(), &ApiBloc::stateChanged);
-    if (const auto *error = state.get<ApiErrorState>())
+    if (const auto *error = state.get<ApiErrorState>(); error && !error->unreadAnswer)
         co_return Unexpected(Notice{error->message, 4});
-    const auto my = MyModel::fromJson(state.get<ApiSuccessfulState>()->json);
+    const MyModel *my = state.answer<MyModel>();
     if (!my || my->id().isEmpty()) {
         // Sharing "-1" would open the receiver's own channel, not this one.
-        qCWarning(lcAccount, "own id not in the answer: %s", my ? "no id" : qPrintable(my.error().message()));
+        qCWarning(lcAccount, "own id not in the answer");
         co_return Unexpected(Notice{S::of(nullptr).error(), 3});
     }
     co_return my->id();

@@ -1,8 +1,8 @@
 #include "Profile.h"
 
 #include "ProfileMenu.h"
+#include "api/ApiState.h"
 #include "api/endpoints/User.h"
-#include "common/Log.h"
 #include "records/MyModel.h"
 #include "widgets/AccountGate.h"
 
@@ -10,10 +10,9 @@
 
 Profile::Profile(const QString &id, QWidget *parent)
     : Screen(parent)
-    , m_gate(new AccountGate(Endpoints::User::my(), [](const QJsonObject &answer) -> QWidget * {
-        const auto my = MyModel::fromJson(answer);
-        if (!my)
-            qCWarning(lcAccount, "profile answer not read: %s", qPrintable(my.error().message()));
+    , m_gate(new AccountGate(Endpoints::User::my(), [](const ApiState &answer) -> QWidget * {
+        // An answer without the name still leads to the menu.
+        const MyModel *my = answer.answer<MyModel>();
         return new ProfileMenu(my ? my->name() : QString());
     })) {
     Q_UNUSED(id); // the menu is always the signed-in user's

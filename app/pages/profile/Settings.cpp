@@ -86,7 +86,7 @@ Settings::Settings(const QString &id, QWidget *parent)
     : Screen(parent)
     , m_bar(new AppBar(this))
     , m_gate(new AccountGate(Endpoints::User::profile(id),
-                             [](const QJsonObject &) -> QWidget * { return new SettingMenu; })) {
+                             [](const ApiState &) -> QWidget * { return new SettingMenu; })) {
     setObjectName(QStringLiteral("Settings"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

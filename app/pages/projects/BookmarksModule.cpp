@@ -2,6 +2,7 @@
 
 #include "AddProjectPage.h"
 #include "BookmarksModuleState.h"
+#include "api/ApiState.h"
 #include "api/endpoints/Projects.h"
 #include "generated/S.h"
 #include "main/Router.h"
@@ -25,8 +26,8 @@ BookmarksModule::BookmarksModule(QWidget *parent)
     m_state->readCurrent();
     m_gate =
         new AccountGate(Endpoints::Projects::all(BookmarksModuleState::page),
-                        [this](const QJsonObject &answer) -> QWidget * {
-                            m_state->setList(answer);
+                        [this](const ApiState &answer) -> QWidget * {
+                            m_state->setList(answer.answer<MyProjectsModel>());
                             auto *list = new BookmarksList(m_state);
                             connect(list, &BookmarksList::addClicked, this, [this] { openAddProject(); });
                             connect(list, &BookmarksList::openClicked, this, &BookmarksModule::openProject);

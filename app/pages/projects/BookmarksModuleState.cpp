@@ -5,10 +5,6 @@
 #include "classes/StoreHelpers.h"
 #include "common/Log.h"
 #include "generated/S.h"
-#include "records/JsonReader.h"
-
-#include <QJsonArray>
-#include <QJsonObject>
 
 BookmarksModuleState::BookmarksModuleState(QObject *parent)
     : ScreenState(parent) {}
@@ -20,18 +16,11 @@ void BookmarksModuleState::readCurrent() {
     });
 }
 
-void BookmarksModuleState::setList(const QJsonObject &answer) {
+void BookmarksModuleState::setList(const MyProjectsModel *list) {
     m_login = true;
     m_listArrived = true;
-    QJsonObject bounded = answer;
-    if (const qsizetype all = JsonReader::keepFirst(bounded, QLatin1StringView("data"), kMaxProjects);
-        all > kMaxProjects)
-        qCWarning(lcProjects, "project list of %lld: the first %d kept", qint64(all), kMaxProjects);
-    const auto list = MyProjectsModel::fromJson(bounded);
     if (list)
         m_projects.append(list->data());
-    else
-        qCWarning(lcProjects, "project list not read: %s", qUtf8Printable(list.error().message()));
     emit changed();
 }
 
@@ -49,8 +38,8 @@ void BookmarksModuleState::create(const QString &name) {
         if (!state.is<ApiErrorState>() && !state.is<ApiSuccessfulState>())
             return;
         bloc->deleteLater();
-        if (const std::optional<Project> project = createdProject(state, false))
-            SaveDataByKey(project->uuid());
+        if (const AddProjectResponse *answer = state.answer<AddProjectResponse>())
+            SaveDataByKey(answer->data().uuid());
     });
     // What this module shows and tells, while it lives.
     connect(bloc, &ApiBloc::stateChanged, this, &BookmarksModuleState::onCreated);
@@ -72,33 +61,16 @@ QCoro::Task<std::optional<QString>> BookmarksModuleState::saveAndReadBack(QStrin
     co_return co_await ReadDataByKey();
 }
 
-std::optional<Project> BookmarksModuleState::createdProject(const ApiState &state, bool warn) {
-    const ApiSuccessfulState *ok = state.get<ApiSuccessfulState>();
-    if (!ok)
-        return std::nullopt;
-    const auto project = Project::fromJson(ok->json.value(QStringLiteral("data")).toObject());
-    if (!project) {
-        if (warn)
-            qCWarning(lcProjects, "created project not read: %s", qUtf8Printable(project.error().message()));
-        return std::nullopt;
-    }
-    return *project;
-}
-
 void BookmarksModuleState::onCreated(const ApiState &state) {
+    // A success that names no project arrives as a failure too: it added nothing.
     if (state.is<ApiErrorState>()) {
         tell(S::of(nullptr).error(), 3);
         return;
     }
-    if (!state.is<ApiSuccessfulState>())
+    const AddProjectResponse *answer = state.answer<AddProjectResponse>();
+    if (!answer)
         return;
-    const std::optional<Project> project = createdProject(state, true);
-    if (!project) {
-        // A success that names no project added nothing.
-        tell(S::of(nullptr).error(), 3);
-        return;
-    }
-    m_projects.prepend(*project);
-    m_projectId = project->uuid();
+    m_projects.prepend(answer->data());
+    m_projectId = answer->data().uuid();
     emit changed();
 }

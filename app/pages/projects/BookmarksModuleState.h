@@ -12,7 +12,6 @@
 #include <optional>
 
 class ApiState;
-class QJsonObject;
 
 class BookmarksModuleState : public ScreenState {
     Q_OBJECT
@@ -21,8 +20,8 @@ public:
 
     // The page of the list asked for; only the first ever is.
     static constexpr int page = 1;
-    // Projects kept from one answer at most; a page past it is no page the server means.
-    static constexpr int kMaxProjects = 10000;
+    // Projects kept from one answer at most.
+    static constexpr int kMaxProjects = MyProjectsModel::kMaxProjects;
 
     bool login() const { return m_login; }
     // Whether a list answer (or a refusal) has arrived.
@@ -33,8 +32,9 @@ public:
 
     // Reads the current project from the settings store.
     void readCurrent();
-    // The list answer: its projects follow those already shown.
-    void setList(const QJsonObject &answer);
+    // The list answer: its projects follow those already shown (none when the answer was
+    // not a list of projects; the list then shows what it had).
+    void setList(const MyProjectsModel *list);
     // The server refused the list for want of a signed-in user.
     void setSignedOut();
     // Creates a project; on success it comes first and becomes the current one. The request
@@ -49,8 +49,6 @@ signals:
 
 private:
     static QCoro::Task<std::optional<QString>> saveAndReadBack(QString uuid);
-    // The project a creation's answer names; none for a failure or another answer.
-    static std::optional<Project> createdProject(const ApiState &state, bool warn);
     void onCreated(const ApiState &state);
 
     bool m_login = true;

@@ -24,23 +24,22 @@ void ListLorvansInBookmarkState::onState(const ApiState &state) {
     case ApiState::Kind::Await:
         m_bMore = true;
         break;
-    case ApiState::Kind::Successful: {
+    case ApiState::Kind::Successful:
         m_bMore = false;
-        const auto answer = LorvansProjectResponse::fromJson(state.get<ApiSuccessfulState>()->json);
-        if (answer) {
+        if (const auto *answer = state.answer<LorvansProjectResponse>()) {
             m_name = answer->name();
             m_drivers = answer->data();
-        } else {
-            // Not a project page: nothing to list, and the user is told so.
-            qCWarning(lcProjects, "project answer not read: %s", qUtf8Printable(answer.error().message()));
-            tell(ExceptionText::standardExceptionTextError(QStringLiteral("other")), 4);
         }
         break;
-    }
-    case ApiState::Kind::Error:
+    case ApiState::Kind::Error: {
         m_bMore = false;
-        tell(state.get<ApiErrorState>()->message, 4);
+        // Not a project page: nothing to list, and the user is told so.
+        const ApiErrorState *error = state.get<ApiErrorState>();
+        tell(error->unreadAnswer ? ExceptionText::standardExceptionTextError(QStringLiteral("other"))
+                                 : error->message,
+             4);
         break;
+    }
     default:
         return;
     }

@@ -28,23 +28,19 @@ void StaticPageState::onState(const ApiState &state) {
     case ApiState::Kind::Await:
         m_phase = Phase::Loading;
         break;
-    case ApiState::Kind::Error:
+    case ApiState::Kind::Error: {
+        const ApiErrorState *error = state.get<ApiErrorState>();
         m_phase = Phase::Failed;
-        m_errorMessage = state.get<ApiErrorState>()->message;
-        break;
-    case ApiState::Kind::Successful: {
-        const auto answer = GetStaticPageResponse::fromJson(state.get<ApiSuccessfulState>()->json);
-        if (!answer) {
-            qCWarning(lcPages, "static page %s not read: %s", qUtf8Printable(m_pageId),
-                      qUtf8Printable(answer.error().message()));
-            m_phase = Phase::Failed;
-            m_errorMessage.clear();
-            break;
-        }
-        m_page = answer->data();
-        m_phase = Phase::Shown;
+        // An answer that is not a page has no message of its own (see errorMessage).
+        m_errorMessage = error->unreadAnswer ? QString() : error->message;
         break;
     }
+    case ApiState::Kind::Successful:
+        if (const auto *answer = state.answer<GetStaticPageResponse>()) {
+            m_page = answer->data();
+            m_phase = Phase::Shown;
+        }
+        break;
     default:
         return;
     }

@@ -55,7 +55,11 @@ WayPageState::PagePhase WayPageState::pagePhase() const {
 
 QString WayPageState::pageError() const {
     const auto *error = m_pageBloc->state().get<ApiErrorState>();
-    return error ? error->message : QString();
+    if (!error)
+        return {};
+    // An answer that did not read as a way says so instead.
+    return error->unreadAnswer ? ExceptionText::standardExceptionTextError(QStringLiteral("other"))
+                               : error->message;
 }
 
 bool WayPageState::projectBusy() const {
@@ -118,18 +122,13 @@ void WayPageState::onPageState(const ApiState &state) {
         m_bUpdate = false;
         m_model.reset();
         break;
-    case ApiState::Kind::Successful: {
+    case ApiState::Kind::Successful:
         m_bUpdate = false;
-        auto model = LorVanPageModel::fromJson(state.get<ApiSuccessfulState>()->json);
-        if (model) {
+        if (const LorVanPageModel *model = state.answer<LorVanPageModel>())
             applyModel(*model);
-        } else {
-            // An answer of another shape is not shown as a way.
-            qCInfo(lcWay, "way page answer not readable: %s", qUtf8Printable(model.error().message()));
+        else
             m_model.reset();
-        }
         break;
-    }
     default:
         break;
     }
@@ -154,22 +153,18 @@ void WayPageState::applyModel(const LorVanPageModel &model) {
 }
 
 void WayPageState::onProjectState(const ApiState &state) {
-    if (const auto *ok = state.get<ApiSuccessfulState>()) {
-        const auto answer = AppendLorVanInProject::fromJson(ok->json);
-        if (!answer) {
-            tell(ExceptionText::answerText(ok->json), 4);
+    if (const auto *answer = state.answer<AppendLorVanInProject>()) {
+        m_bAppend = answer->bAppend();
+        if (answer->data()) {
+            const S &s = S::of(nullptr);
+            const QString message = m_bAppend ? s.add_in_bookmark() : s.remove_from_bookmark();
+            tell(message + QStringLiteral(" \"") + answer->info() + u'"', 3, SnackKind::Success);
         } else {
-            m_bAppend = answer->bAppend();
-            if (answer->data()) {
-                const S &s = S::of(nullptr);
-                const QString message = m_bAppend ? s.add_in_bookmark() : s.remove_from_bookmark();
-                tell(message + QStringLiteral(" \"") + answer->info() + u'"', 3, SnackKind::Success);
-            } else {
-                tell(ExceptionText::answerText(ok->json), 3);
-            }
+            tell(ExceptionText::answerText(state.get<ApiSuccessfulState>()->json), 3);
         }
     } else if (const auto *error = state.get<ApiErrorState>()) {
-        tell(error->message, 4);
+        // An answer of another shape says what it holds, as a refusal does.
+        tell(error->unreadAnswer ? ExceptionText::answerText(*error->unreadAnswer) : error->message, 4);
     }
     emit projectChanged();
 }
@@ -177,10 +172,9 @@ void WayPageState::onProjectState(const ApiState &state) {
 void WayPageState::onCartState(const ApiState &state) {
     if (state.is<ApiAwaitState>()) {
         qCInfo(lcWay, "ApiAwaitState");
-    } else if (const auto *ok = state.get<ApiSuccessfulState>()) {
-        const CartChange change = CartChange::fromJson(ok->json);
-        m_bAddedToCart = change.added.value_or(m_bAddedToCart);
-        m_countItemsInCart = change.count.value_or(m_countItemsInCart);
+    } else if (const auto *change = state.answer<CartChange>()) {
+        m_bAddedToCart = change->added.value_or(m_bAddedToCart);
+        m_countItemsInCart = change->count.value_or(m_countItemsInCart);
         m_cartCounter->add(UpdateSimpleEvent(m_countItemsInCart));
     } else if (const auto *error = state.get<ApiErrorState>()) {
         qCInfo(lcWay, "%s", qUtf8Printable(error->message));

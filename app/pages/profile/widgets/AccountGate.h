@@ -4,6 +4,8 @@
 // the content made from the answer when it succeeds, the sign-in screen in place
 // when the server says nobody is signed in (401, or the statuses a caller names),
 // else the message and the status. The request goes out when the gate is made.
+// An answer that came but is not the record its endpoint names still shows the
+// content, which then finds no record in the state and makes do without it.
 
 #include "api/ApiEvent.h"
 #include "main/Screen.h"
@@ -11,11 +13,14 @@
 #include <functional>
 
 class AccountGateState;
+class ApiState;
 
 class AccountGate : public Screen {
     Q_OBJECT
 public:
-    using Content = std::function<QWidget *(const QJsonObject &answer)>;
+    // The state is the success (ApiState::answer gives the record) or the failure of an
+    // answer that was not the record.
+    using Content = std::function<QWidget *(const ApiState &answer)>;
 
     AccountGate(const ApiGetEvent &request, Content content, QWidget *parent = nullptr);
     AccountGate(const ApiGetEvent &request, Content content, QList<int> signedOutStatuses,

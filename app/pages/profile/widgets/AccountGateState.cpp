@@ -21,10 +21,15 @@ void AccountGateState::onState(const ApiState &state) {
         break;
     case ApiState::Kind::Successful:
         m_phase = Phase::Answered;
-        m_answer = state.get<ApiSuccessfulState>()->json;
+        m_answer = state;
         break;
     case ApiState::Kind::Error: {
         const ApiErrorState &error = *state.get<ApiErrorState>();
+        if (error.unreadAnswer) {
+            m_phase = Phase::Answered;
+            m_answer = state;
+            break;
+        }
         if (error.statusCode && m_signedOut.contains(*error.statusCode)) {
             m_phase = Phase::SignedOut;
             break;

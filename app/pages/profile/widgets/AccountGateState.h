@@ -4,13 +4,12 @@
 // caller names), or show why it failed.
 
 #include "api/ApiEvent.h"
+#include "api/ApiState.h"
 #include "common/ScreenState.h"
 
-#include <QJsonObject>
 #include <QList>
 
 class ApiGetBloc;
-class ApiState;
 
 class AccountGateState : public ScreenState {
     Q_OBJECT
@@ -20,8 +19,9 @@ public:
     AccountGateState(const ApiGetEvent &request, QList<int> signedOutStatuses, QObject *parent = nullptr);
 
     Phase phase() const { return m_phase; }
-    // The answer, once Answered.
-    const QJsonObject &answer() const { return m_answer; }
+    // Once Answered: the success (ApiState::answer gives the record), or the failure of an
+    // answer that came but was not the record the endpoint names.
+    const ApiState &answer() const { return m_answer; }
     // Once Failed: the message and, when an answer came, its status ("message | 500").
     QString errorText() const { return m_errorText; }
 
@@ -39,6 +39,6 @@ private:
     ApiGetEvent m_request;
     QList<int> m_signedOut;
     Phase m_phase = Phase::Waiting;
-    QJsonObject m_answer;
+    ApiState m_answer;
     QString m_errorText;
 };

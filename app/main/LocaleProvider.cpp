@@ -1,9 +1,8 @@
 #include "LocaleProvider.h"
 
+#include "common/WhileAlive.h"
 #include "facilities/Facilities.h"
 #include "facilities/SettingsStore.h"
-
-#include <QPointer>
 
 namespace {
 const QString kLanguageKey = QStringLiteral("language_code");
@@ -17,24 +16,22 @@ LocaleProvider::LocaleProvider(QObject *parent)
     : QObject(parent) {}
 
 QCoro::Task<> LocaleProvider::loadLocale() {
-    QPointer<LocaleProvider> self(this);
-    const std::optional<QString> stored = co_await Facilities::settingsStore().read(kLanguageKey);
-    if (!self || !stored)
+    const auto stored = co_await whileAlive(this, Facilities::settingsStore().read(kLanguageKey));
+    if (!stored || !*stored)
         co_return;
-    m_locale = *stored;
+    m_locale = **stored;
     emit changed();
 }
 
 QCoro::Task<std::optional<int>> LocaleProvider::loadLocaleIndex() {
-    QPointer<LocaleProvider> self(this);
-    const std::optional<QString> stored = co_await Facilities::settingsStore().read(kLanguageKey);
-    if (!self || !stored)
+    const auto stored = co_await whileAlive(this, Facilities::settingsStore().read(kLanguageKey));
+    if (!stored || !*stored)
         co_return std::nullopt;
-    m_locale = *stored;
+    m_locale = **stored;
     emit changed();
-    if (*stored == u"ru")
+    if (**stored == u"ru")
         m_selectInt = 0;
-    else if (*stored == u"en")
+    else if (**stored == u"en")
         m_selectInt = 1;
     co_return m_selectInt;
 }
@@ -48,9 +45,7 @@ QCoro::Task<> LocaleProvider::setLocale(QString locale) {
     if (locale == m_locale)
         co_return;
     m_locale = locale;
-    QPointer<LocaleProvider> self(this);
-    co_await Facilities::settingsStore().write(kLanguageKey, canonicalLanguage(locale));
-    if (self)
+    if (co_await whileAlive(this, Facilities::settingsStore().write(kLanguageKey, canonicalLanguage(locale))))
         emit changed();
 }
 

@@ -5,13 +5,13 @@
 #include "Routes.h"
 #include "Screen.h"
 #include "api/Notices.h"
+#include "common/WhileAlive.h"
 #include "generated/S.h"
 #include "theme/KestroThemeData.h"
 #include "theme/SnackBar.h"
 
 #include <QApplication>
 #include <QPainter>
-#include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -53,9 +53,7 @@ void Main::applyLocale() {
 }
 
 QCoro::Task<> Main::start(QString initialLocation) {
-    QPointer<Main> self(this);
-    co_await m_router->go(initialLocation);
-    if (!self)
+    if (!co_await whileAlive(this, m_router->go(initialLocation)))
         co_return;
     m_started = true;
     emit firstScreenReady();

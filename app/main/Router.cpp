@@ -1,6 +1,7 @@
 #include "Router.h"
 
 #include "ErrorHandler.h"
+#include "common/WhileAlive.h"
 #include "generated/S.h"
 #include "main/Screen.h"
 #include "pages/common/ErrorPage.h"
@@ -69,16 +70,15 @@ void Router::setInstance(Router *router) {
 }
 
 QCoro::Task<std::optional<Location>> Router::resolve(Location location) {
-    QPointer<Router> self(this);
     for (int hops = 0; hops <= kRedirectLimit; ++hops) {
         if (!m_redirect)
             co_return location;
-        const std::optional<QString> target = co_await m_redirect(location);
-        if (!self)
+        const auto target = co_await whileAlive(this, m_redirect(location));
+        if (!target)
             co_return std::nullopt;
-        if (!target || *target == location.toString())
+        if (!*target || **target == location.toString())
             co_return location;
-        location = Location::parse(*target);
+        location = Location::parse(**target);
     }
     reportError(QStringLiteral("too many redirects"), location.toString());
     co_return Location{QStringLiteral("/__redirect_loop"), {}};
@@ -169,27 +169,25 @@ void Router::showOnTop(Entry *entry, QWidget *focus) {
 
 QCoro::Task<> Router::go(QString text) {
     const quint64 serial = ++m_serial;
-    QPointer<Router> self(this);
-    const std::optional<Location> target = co_await resolve(Location::parse(text));
+    const auto target = co_await whileAlive(this, resolve(Location::parse(text)));
     // A later navigation that finished first wins.
-    if (!self || !target || serial != m_serial)
+    if (!target || !*target || serial != m_serial)
         co_return;
     bool root = false;
-    QWidget *screen = build(*target, &root);
+    QWidget *screen = build(**target, &root);
     clearStack();
     auto *entry = new Entry;
-    entry->location = target->toString();
+    entry->location = (*target)->toString();
     entry->screen = screen;
     entry->root = root;
     placeOnTop(entry);
 }
 
 QCoro::Task<QVariant> Router::push(QString text) {
-    QPointer<Router> self(this);
-    const std::optional<Location> target = co_await resolve(Location::parse(text));
-    if (!self || !target)
+    const auto target = co_await whileAlive(this, resolve(Location::parse(text)));
+    if (!target || !*target)
         co_return QVariant();
-    co_return co_await pushScreen(build(*target), target->toString());
+    co_return co_await pushScreen(build(**target), (*target)->toString());
 }
 
 QCoro::Task<QVariant> Router::pushScreen(QWidget *screen, QString name) {

@@ -5,13 +5,13 @@
 #include "Main.h"
 #include "api/HttpClient.h"
 #include "common/Log.h"
+#include "common/WhileAlive.h"
 #include "facilities/Facilities.h"
 #include "facilities/SettingsStore.h"
 #include "generated/S.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QPointer>
 #include <exception>
 #include <functional>
 
@@ -60,10 +60,21 @@ private:
     bool m_fired = false;
 };
 
+// Steps 4 and 5: the first read of the store, then the stored language.
+QCoro::Task<> readStoreAndLocale() {
+    try {
+        co_await Facilities::settingsStore().read(QStringLiteral("read_rules"));
+    } catch (const std::exception &e) {
+        warnStoreFailed(e);
+    }
+    // The stored language holds from the first screen on, whichever screen that is (a
+    // link may open a way page directly, which never builds the feed that would apply it).
+    co_await LocaleProvider::shared().loadLocale();
+}
+
 } // namespace
 
 QCoro::Task<> runStartup(Main *root, QString initialLocation) {
-    QPointer<Main> guard(root);
     // 1. Lookups speak Russian until a locale is loaded.
     S::setDefaultLocale(QStringLiteral("ru"));
     // 2. The video facility must be there before any player is made.
@@ -73,19 +84,13 @@ QCoro::Task<> runStartup(Main *root, QString initialLocation) {
     HttpClient::install();
     // 4. First reads of the store; their values are not used, a store failure is not fatal.
     // The token's read waits for the first frame (see readTokenOnce).
-    if (guard)
-        new AfterFirstPaint(guard, [] { readTokenOnce(); });
-    try {
-        co_await Facilities::settingsStore().read(QStringLiteral("read_rules"));
-    } catch (const std::exception &e) {
-        warnStoreFailed(e);
-    }
-    // 5. The stored language holds from the first screen on, whichever screen that is (a
-    // link may open a way page directly, which never builds the feed that would apply it).
-    co_await LocaleProvider::shared().loadLocale();
+    if (root)
+        new AfterFirstPaint(root, [] { readTokenOnce(); });
+    // 5. (with 4, in readStoreAndLocale)
+    const bool rootLives = co_await whileAlive(root, readStoreAndLocale());
     // 6.
     installErrorHandler();
     // 7.
-    if (guard)
-        co_await guard->start(initialLocation);
+    if (rootLives)
+        co_await root->start(initialLocation);
 }

@@ -20,6 +20,7 @@
 #include "main/Main.h"
 #include "main/Router.h"
 #include "pages/account/Login.h"
+#include "pages/account/LoginState.h"
 #include "pages/account/Register.h"
 #include "pages/account/widgets/CountryField.h"
 #include "pages/index/Index.h"
@@ -180,9 +181,9 @@ private slots:
         type(field(login, u"loginField"_s), u"demo"_s);
         type(login->findChild<PassInputFieldContainer *>(u"passField"_s), u"wrong-secret-1"_s);
         login->submit();
-        QVERIFY(waitUntil([&] { return login->bloc()->state().is<ApiErrorState>(); }));
+        QVERIFY(waitUntil([&] { return login->state()->error() != nullptr; }));
         if (expectedSnack == u"state")
-            QVERIFY2(snackShown(login->bloc()->state().get<ApiErrorState>()->message), qPrintable(snack()));
+            QVERIFY2(snackShown(login->state()->error()->message), qPrintable(snack()));
         else
             QVERIFY(waitUntil([&] { return !snack().isEmpty(); }));
         QVERIFY(!snack().contains(u"wrong-secret-1"_s));

@@ -27,11 +27,13 @@
 #include "pages/map/MapModule.h"
 #include "pages/map/MapModuleState.h"
 #include "pages/profile/ChangeProfilePage.h"
+#include "pages/profile/ChangeProfilePageState.h"
 #include "pages/profile/InfoPage.h"
 #include "pages/profile/Profile.h"
 #include "pages/profile/ProfileMenu.h"
 #include "pages/profile/SelectProfile.h"
 #include "pages/profile/SelectProfileState.h"
+#include "pages/profile/SettingMenuState.h"
 #include "pages/profile/Settings.h"
 #include "pages/profile/widgets/AccountGate.h"
 #include "pages/profile/widgets/ChannelHeader.h"
@@ -447,7 +449,7 @@ private slots:
         auto *about = editor->findChild<TextFieldWidget *>(u"aboutField"_s);
         QCOMPARE(about->text(), u"Winter roads"_s);
         about->textEdit()->setPlainText(u"New words <b>not bold</b>"_s);
-        QCOMPARE(editor->about(), u"New words <b>not bold</b>"_s);
+        QCOMPARE(editor->state()->about(), u"New words <b>not bold</b>"_s);
         auto *save = editor->findChild<SimpleButton *>(u"saveButton"_s);
         QTest::mouseClick(save, Qt::LeftButton);
         QTest::mouseClick(save, Qt::LeftButton);
@@ -483,9 +485,8 @@ private slots:
         m_server.enqueue(u"/api/user/change"_s,
                          ScriptedAnswer::json(400, QJsonObject{{u"info"_s, u"email_not_valid"_s}}));
         editor->save();
-        QVERIFY(waitUntil([&] { return editor->saveBloc()->state().is<ApiErrorState>(); }));
-        QVERIFY(
-            waitUntil([&] { return snack() == editor->saveBloc()->state().get<ApiErrorState>()->message; }));
+        QVERIFY(waitUntil([&] { return editor->state()->saveError() != nullptr; }));
+        QVERIFY(waitUntil([&] { return snack() == editor->state()->saveError()->message; }));
         QCOMPARE(current<ChangeProfilePage>(), editor);
     }
 
@@ -554,8 +555,8 @@ private slots:
         Settings::open();
         SettingMenu *menu = nullptr;
         QVERIFY(waitUntil([&] { return (menu = m_root->findChild<SettingMenu *>()); }));
-        menu->logoutBloc()->add(ApiPostEvent(u"/user/logout"_s));
-        QVERIFY(waitUntil([&] { return menu->logoutBloc()->state().is<ApiErrorState>(); }));
+        menu->state()->logout();
+        QVERIFY(waitUntil([&] { return menu->state()->logoutError() != nullptr; }));
         QVERIFY(waitUntil([&] { return !snack().isEmpty(); }));
         QCOMPARE(m_store->values.value(u"token"_s), u"tok"_s);
         QVERIFY(current<Settings>());

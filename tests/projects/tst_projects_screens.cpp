@@ -6,6 +6,7 @@
 #include "ScriptedServer.h"
 #include "api/ApiFixture.h"
 
+#include "api/ErrorLog.h"
 #include "api/HttpClient.h"
 #include "api/Urls.h"
 #include "controls/SimpleButton.h"
@@ -32,6 +33,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -384,6 +386,50 @@ private slots:
         QVERIFY(m_app->snacked(u"Error (3)"_s));
         QVERIFY(module->state()->projects().isEmpty());
         QCOMPARE(m_app->store->values.value(u"project_id"_s), QString());
+    }
+
+    // The creation's answer arrives after the user left the module (its state went with
+    // it): a success still makes the project current, and nothing touches the state that
+    // is gone or tells the user about a screen no longer shown.
+    void creationAnsweredAfterTheModuleWentAway_data() {
+        QTest::addColumn<bool>("made");
+        QTest::newRow("made") << true;
+        QTest::newRow("refused") << false;
+    }
+    void creationAnsweredAfterTheModuleWentAway() {
+        QFETCH(bool, made);
+        m_server.enqueue(u"/api/project/all"_s,
+                         ScriptedAnswer::json(200, listAnswer({project(u"p1"_s, u"Winter"_s)})));
+        ScriptedAnswer answer =
+            made ? ScriptedAnswer::json(200, QJsonObject{{u"log"_s, u""_s},
+                                                         {u"info"_s, u"created"_s},
+                                                         {u"data"_s, project(u"new"_s, u"Night drives"_s)}})
+                 : ScriptedAnswer::json(500, QJsonObject{{u"detail"_s, u"down"_s}});
+        answer.held = true;
+        m_server.enqueue(u"/api/project/add"_s, answer);
+        BookmarksModule *module = openModule({{u"token"_s, u"tok"_s}, {u"project_id"_s, u"p1"_s}});
+        QVERIFY(module);
+        QVERIFY(waitUntil([&] { return shownRows(module).size() == 1; }));
+        createThroughDialog(module, u"Night drives"_s);
+        QVERIFY(waitUntil([&] { return m_server.requests(u"/api/project/add"_s).size() == 1; }));
+
+        QPointer<BookmarksModuleState> state = module->state();
+        m_app->current<Index>()->select(0);
+        QVERIFY(waitUntil([&] { return state.isNull(); }));
+        const QStringList snacksBefore = m_app->snacks;
+        ErrorLog::resetLastReport();
+        m_server.releaseHeld();
+
+        if (made) {
+            QVERIFY(waitUntil([&] { return m_app->store->values.value(u"project_id"_s) == u"new"_s; }));
+        } else {
+            // The refusal went to the error log: the answer has been handled.
+            QVERIFY(waitUntil([&] { return !m_server.requests(u"/api/logs/data/"_s).isEmpty(); }));
+            QCOMPARE(m_app->store->values.value(u"project_id"_s), u"p1"_s);
+        }
+        QCoro::waitFor(snackBarsDelivered());
+        QCOMPARE(m_app->snacks, snacksBefore);
+        QVERIFY(m_app->current<Index>());
     }
 
     void projectTitleOpensItsScreen() {

@@ -1,5 +1,6 @@
 #include "User.h"
 
+#include "records/ChangeProfileModel.h"
 #include "records/MyModel.h"
 #include "records/ProfileModel.h"
 
@@ -52,7 +53,7 @@ ApiGetEvent channelPage(const QString &userId, int page, int type) {
 }
 
 ApiGetEvent changeProfile() {
-    return ApiGetEvent(QStringLiteral("/user/change"));
+    return ApiGetEvent(QStringLiteral("/user/change")).reads<ChangeProfilePageModel>();
 }
 
 ApiPostEvent saveProfile(const QString &site, const QString &phone, const QString &about,

@@ -23,7 +23,7 @@ ApiGetEvent my();
 // screen's sign-in check, which reads nothing.
 ApiGetEvent profile(const QString &userId);
 ApiGetEvent channelPage(const QString &userId, int page, int type);
-// GET /user/change: the own profile's editable texts.
+// GET /user/change: the own profile's editable texts. -> ChangeProfilePageModel
 ApiGetEvent changeProfile();
 // POST /user/change {site, phone, about, email}, in this order
 ApiPostEvent saveProfile(const QString &site, const QString &phone, const QString &about,

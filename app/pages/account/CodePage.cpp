@@ -2,7 +2,6 @@
 
 #include "AccountForm.h"
 #include "RecoveryFrame.h"
-#include "api/ApiBloc.h"
 #include "generated/S.h"
 #include "main/Router.h"
 #include "pages/account/widgets/CodeInput.h"
@@ -10,6 +9,7 @@
 #include "pages/common/WaitingBody.h"
 #include "theme/AppBar.h"
 #include "theme/KestroThemeData.h"
+#include "theme/SnackBar.h"
 #include "theme/Spinner.h"
 
 #include <QLabel>
@@ -33,6 +33,7 @@ CodePage::CodePage(CodePageState::Flow flow, const QString &contact, QWidget *pa
     , m_didnt(textLabel(QString(), TextStyle::BodyMedium))
     , m_countdown(textLabel(QString(), TextStyle::BodyMedium))
     , m_resend(new QPushButton) {
+    showNotices(m_state, this);
     const ThemeData &t = KestroThemeData::darkThemeData();
     auto *sending = new WaitingBody(40);
     sending->setObjectName(QStringLiteral("sendingSpinner"));
@@ -111,32 +112,29 @@ void CodePage::rebuild() {
 }
 
 void CodePage::showBody() {
-    const ApiState &state = m_state->sendBloc()->state();
-    switch (state.kind()) {
-    case ApiState::Kind::Initial:
+    switch (m_state->sending()) {
+    case CodePageState::Sending::NotAsked:
         m_stack->setCurrentIndex(int(Body::Empty));
         setFocusProxy(nullptr);
         // Once, when the page first stands: the machine never returns to its initial state.
         m_state->requestCode();
         break;
-    case ApiState::Kind::Await:
+    case CodePageState::Sending::Sending:
         m_stack->setCurrentIndex(int(Body::Sending));
         setFocusProxy(nullptr);
         break;
-    case ApiState::Kind::Error:
-        m_failed->setText(state.get<ApiErrorState>()->message);
+    case CodePageState::Sending::Failed:
+        m_failed->setText(m_state->sendError());
         m_stack->setCurrentIndex(int(Body::Failed));
         setFocusProxy(nullptr);
         break;
-    case ApiState::Kind::Successful:
+    case CodePageState::Sending::Sent:
         m_stack->setCurrentIndex(int(Body::Form));
         rebuild();
         // The cells take the focus the router gives the page, now and when it is shown again.
         setFocusProxy(m_code);
         if (isVisible())
             m_code->focusCell();
-        break;
-    default:
         break;
     }
 }

@@ -7,7 +7,6 @@
 #include "generated/S.h"
 #include "main/LocaleProvider.h"
 #include "pages/account/ParseError.h"
-#include "theme/SnackBar.h"
 
 SecondTicker::SecondTicker(QObject *parent)
     : ResendTicker(parent) {
@@ -16,7 +15,7 @@ SecondTicker::SecondTicker(QObject *parent)
 }
 
 CodePageState::CodePageState(Flow flow, const QString &contact, QObject *parent)
-    : QObject(parent)
+    : ScreenState(parent)
     , m_flow(flow)
     , m_contact(contact)
     , m_sendBloc(flow == Flow::Verify ? static_cast<ApiBloc *>(new ApiGetBloc(this))
@@ -49,6 +48,24 @@ QString CodePageState::getMessage(const QString &word) {
     if (word == u"successfully")
         return s.successfully();
     return {};
+}
+
+CodePageState::Sending CodePageState::sending() const {
+    switch (m_sendBloc->state().kind()) {
+    case ApiState::Kind::Initial:
+        return Sending::NotAsked;
+    case ApiState::Kind::Await:
+        return Sending::Sending;
+    case ApiState::Kind::Error:
+        return Sending::Failed;
+    default:
+        return Sending::Sent;
+    }
+}
+
+QString CodePageState::sendError() const {
+    const auto *error = m_sendBloc->state().get<ApiErrorState>();
+    return error ? error->message : QString();
 }
 
 void CodePageState::requestCode() {
@@ -119,7 +136,7 @@ void CodePageState::onCheckState(const ApiState &state) {
         // No answer at all (the connection): the cells say nothing about why, so the
         // transport's text is told as a request failure is.
         if (!error->statusCode)
-            ShowSnackBar(error->message, 4);
+            tell(error->message, 4);
         emit changed();
         break;
     }
@@ -135,7 +152,7 @@ void CodePageState::onCheckState(const ApiState &state) {
         } else {
             // Without a token the new password could never be set: say so rather than
             // open a form that must fail.
-            ShowSnackBar(ExceptionText::kuvExceptionTextError(TransportErrorKind::badResponse), 4);
+            tell(ExceptionText::kuvExceptionTextError(TransportErrorKind::badResponse), 4);
         }
         break;
     }

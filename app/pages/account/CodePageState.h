@@ -6,6 +6,8 @@
 // The countdown ticks through a ResendTicker, one second a tick; tests put in a
 // ticker they drive by hand, so nobody waits a minute.
 
+#include "common/ScreenState.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -41,7 +43,7 @@ private:
     QTimer m_timer;
 };
 
-class CodePageState : public QObject {
+class CodePageState : public ScreenState {
     Q_OBJECT
 public:
     enum class Flow {
@@ -58,7 +60,12 @@ public:
     Flow flow() const { return m_flow; }
     QString type() const { return m_flow == Flow::Verify ? m_contact : QString(); }
     QString mail() const { return m_flow == Flow::Forgot ? m_contact : QString(); }
-    // The machine that has a code sent: the form stands once it succeeded.
+    // Where having a code sent stands: not asked yet, under way, failed (sendError() says
+    // why), sent (the form stands).
+    enum class Sending { NotAsked, Sending, Failed, Sent };
+    Sending sending() const;
+    QString sendError() const;
+    // The machine that has a code sent.
     ApiBloc *sendBloc() const { return m_sendBloc; }
     ApiPostBloc *checkBloc() const { return m_checkBloc; }
 

@@ -12,7 +12,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QVBoxLayout>
 
 ForgotPassword::ForgotPassword(QWidget *parent)
@@ -58,15 +57,15 @@ void ForgotPassword::rebuild() {
     m_form->rebuild();
 }
 
-QCoro::Task<> ForgotPassword::restoreAccess() {
-    QPointer<ForgotPassword> self(this);
-    QPointer<Router> router = Router::instance();
+void ForgotPassword::restoreAccess() {
+    Router *router = Router::instance();
     if (!router || router->currentScreen() != this)
-        co_return;
-    const QVariant changed =
-        co_await router->pushScreen(new ForgotVerifyPage(mail()), QStringLiteral("ForgotVerifyPage"));
-    if (!self || !router)
-        co_return;
-    if (changed.typeId() == QMetaType::Bool && changed.toBool() && router->currentScreen() == this)
-        router->pop(true);
+        return;
+    QCoro::connect(router->pushScreen(new ForgotVerifyPage(mail()), QStringLiteral("ForgotVerifyPage")), this,
+                   [this](const QVariant &changed) {
+                       Router *router = Router::instance();
+                       if (router && changed.typeId() == QMetaType::Bool && changed.toBool() &&
+                           router->currentScreen() == this)
+                           router->pop(true);
+                   });
 }

@@ -24,7 +24,7 @@ public:
     QString mail() const;
     SimpleInputFieldContainer *mailField() const { return m_mail; }
     // Opens the code page for the address as typed.
-    QCoro::Task<> restoreAccess();
+    void restoreAccess();
 
     void rebuild() override;
 

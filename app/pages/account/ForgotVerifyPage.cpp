@@ -5,8 +5,6 @@
 #include "main/Router.h"
 #include "theme/SnackBar.h"
 
-#include <QPointer>
-
 ForgotVerifyPage::ForgotVerifyPage(const QString &mail, QWidget *parent)
     : CodePage(CodePageState::Flow::Forgot, mail, parent) {
     setObjectName(QStringLiteral("forgotVerifyPage"));
@@ -19,17 +17,17 @@ QString ForgotVerifyPage::contactWord() const {
     return S::of(this).email();
 }
 
-QCoro::Task<> ForgotVerifyPage::openUpdatePassword(QString token) {
-    QPointer<ForgotVerifyPage> self(this);
-    QPointer<Router> router = Router::instance();
+void ForgotVerifyPage::openUpdatePassword(const QString &token) {
+    Router *router = Router::instance();
     if (!router)
-        co_return;
+        return;
     ShowSnackBar(S::of(this).successfully(), 3, SnackKind::Success);
-    const QVariant changed =
-        co_await router->pushScreen(new UpdatePassword(token), QStringLiteral("UpdatePassword"));
-    if (!self || !router)
-        co_return;
-    // The password is set: the recovery closes as a whole.
-    if (changed.typeId() == QMetaType::Bool && changed.toBool() && router->currentScreen() == this)
-        router->pop(true);
+    QCoro::connect(router->pushScreen(new UpdatePassword(token), QStringLiteral("UpdatePassword")), this,
+                   [this](const QVariant &changed) {
+                       // The password is set: the recovery closes as a whole.
+                       Router *router = Router::instance();
+                       if (router && changed.typeId() == QMetaType::Bool && changed.toBool() &&
+                           router->currentScreen() == this)
+                           router->pop(true);
+                   });
 }

@@ -17,5 +17,5 @@ protected:
     QString contactWord() const override;
 
 private:
-    QCoro::Task<> openUpdatePassword(QString token);
+    void openUpdatePassword(const QString &token);
 };

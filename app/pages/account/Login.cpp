@@ -2,7 +2,7 @@
 
 #include "AccountForm.h"
 #include "ForgotPassword.h"
-#include "api/ApiLoginBloc.h"
+#include "LoginState.h"
 #include "controls/PassInputFieldContainer.h"
 #include "controls/SimpleButton.h"
 #include "controls/SimpleButtonBorder.h"
@@ -24,7 +24,7 @@
 
 Login::Login(QWidget *parent)
     : Screen(parent)
-    , m_bloc(new ApiLoginBloc(this))
+    , m_state(new LoginState(this))
     , m_form(new AccountForm(this))
     , m_title(textLabel(QString(), TextStyle::HeadlineLarge))
     , m_loginField(new SimpleInputFieldContainer([this](const QString &t) { m_login = t; }, QString(),
@@ -88,7 +88,14 @@ Login::Login(QWidget *parent)
     setTabOrder(m_passField->lineEdit(), m_action);
     setTabOrder(m_action, m_register);
     setTabOrder(m_register, m_forgot);
-    connect(m_bloc, &ApiBloc::stateChanged, this, &Login::onState);
+    connect(m_state, &LoginState::changed, this, &Login::updateButton);
+    connect(m_state, &LoginState::signedInNow, this, [] {
+        QTimer::singleShot(0, [] {
+            if (Router *r = Router::instance())
+                r->go(Locations::index());
+        });
+    });
+    showNotices(m_state, this);
     setFirstField(m_loginField->lineEdit());
     rebuild();
 }
@@ -106,44 +113,12 @@ void Login::rebuild() {
 }
 
 void Login::submit() {
-    const ApiState::Kind kind = m_bloc->state().kind();
-    // One sign-in at a time; after success the screen is on its way out.
-    if (kind == ApiState::Kind::Await || kind == ApiState::Kind::LoginSuccessful)
-        return;
-    m_bloc->add(ApiLoginEvent(m_login, m_pass));
+    // One sign-in at a time; after success the screen is on its way out (the state holds).
+    m_state->submit(m_login, m_pass);
 }
 
 void Login::updateButton() {
-    switch (m_bloc->state().kind()) {
-    case ApiState::Kind::Await:
-        m_action->setText(S::of(this).waiting());
-        m_action->setVisible(true);
-        break;
-    case ApiState::Kind::LoginSuccessful:
-        m_action->setVisible(false);
-        break;
-    default:
-        m_action->setText(S::of(this).login());
-        m_action->setVisible(true);
-        break;
-    }
+    m_action->setText(m_state->waiting() ? S::of(this).waiting() : S::of(this).login());
+    m_action->setVisible(!m_state->signedIn());
     m_action->update();
-}
-
-void Login::onState(const ApiState &state) {
-    updateButton();
-    if (const auto *error = state.get<ApiErrorState>()) {
-        // 404 adds the state's text to the layer's own notice. When no answer came, or one
-        // that could not be used, the layer showed nothing: the user still hears why.
-        const bool noNotice = !error->statusCode || (*error->statusCode >= 200 && *error->statusCode < 300);
-        if (error->statusCode == 404 || noNotice)
-            ShowSnackBar(error->message, 4);
-        return;
-    }
-    if (state.is<ApiLoginSuccessfulState>()) {
-        QTimer::singleShot(0, [] {
-            if (Router *r = Router::instance())
-                r->go(Locations::index());
-        });
-    }
 }

@@ -6,10 +6,9 @@
 #include "main/Screen.h"
 
 class AccountForm;
-class ApiLoginBloc;
-class ApiState;
 class DownloadLinks;
 class LanguageToggle;
+class LoginState;
 class PassInputFieldContainer;
 class QLabel;
 class SimpleButton;
@@ -24,17 +23,16 @@ public:
 
     QString login() const { return m_login; }
     QString pass() const { return m_pass; }
-    ApiLoginBloc *bloc() const { return m_bloc; }
+    LoginState *state() const { return m_state; }
     // What the action button does in the current state.
     void submit();
 
 private:
-    void onState(const ApiState &state);
     void updateButton();
 
     QString m_login;
     QString m_pass;
-    ApiLoginBloc *m_bloc;
+    LoginState *m_state;
     AccountForm *m_form;
     QLabel *m_title;
     SimpleInputFieldContainer *m_loginField;

@@ -1,8 +1,7 @@
 #include "Register.h"
 
 #include "AccountForm.h"
-#include "api/ApiRegBloc.h"
-#include "api/ExceptionText.h"
+#include "RegisterState.h"
 #include "controls/PassInputFieldContainer.h"
 #include "controls/SimpleButton.h"
 #include "controls/SimpleButtonBorder.h"
@@ -21,7 +20,7 @@
 
 Register::Register(QWidget *parent)
     : Screen(parent)
-    , m_bloc(new ApiRegBloc(this))
+    , m_state(new RegisterState(this))
     , m_bar(new AppBar(this))
     , m_form(new AccountForm(this))
     , m_loginField(new SimpleInputFieldContainer([this](const QString &t) { m_login = t; }, QString(),
@@ -76,7 +75,13 @@ Register::Register(QWidget *parent)
     setTabOrder(m_passField->lineEdit(), m_repeatField->lineEdit());
     setTabOrder(m_repeatField->lineEdit(), m_action);
     setTabOrder(m_action, m_back);
-    connect(m_bloc, &ApiBloc::stateChanged, this, &Register::onState);
+    connect(m_state, &RegisterState::registered, this, [] {
+        QTimer::singleShot(0, [] {
+            if (Router *r = Router::instance())
+                r->go(Locations::index());
+        });
+    });
+    showNotices(m_state, this);
     setFirstField(m_loginField->lineEdit());
     rebuild();
 }
@@ -97,25 +102,5 @@ void Register::rebuild() {
 }
 
 void Register::submit() {
-    m_bloc->add(ApiRegisterEvent(m_login, m_pass, m_repeat, m_email, m_name, m_country));
-}
-
-void Register::onState(const ApiState &state) {
-    if (const auto *error = state.get<ApiErrorState>()) {
-        // Refusals name their reason; for a failed server the layer has already shown what
-        // it said, and this adds the general text so that the user never sees nothing.
-        const bool serverFailed = error->statusCode && *error->statusCode >= 500 && *error->statusCode < 600;
-        const QString text = serverFailed || error->message.startsWith(u'!')
-                                 ? ExceptionText::standardExceptionTextError(QStringLiteral("other"))
-                                 : error->message;
-        ShowSnackBar(text, 4);
-        return;
-    }
-    if (state.is<ApiRegisterSuccessfulState>()) {
-        ShowSnackBar(S::of(this).register_(), 3, SnackKind::Success);
-        QTimer::singleShot(0, [] {
-            if (Router *r = Router::instance())
-                r->go(Locations::index());
-        });
-    }
+    m_state->submit(m_login, m_pass, m_repeat, m_email, m_name, m_country);
 }

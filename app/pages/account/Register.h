@@ -1,16 +1,15 @@
 #pragma once
 // The registration form: login, name, e-mail, country, password twice. Texts go to
-// the server as typed (it judges them); every refusal is shown, success stores the
-// token (the machine does) and opens the main screen.
+// the server as typed (it judges them); every refusal is shown, success (RegisterState)
+// opens the main screen.
 
 #include "main/Screen.h"
 
 class AccountForm;
-class ApiRegBloc;
-class ApiState;
 class AppBar;
 class CountryField;
 class PassInputFieldContainer;
+class RegisterState;
 class SimpleButton;
 class SimpleButtonBorder;
 class SimpleInputFieldContainer;
@@ -22,16 +21,14 @@ public:
     void rebuild() override;
 
     QString country() const { return m_country; }
-    ApiRegBloc *bloc() const { return m_bloc; }
+    RegisterState *state() const { return m_state; }
     // Sends the form as it stands; every press sends (requests are not merged).
     void submit();
 
 private:
-    void onState(const ApiState &state);
-
     QString m_login, m_name, m_email, m_pass, m_repeat;
     QString m_country = QStringLiteral("RU");
-    ApiRegBloc *m_bloc;
+    RegisterState *m_state;
     AppBar *m_bar;
     AccountForm *m_form;
     SimpleInputFieldContainer *m_loginField;

@@ -2,10 +2,7 @@
 
 #include "AccountForm.h"
 #include "RecoveryFrame.h"
-#include "api/ApiPostBloc.h"
-#include "api/ApiTransport.h"
-#include "api/ExceptionText.h"
-#include "api/endpoints/User.h"
+#include "UpdatePasswordState.h"
 #include "controls/PassInputFieldContainer.h"
 #include "controls/SimpleButton.h"
 #include "controls/TextEditingController.h"
@@ -23,8 +20,7 @@
 
 UpdatePassword::UpdatePassword(const QString &token, QWidget *parent)
     : Screen(parent)
-    , m_token(token)
-    , m_bloc(new ApiPostBloc(this))
+    , m_state(new UpdatePasswordState(token, this))
     , m_frame(new RecoveryFrame(this))
     , m_title(textLabel(QString(), TextStyle::HeadlineLarge))
     , m_pass(new PassInputFieldContainer(nullptr, QString()))
@@ -61,7 +57,16 @@ UpdatePassword::UpdatePassword(const QString &token, QWidget *parent)
     setTabOrder(m_pass->lineEdit(), m_repeat->lineEdit());
     setTabOrder(m_repeat->lineEdit(), m_button);
     setFirstField(m_pass->lineEdit());
-    connect(m_bloc, &ApiBloc::stateChanged, this, &UpdatePassword::onState);
+    connect(m_state, &UpdatePasswordState::changed, this, &UpdatePassword::showAction);
+    connect(m_state, &UpdatePasswordState::passwordChanged, this, [this] {
+        // After the current frame, like every navigation that follows a state change.
+        QTimer::singleShot(0, this, [this] {
+            Router *router = Router::instance();
+            if (router && router->currentScreen() == this)
+                router->pop(true);
+        });
+    });
+    showNotices(m_state, this);
     rebuild();
 }
 
@@ -85,17 +90,11 @@ void UpdatePassword::rebuild() {
 
 void UpdatePassword::restoreAccess() {
     // Enter in a field while the request runs sends nothing more: the button is gone then.
-    if (m_bloc->state().is<ApiAwaitState>())
-        return;
-    if (pass() != repeat()) {
-        ShowSnackBar(S::of(this).passwords_not_match(), 4);
-        return;
-    }
-    m_bloc->add(Endpoints::User::changeForgottenPassword(m_token, pass(), repeat()));
+    m_state->restoreAccess(pass(), repeat());
 }
 
 void UpdatePassword::showAction() {
-    const bool waiting = m_bloc->state().is<ApiAwaitState>();
+    const bool waiting = m_state->waiting();
     if (waiting)
         m_buttonHadFocus = m_button->hasFocus();
     m_action->setCurrentIndex(waiting ? 1 : 0);
@@ -103,27 +102,5 @@ void UpdatePassword::showAction() {
     if (!waiting && m_buttonHadFocus) {
         m_buttonHadFocus = false;
         m_button->setFocus();
-    }
-}
-
-void UpdatePassword::onState(const ApiState &state) {
-    showAction();
-    if (const auto *ok = state.get<ApiSuccessfulState>()) {
-        // The answer is the user's only word on what happened; an echo of what was sent
-        // stays masked.
-        const QString text =
-            ApiTransport::redact(ExceptionText::answerText(ok->json), {m_token, pass(), repeat()});
-        const bool changed = ok->json.value(QStringLiteral("data")) == QJsonValue(true);
-        ShowSnackBar(text, 4, changed ? SnackKind::Success : SnackKind::Error);
-        if (changed) {
-            // After the current frame, like every navigation that follows a state change.
-            QTimer::singleShot(0, this, [this] {
-                Router *router = Router::instance();
-                if (router && router->currentScreen() == this)
-                    router->pop(true);
-            });
-        }
-    } else if (const auto *error = state.get<ApiErrorState>()) {
-        ShowSnackBar(error->message, 4);
     }
 }

@@ -5,21 +5,20 @@
 
 #include "main/Screen.h"
 
-class ApiPostBloc;
-class ApiState;
 class PassInputFieldContainer;
 class AccountForm;
 class QLabel;
 class QStackedWidget;
 class RecoveryFrame;
 class SimpleButton;
+class UpdatePasswordState;
 
 class UpdatePassword : public Screen {
     Q_OBJECT
 public:
     explicit UpdatePassword(const QString &token, QWidget *parent = nullptr);
 
-    ApiPostBloc *bloc() const { return m_bloc; }
+    UpdatePasswordState *state() const { return m_state; }
     PassInputFieldContainer *passField() const { return m_pass; }
     PassInputFieldContainer *repeatField() const { return m_repeat; }
     QString pass() const;
@@ -30,11 +29,9 @@ public:
     void rebuild() override;
 
 private:
-    void onState(const ApiState &state);
     void showAction();
 
-    QString m_token;
-    ApiPostBloc *m_bloc;
+    UpdatePasswordState *m_state;
     RecoveryFrame *m_frame;
     QLabel *m_title;
     PassInputFieldContainer *m_pass;

@@ -8,6 +8,7 @@
 #include "map/TileMapView.h"
 #include "pages/home/HomeFilterDialog.h"
 #include "theme/AppBar.h"
+#include "theme/SnackBar.h"
 #include "widgets/MarkerLayer.h"
 #include "widgets/PlaceSearchBar.h"
 
@@ -24,6 +25,7 @@ MapModule::MapModule(const std::optional<QString> &place, const std::optional<QS
     , m_map(new TileMapView(loader, m_frame))
     , m_markers(new MarkerLayer(m_map))
     , m_filter(AppBar::iconButton(QStringLiteral("filter_alt"), QStringLiteral("mapFilter"), QString(), 25)) {
+    showNotices(m_state, this);
     setObjectName(QStringLiteral("mapModule"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

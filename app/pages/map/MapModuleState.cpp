@@ -10,13 +10,10 @@
 #include "map/SavedPosition.h"
 #include "records/MapMarkersRequest.h"
 #include "records/PlaceText.h"
-#include "theme/SnackBar.h"
-
-#include <QPointer>
 
 MapModuleState::MapModuleState(const std::optional<QString> &place, const std::optional<QString> &userId,
                                QObject *parent)
-    : QObject(parent)
+    : ScreenState(parent)
     , m_place(place)
     , m_userId(userId)
     , m_camera(LatLng(kDefaultLat, kDefaultLng), kDefaultMapZoom)
@@ -36,20 +33,22 @@ MapModuleState::MapModuleState(const std::optional<QString> &place, const std::o
 
 // The first request waits for the start position: it asks for the area the map opens
 // on, not for the default one, which would leave a map restored elsewhere empty.
-QCoro::Task<> MapModuleState::start() {
-    QPointer<MapModuleState> self(this);
-    std::optional<MapCamera> shown;
-    if (m_place) {
-        const auto point = parsePointToLatLng(*m_place);
-        if (point)
-            shown = MapCamera(*point, kDefaultMapZoom);
-        else
-            qCInfo(lcMap, "%s", qUtf8Printable(point.error().message()));
-    } else {
-        shown = co_await SavedPosition::read();
-        if (!self)
-            co_return;
+void MapModuleState::start() {
+    if (!m_place) {
+        QCoro::connect(SavedPosition::read(), this,
+                       [this](const std::optional<MapCamera> &saved) { begin(saved); });
+        return;
     }
+    std::optional<MapCamera> shown;
+    const auto point = parsePointToLatLng(*m_place);
+    if (point)
+        shown = MapCamera(*point, kDefaultMapZoom);
+    else
+        qCInfo(lcMap, "%s", qUtf8Printable(point.error().message()));
+    begin(shown);
+}
+
+void MapModuleState::begin(const std::optional<MapCamera> &shown) {
     m_started = true;
     // A drag that ended before the store answered shows where the user wants to be.
     if (shown && !m_moved) {
@@ -101,7 +100,7 @@ void MapModuleState::chooseFilter(int index) {
 
 void MapModuleState::onState(const ApiState &state) {
     if (const auto *error = state.get<ApiErrorState>()) {
-        ShowSnackBar(QStringLiteral(" ") + error->message, 3);
+        tell(QStringLiteral(" ") + error->message, 3);
         return;
     }
     // An answer that is not markers fails with the bad-answer text, as above.

@@ -8,6 +8,7 @@
 // only at the end of a drag or pinch, and the markers are asked 400 ms after the last
 // such end.
 
+#include "common/ScreenState.h"
 #include "map/TileMath.h"
 #include "records/MarkerModel.h"
 
@@ -20,7 +21,7 @@ class ApiState;
 class Debounce;
 class PlaceSearch;
 
-class MapModuleState : public QObject {
+class MapModuleState : public ScreenState {
     Q_OBJECT
 public:
     static constexpr double kDefaultLat = 55.75291;
@@ -63,7 +64,9 @@ signals:
     void markersChanged();
 
 private:
-    QCoro::Task<> start();
+    void start();
+    // The start position is known (none: the default stays).
+    void begin(const std::optional<MapCamera> &shown);
     void onState(const ApiState &state);
     void save();
 

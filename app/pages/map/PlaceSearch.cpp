@@ -5,8 +5,6 @@
 #include "common/Log.h"
 #include "records/DecimalText.h"
 
-#include <QPointer>
-
 PlaceSearch::PlaceSearch(const QString &purpose, QObject *parent)
     : QObject(parent)
     , m_purpose(purpose)
@@ -51,20 +49,25 @@ QString PlaceSearch::resultText(const OpenStreetMapPlace &place) {
            decimalText(place.lon());
 }
 
-QCoro::Task<> PlaceSearch::run() {
-    QPointer<PlaceSearch> self(this);
+void PlaceSearch::run() {
     const QString text = m_searchStr;
-    const std::optional<Nominatim::Read<OpenStreetMapResponse>> answer =
-        co_await Nominatim::shared().places(text, m_purpose);
-    // Gone, replaced by a newer search, or the text changed meanwhile: nothing to show.
-    if (!self || !answer || text != m_searchStr)
-        co_return;
+    QCoro::connect(Nominatim::shared().places(text, m_purpose), this,
+                   [this, text](const std::optional<Nominatim::Read<OpenStreetMapResponse>> &answer) {
+                       showAnswer(text, answer);
+                   });
+}
+
+void PlaceSearch::showAnswer(const QString &text,
+                             const std::optional<Nominatim::Read<OpenStreetMapResponse>> &answer) {
+    // Replaced by a newer search, or the text changed meanwhile: nothing to show.
+    if (!answer || text != m_searchStr)
+        return;
     m_settled = true;
     if (!*answer) {
         m_problem = answer->error();
         qCInfo(lcMap, "place search failed: %s", qUtf8Printable(m_problem));
         emit changed();
-        co_return;
+        return;
     }
     m_mapData = (*answer)->data();
     emit changed();

@@ -48,7 +48,8 @@ signals:
     void chosen(const LatLng &point);
 
 private:
-    QCoro::Task<> run();
+    void run();
+    void showAnswer(const QString &text, const std::optional<Nominatim::Read<OpenStreetMapResponse>> &answer);
 
     QString m_purpose;
     QString m_searchStr;

@@ -8,6 +8,7 @@
 #include "pages/common/CentredColumn.h"
 #include "pages/common/Labels.h"
 #include "theme/AppBar.h"
+#include "theme/SnackBar.h"
 #include "theme/Spinner.h"
 #include "widgets/ReasonList.h"
 
@@ -24,6 +25,7 @@ ComplainPage::ComplainPage(const QString &wayId, QWidget *parent)
     , m_state(new ComplainPageState(wayId, this))
     , m_bar(new AppBar(this))
     , m_bodyLayout(new QVBoxLayout) {
+    showNotices(m_state, this);
     setObjectName(QStringLiteral("ComplainPage"));
     setAutoFillBackground(true);
     auto *layout = new QVBoxLayout(this);

@@ -3,10 +3,9 @@
 #include "api/ApiPostBloc.h"
 #include "api/endpoints/Moderation.h"
 #include "generated/S.h"
-#include "theme/SnackBar.h"
 
 ComplainPageState::ComplainPageState(const QString &wayId, QObject *parent)
-    : QObject(parent)
+    : ScreenState(parent)
     , m_wayId(wayId)
     , m_bloc(new ApiPostBloc(this)) {
     connect(m_bloc, &ApiBloc::stateChanged, this, &ComplainPageState::onState);
@@ -27,7 +26,7 @@ void ComplainPageState::send() {
     if (m_sent || waiting())
         return;
     if (m_selectID < 0) {
-        ShowSnackBar(S::of(nullptr).data_not_fill(), 4);
+        tell(S::of(nullptr).data_not_fill(), 4);
         return;
     }
     m_bloc->add(Endpoints::Moderation::complain(m_wayId, m_selectID, m_text));
@@ -36,12 +35,12 @@ void ComplainPageState::send() {
 void ComplainPageState::onState(const ApiState &state) {
     if (state.is<ApiSuccessfulState>()) {
         m_sent = true;
-        ShowSnackBar(S::of(nullptr).complain_success(), 5, SnackKind::Success);
+        tell(S::of(nullptr).complain_success(), 5, SnackKind::Success);
         emit changed();
         emit sent();
         return;
     }
     if (const auto *error = state.get<ApiErrorState>())
-        ShowSnackBar(error->message, 5);
+        tell(error->message, 5);
     emit changed();
 }

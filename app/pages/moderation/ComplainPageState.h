@@ -3,13 +3,15 @@
 // and the sending. A complaint goes out once: while it is under way, and after it
 // was accepted, further presses send nothing.
 
+#include "common/ScreenState.h"
+
 #include <QObject>
 #include <QString>
 
 class ApiPostBloc;
 class ApiState;
 
-class ComplainPageState : public QObject {
+class ComplainPageState : public ScreenState {
     Q_OBJECT
 public:
     // The reasons, in the order whose position is sent.

@@ -7,9 +7,9 @@
 #include "main/Router.h"
 #include "pages/common/Labels.h"
 #include "theme/AppBar.h"
+#include "theme/SnackBar.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -30,6 +30,7 @@ HiddenDataPage::HiddenDataPage(const QString &wayId, const QString &authorId, bo
     , m_note(textLabel(QString(), TextStyle::BodySmall))
     , m_complain(new SimpleButton(
           QString(), [this] { openComplaint(); }, 200, 45, 20)) {
+    showNotices(m_state, this);
     setObjectName(QStringLiteral("HiddenDataPage"));
     setAutoFillBackground(true);
     m_hideWay->setObjectName(QStringLiteral("hideWay"));

@@ -4,10 +4,9 @@
 #include "api/endpoints/Moderation.h"
 #include "generated/S.h"
 #include "main/HiddenContent.h"
-#include "theme/SnackBar.h"
 
 HiddenDataPageState::HiddenDataPageState(const QString &wayId, const QString &authorId, QObject *parent)
-    : QObject(parent)
+    : ScreenState(parent)
     , m_wayId(wayId)
     , m_authorId(authorId)
     , m_bloc(new ApiPostBloc(this)) {
@@ -33,14 +32,14 @@ void HiddenDataPageState::onState(const ApiState &state) {
         const QString info = ok->json.value(QStringLiteral("info")).toString();
         const S &s = S::of(nullptr);
         if (info == u"bUser") {
-            ShowSnackBar(s.o_hidden_user(), 5, SnackKind::Success);
+            tell(s.o_hidden_user(), 5, SnackKind::Success);
             HiddenContent::shared().authorHidden(m_wayId, m_authorId);
         } else if (info == u"bWay") {
-            ShowSnackBar(s.o_hidden_way(), 5, SnackKind::Success);
+            tell(s.o_hidden_way(), 5, SnackKind::Success);
             HiddenContent::shared().wayHidden(m_wayId);
         }
     } else if (const auto *error = state.get<ApiErrorState>()) {
-        ShowSnackBar(error->message, 5);
+        tell(error->message, 5);
     }
     emit changed();
 }

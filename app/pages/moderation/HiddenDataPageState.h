@@ -4,13 +4,15 @@
 // While one request runs, another press sends nothing. What the server hid is told
 // to the lists on screen (HiddenContent).
 
+#include "common/ScreenState.h"
+
 #include <QObject>
 #include <QString>
 
 class ApiPostBloc;
 class ApiState;
 
-class HiddenDataPageState : public QObject {
+class HiddenDataPageState : public ScreenState {
     Q_OBJECT
 public:
     explicit HiddenDataPageState(const QString &wayId, const QString &authorId = {},

@@ -5,7 +5,6 @@
 #include "map/SavedPosition.h"
 #include "pages/map/PlaceSearch.h"
 
-#include <QPointer>
 #include <QVariantMap>
 
 AddMapState::AddMapState(QObject *parent)
@@ -21,17 +20,15 @@ AddMapState::AddMapState(QObject *parent)
     start();
 }
 
-QCoro::Task<> AddMapState::start() {
-    QPointer<AddMapState> self(this);
-    const std::optional<MapCamera> saved = co_await SavedPosition::read();
-    if (!self)
-        co_return;
-    m_started = true;
-    if (saved) {
-        m_camera = *saved;
-        emit moveTo(m_camera);
-    }
-    emit changed();
+void AddMapState::start() {
+    QCoro::connect(SavedPosition::read(), this, [this](const std::optional<MapCamera> &saved) {
+        m_started = true;
+        if (saved) {
+            m_camera = *saved;
+            emit moveTo(m_camera);
+        }
+        emit changed();
+    });
 }
 
 void AddMapState::setCamera(const MapCamera &camera) {
@@ -60,21 +57,27 @@ void AddMapState::requestAddress() {
     reverse(m_camera.center());
 }
 
-QCoro::Task<> AddMapState::reverse(LatLng point) {
-    QPointer<AddMapState> self(this);
+void AddMapState::reverse(LatLng point) {
     const quint64 serial = ++m_reverseSerial;
     m_address = Address::Waiting;
     emit changed();
-    const std::optional<Nominatim::Read<AddressModel>> answer = co_await Nominatim::shared().address(
-        point.latitude(), point.longitude(), QStringLiteral("picker reverse"));
+    QCoro::connect(
+        Nominatim::shared().address(point.latitude(), point.longitude(), QStringLiteral("picker reverse")),
+        this, [this, serial, point](const std::optional<Nominatim::Read<AddressModel>> &answer) {
+            showAddress(serial, point, answer);
+        });
+}
+
+void AddMapState::showAddress(quint64 serial, LatLng point,
+                              const std::optional<Nominatim::Read<AddressModel>> &answer) {
     // A newer rest of the map asked since: its answer is the one to show.
-    if (!self || !answer || serial != m_reverseSerial)
-        co_return;
+    if (!answer || serial != m_reverseSerial)
+        return;
     if (!*answer) {
         m_address = Address::Failed;
         m_addressError = answer->error();
         emit changed();
-        co_return;
+        return;
     }
     m_geo = point;
     m_addressStr = (*answer)->getAddress();

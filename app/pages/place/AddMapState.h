@@ -3,6 +3,7 @@
 // the chosen point, its address from reverse geocoding on every rest of the map, and the
 // place search.
 
+#include "api/Nominatim.h"
 #include "map/TileMath.h"
 #include "records/LatLng.h"
 
@@ -50,8 +51,10 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<> start();
-    QCoro::Task<> reverse(LatLng point);
+    void start();
+    void reverse(LatLng point);
+    void showAddress(quint64 serial, LatLng point,
+                     const std::optional<Nominatim::Read<AddressModel>> &answer);
     void saveGeoAndZoom();
 
     MapCamera m_camera;

@@ -1,13 +1,11 @@
 #pragma once
-// Editing the own profile: reads the editable texts (GET /user/change), shows
-// them in three fields and saves them; a successful save closes the screen.
+// Editing the own profile: shows the editable texts its state (ChangeProfilePageState)
+// read in three fields; a successful save closes the screen.
 
 #include "main/Screen.h"
 
-class ApiGetBloc;
-class ApiPostBloc;
-class ApiState;
 class AppBar;
+class ChangeProfilePageState;
 class QStackedLayout;
 class SimpleButton;
 
@@ -17,22 +15,15 @@ public:
     explicit ChangeProfilePage(QWidget *parent = nullptr);
     void rebuild() override;
 
-    QString about() const { return m_about; }
-    QString site() const { return m_site; }
-    QString email() const { return m_email; }
-    QString phone() const { return m_phone; }
-    ApiPostBloc *saveBloc() const { return m_save; }
+    ChangeProfilePageState *state() const { return m_state; }
     // Sends the texts as they stand; ignored while a save is under way.
     void save();
 
 private:
-    void onLoaded(const ApiState &state);
-    void onSaved(const ApiState &state);
+    void onLoaded();
     QWidget *buildForm();
 
-    QString m_about, m_site, m_email, m_phone;
-    ApiGetBloc *m_load;
-    ApiPostBloc *m_save;
+    ChangeProfilePageState *m_state;
     AppBar *m_bar;
     QStackedLayout *m_body;
     QWidget *m_form = nullptr;

@@ -1,10 +1,8 @@
 #include "Settings.h"
 
-#include "api/ApiPostBloc.h"
-#include "api/TokenStore.h"
+#include "SettingMenuState.h"
 #include "api/endpoints/User.h"
 #include "classes/Dialogs.h"
-#include "classes/StoreHelpers.h"
 #include "generated/S.h"
 #include "main/Router.h"
 #include "main/Routes.h"
@@ -17,13 +15,20 @@
 #include "widgets/ProfileMenuButton.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+// The main screen is made again (this menu goes with the old one), then the user hears why.
+QCoro::Task<> goThenTell(QString location, QString message) {
+    if (Router *r = Router::instance())
+        co_await r->go(location);
+    ShowSnackBar(message, 4, SnackKind::Success);
+}
+} // namespace
 
 SettingMenu::SettingMenu(QWidget *parent)
     : Screen(parent)
-    , m_logout(new ApiPostBloc(this))
-    , m_delete(new ApiPostBloc(this))
+    , m_state(new SettingMenuState(this))
     , m_heading(new NameBigWidget(QString()))
     , m_removeButton(new ProfileMenuButton(QString(), [this] { confirmDeletion(); }))
     , m_toggle(new LanguageToggle)
@@ -43,18 +48,8 @@ SettingMenu::SettingMenu(QWidget *parent)
     layout->addWidget(body);
     setFocusProxy(m_removeButton);
 
-    connect(m_logout, &ApiBloc::stateChanged, this, [this](const ApiState &state) {
-        if (state.is<ApiSuccessfulState>())
-            signedOut(Locations::index(), S::of(this).o_logout());
-        else if (const auto *error = state.get<ApiErrorState>())
-            ShowSnackBar(error->message, 3);
-    });
-    connect(m_delete, &ApiBloc::stateChanged, this, [this](const ApiState &state) {
-        if (state.is<ApiSuccessfulState>())
-            signedOut(Locations::home(), S::of(this).o_remove_account());
-        else if (const auto *error = state.get<ApiErrorState>())
-            ShowSnackBar(error->message, 3);
-    });
+    connect(m_state, &SettingMenuState::sessionEnded, this, &goThenTell);
+    showNotices(m_state, this);
     rebuild();
 }
 
@@ -69,9 +64,9 @@ void SettingMenu::confirmLogout() {
     const S &s = S::of(this);
     openDialog(
         this, s.q2_logout(),
-        [bloc = QPointer(m_logout)] {
-            if (bloc)
-                bloc->add(Endpoints::User::logout());
+        [state = QPointer(m_state)] {
+            if (state)
+                state->logout();
         },
         s.q_logout());
 }
@@ -80,21 +75,11 @@ void SettingMenu::confirmDeletion() {
     const S &s = S::of(this);
     openDialog(
         this, s.q2_remove_account(),
-        [bloc = QPointer(m_delete)] {
-            if (bloc)
-                bloc->add(Endpoints::User::deleteAccount());
+        [state = QPointer(m_state)] {
+            if (state)
+                state->deleteAccount();
         },
         s.q_remove_account(), ConfirmStyle::Destructive);
-}
-
-QCoro::Task<> SettingMenu::signedOut(QString location, QString message) {
-    // The token and the current project leave the store before the main screen is made
-    // again, so nothing it asks for carries the ended session.
-    co_await TokenStore::write(std::nullopt);
-    co_await RemoveDataByKey(QStringLiteral("project_id"));
-    if (Router *r = Router::instance())
-        co_await r->go(location);
-    ShowSnackBar(message, 4, SnackKind::Success);
 }
 
 Settings::Settings(const QString &id, QWidget *parent)

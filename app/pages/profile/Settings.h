@@ -4,15 +4,12 @@
 
 #include "main/Screen.h"
 
-#include <QCoro/QCoroTask>
-
 class AccountGate;
-class ApiPostBloc;
-class ApiState;
 class AppBar;
 class LanguageToggle;
 class NameBigWidget;
 class ProfileMenuButton;
+class SettingMenuState;
 
 class SettingMenu : public Screen {
     Q_OBJECT
@@ -22,14 +19,10 @@ public:
     // Ask first; the request goes out only after "Yes".
     void confirmLogout();
     void confirmDeletion();
-    ApiPostBloc *logoutBloc() const { return m_logout; }
-    ApiPostBloc *deleteBloc() const { return m_delete; }
+    SettingMenuState *state() const { return m_state; }
 
 private:
-    QCoro::Task<> signedOut(QString location, QString message);
-
-    ApiPostBloc *m_logout;
-    ApiPostBloc *m_delete;
+    SettingMenuState *m_state;
     NameBigWidget *m_heading;
     ProfileMenuButton *m_removeButton;
     LanguageToggle *m_toggle;

@@ -9,9 +9,9 @@
 #include "main/Routes.h"
 #include "pages/profile/widgets/AccountGate.h"
 #include "theme/AppBar.h"
+#include "theme/SnackBar.h"
 #include "widgets/BookmarksList.h"
 
-#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -21,6 +21,7 @@ BookmarksModule::BookmarksModule(QWidget *parent)
     , m_bar(new AppBar(this))
     , m_add(
           AppBar::iconButton(QStringLiteral("add"), QStringLiteral("addProject"), QStringLiteral("+"), 20)) {
+    showNotices(m_state, this);
     setObjectName(QStringLiteral("BookmarksModule"));
     m_state->readCurrent();
     m_gate =
@@ -56,15 +57,15 @@ void BookmarksModule::rebuild() {
         list->rebuild();
 }
 
-QCoro::Task<> BookmarksModule::openAddProject() {
-    QPointer<BookmarksModule> self(this);
+void BookmarksModule::openAddProject() {
     Router *router = Router::instance();
     if (!router || !m_state->login())
-        co_return;
-    const QVariant name = co_await router->pushScreen(new AddProjectPage, QStringLiteral("AddProjectPage"));
-    if (!self || name.typeId() != QMetaType::QString)
-        co_return;
-    m_state->create(name.toString());
+        return;
+    QCoro::connect(router->pushScreen(new AddProjectPage, QStringLiteral("AddProjectPage")), this,
+                   [this](const QVariant &name) {
+                       if (name.typeId() == QMetaType::QString)
+                           m_state->create(name.toString());
+                   });
 }
 
 void BookmarksModule::openProject(const QString &uuid) {

@@ -23,7 +23,7 @@ public:
     AccountGate *gate() const { return m_gate; }
     QToolButton *addButton() const { return m_add; }
     // Opens the add-project dialog and creates the project it hands back.
-    QCoro::Task<> openAddProject();
+    void openAddProject();
 
 private:
     void openProject(const QString &uuid);

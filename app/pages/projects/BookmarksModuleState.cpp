@@ -5,20 +5,15 @@
 #include "classes/StoreHelpers.h"
 #include "common/Log.h"
 #include "generated/S.h"
-#include "theme/SnackBar.h"
-
-#include <QPointer>
 
 BookmarksModuleState::BookmarksModuleState(QObject *parent)
-    : QObject(parent) {}
+    : ScreenState(parent) {}
 
-QCoro::Task<> BookmarksModuleState::readCurrent() {
-    QPointer<BookmarksModuleState> self(this);
-    const std::optional<QString> id = co_await ReadDataByKey();
-    if (!self)
-        co_return;
-    m_projectId = id;
-    emit changed();
+void BookmarksModuleState::readCurrent() {
+    QCoro::connect(ReadDataByKey(), this, [this](const std::optional<QString> &id) {
+        m_projectId = id;
+        emit changed();
+    });
 }
 
 void BookmarksModuleState::setList(const MyProjectsModel *list) {
@@ -36,46 +31,46 @@ void BookmarksModuleState::setSignedOut() {
 }
 
 void BookmarksModuleState::create(const QString &name) {
-    // Owned by its own answer, not by this module.
+    // Owned by its own answer, not by this module: a project the server made becomes
+    // current even if the user left.
     auto *bloc = new ApiPostBloc;
-    connect(bloc, &ApiBloc::stateChanged, bloc, [bloc, self = QPointer(this)](const ApiState &state) {
+    connect(bloc, &ApiBloc::stateChanged, bloc, [bloc](const ApiState &state) {
         if (!state.is<ApiErrorState>() && !state.is<ApiSuccessfulState>())
             return;
         bloc->deleteLater();
-        created(self, state);
+        if (const AddProjectResponse *answer = state.answer<AddProjectResponse>())
+            SaveDataByKey(answer->data().uuid());
     });
+    // What this module shows and tells, while it lives.
+    connect(bloc, &ApiBloc::stateChanged, this, &BookmarksModuleState::onCreated);
     bloc->add(Endpoints::Projects::add(name));
 }
 
-QCoro::Task<> BookmarksModuleState::select(QString uuid) {
-    QPointer<BookmarksModuleState> self(this);
+void BookmarksModuleState::select(QString uuid) {
     m_projectId = uuid;
-    co_await SaveDataByKey(uuid);
-    if (!self)
-        co_return;
-    // What the store now holds is what the way page will read.
-    const std::optional<QString> stored = co_await ReadDataByKey();
-    if (!self)
-        co_return;
-    m_projectId = stored;
-    ShowSnackBar(S::of(nullptr).o_select_bookmark_is_changed(), 3, SnackKind::Success);
-    emit changed();
+    QCoro::connect(saveAndReadBack(uuid), this, [this](const std::optional<QString> &stored) {
+        m_projectId = stored;
+        tell(S::of(nullptr).o_select_bookmark_is_changed(), 3, SnackKind::Success);
+        emit changed();
+    });
 }
 
-QCoro::Task<> BookmarksModuleState::created(QPointer<BookmarksModuleState> self, ApiState state) {
+QCoro::Task<std::optional<QString>> BookmarksModuleState::saveAndReadBack(QString uuid) {
+    co_await SaveDataByKey(uuid);
+    // What the store now holds is what the way page will read.
+    co_return co_await ReadDataByKey();
+}
+
+void BookmarksModuleState::onCreated(const ApiState &state) {
+    // A success that names no project arrives as a failure too: it added nothing.
     if (state.is<ApiErrorState>()) {
-        ShowSnackBar(S::of(nullptr).error(), 3);
-        co_return;
+        tell(S::of(nullptr).error(), 3);
+        return;
     }
     const AddProjectResponse *answer = state.answer<AddProjectResponse>();
     if (!answer)
-        co_return;
-    const Project project = answer->data();
-    if (self) {
-        self->m_projects.prepend(project);
-        self->m_projectId = project.uuid();
-    }
-    co_await SaveDataByKey(project.uuid());
-    if (self)
-        emit self->changed();
+        return;
+    m_projects.prepend(answer->data());
+    m_projectId = answer->data().uuid();
+    emit changed();
 }

@@ -3,17 +3,17 @@
 // project (settings key project_id) and the creation of new ones. The list itself
 // is asked for by the module's sign-in gate, which hands the answer here.
 
+#include "common/ScreenState.h"
 #include "records/Project.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <optional>
 
 class ApiState;
 
-class BookmarksModuleState : public QObject {
+class BookmarksModuleState : public ScreenState {
     Q_OBJECT
 public:
     explicit BookmarksModuleState(QObject *parent = nullptr);
@@ -31,7 +31,7 @@ public:
     bool isCurrent(const Project &project) const { return m_projectId == project.uuid(); }
 
     // Reads the current project from the settings store.
-    QCoro::Task<> readCurrent();
+    void readCurrent();
     // The list answer: its projects follow those already shown (none when the answer was
     // not a list of projects; the list then shows what it had).
     void setList(const MyProjectsModel *list);
@@ -41,14 +41,15 @@ public:
     // outlives the module: a project the server made becomes current even if the user left.
     void create(const QString &name);
     // Makes the project the current one and says so.
-    QCoro::Task<> select(QString uuid);
+    void select(QString uuid);
 
 signals:
     // Something shown changed: the list, the current project or the sign-in.
     void changed();
 
 private:
-    static QCoro::Task<> created(QPointer<BookmarksModuleState> self, ApiState state);
+    static QCoro::Task<std::optional<QString>> saveAndReadBack(QString uuid);
+    void onCreated(const ApiState &state);
 
     bool m_login = true;
     bool m_listArrived = false;

@@ -9,10 +9,10 @@
 #include "pages/common/Labels.h"
 #include "pages/common/WaitingBody.h"
 #include "theme/AppBar.h"
+#include "theme/SnackBar.h"
 #include "widgets/ProjectWayCard.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -30,6 +30,7 @@ ListLorvansInBookmark::ListLorvansInBookmark(const QString &projectId, QWidget *
     , m_share(
           AppBar::iconButton(QStringLiteral("share"), QStringLiteral("shareProject"), S::of(nullptr).share()))
     , m_bodyLayout(new QVBoxLayout) {
+    showNotices(m_state, this);
     setObjectName(QStringLiteral("ListLorvansInBookmark"));
     setAutoFillBackground(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -68,14 +69,14 @@ void ListLorvansInBookmark::resizeEvent(QResizeEvent *event) {
     placeTitle();
 }
 
-QCoro::Task<> ListLorvansInBookmark::openWay(QString wayId) {
-    QPointer<ListLorvansInBookmark> self(this);
+void ListLorvansInBookmark::openWay(const QString &wayId) {
     Router *router = Router::instance();
     if (!router)
-        co_return;
-    co_await router->push(Locations::wayPage(wayId));
-    if (self && router->currentScreen() == self)
-        m_state->reload();
+        return;
+    QCoro::connect(router->push(Locations::wayPage(wayId)), this, [this, router] {
+        if (router->currentScreen() == this)
+            m_state->reload();
+    });
 }
 
 void ListLorvansInBookmark::showBody() {

@@ -27,7 +27,7 @@ protected:
 private:
     void showBody();
     // Opens a way and, once its page closes, asks for the project again.
-    QCoro::Task<> openWay(QString wayId);
+    void openWay(const QString &wayId);
     void placeTitle();
 
     ListLorvansInBookmarkState *m_state;

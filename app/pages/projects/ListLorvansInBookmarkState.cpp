@@ -5,10 +5,9 @@
 #include "api/endpoints/Projects.h"
 #include "common/Log.h"
 #include "records/LorvansProjectResponse.h"
-#include "theme/SnackBar.h"
 
 ListLorvansInBookmarkState::ListLorvansInBookmarkState(const QString &projectId, QObject *parent)
-    : QObject(parent)
+    : ScreenState(parent)
     , m_projectId(projectId)
     , m_bloc(new ApiGetBloc(this)) {
     connect(m_bloc, &ApiBloc::stateChanged, this, &ListLorvansInBookmarkState::onState);
@@ -36,9 +35,9 @@ void ListLorvansInBookmarkState::onState(const ApiState &state) {
         m_bMore = false;
         // Not a project page: nothing to list, and the user is told so.
         const ApiErrorState *error = state.get<ApiErrorState>();
-        ShowSnackBar(error->unreadAnswer ? ExceptionText::standardExceptionTextError(QStringLiteral("other"))
-                                         : error->message,
-                     4);
+        tell(error->unreadAnswer ? ExceptionText::standardExceptionTextError(QStringLiteral("other"))
+                                 : error->message,
+             4);
         break;
     }
     default:

@@ -2,6 +2,7 @@
 // The controller of a project's screen: asks for the project's ways (page 1), keeps
 // the project's name and its entries, and says when they change.
 
+#include "common/ScreenState.h"
 #include "records/LorvanData.h"
 
 #include <QList>
@@ -10,7 +11,7 @@
 class ApiGetBloc;
 class ApiState;
 
-class ListLorvansInBookmarkState : public QObject {
+class ListLorvansInBookmarkState : public ScreenState {
     Q_OBJECT
 public:
     // Asks for the ways at once.

@@ -7,7 +7,6 @@
 #include <QButtonGroup>
 #include <QCoro/QCoroTask>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -41,16 +40,12 @@ LanguageToggle::LanguageToggle(QWidget *parent)
 }
 
 void LanguageToggle::loadLocate() {
-    QPointer<LanguageToggle> self(this);
-    [](QPointer<LanguageToggle> self) -> QCoro::Task<> {
-        const std::optional<QString> code =
-            co_await Facilities::settingsStore().read(QStringLiteral("language_code"));
-        if (!self)
-            co_return;
-        self->m_selectLang = code == QStringLiteral("en") ? 1 : 0;
-        self->updateButtons();
-        emit self->positionChanged(self->m_selectLang);
-    }(self);
+    QCoro::connect(Facilities::settingsStore().read(QStringLiteral("language_code")), this,
+                   [this](const std::optional<QString> &code) {
+                       m_selectLang = code == QStringLiteral("en") ? 1 : 0;
+                       updateButtons();
+                       emit positionChanged(m_selectLang);
+                   });
 }
 
 void LanguageToggle::select(int position) {

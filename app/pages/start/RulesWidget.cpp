@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -178,7 +177,6 @@ QCoro::Task<> RulesWidget::accept() {
         ShowSnackBar(S::of(this).o_have_to_enable_all(), 3, SnackKind::Info);
         co_return;
     }
-    QPointer<RulesWidget> self(this);
     co_await Facilities::settingsStore().write(QStringLiteral("read_rules"), QStringLiteral("true"));
     // After the current frame, like every navigation that follows a state change.
     QTimer::singleShot(0, [] {

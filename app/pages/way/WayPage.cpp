@@ -2,7 +2,6 @@
 
 #include "WayPageState.h"
 #include "WayPlayerController.h"
-#include "api/ApiPostBloc.h"
 #include "api/ExceptionText.h"
 #include "classes/ShareLink.h"
 #include "controls/PullGesture.h"
@@ -17,7 +16,6 @@
 #include "pages/way/widgets/DateBar.h"
 #include "pages/way/widgets/SalePanel.h"
 #include "pages/way/widgets/WayBlocks.h"
-#include "simple/SimpleBloc.h"
 #include "theme/AppBar.h"
 #include "theme/SnackBar.h"
 
@@ -46,6 +44,7 @@ WayPage::WayPage(const QString &wayId, QWidget *parent)
     // The page's own wheel events (over a spinner, say) keep a gesture going while the
     // content is rebuilt, so one pull reloads once however long the wheel turns.
     , m_pull(new PullGesture(this)) {
+    showNotices(m_state, this);
     setObjectName(QStringLiteral("wayPage"));
     setAutoFillBackground(true);
     // The page itself takes the focus the router gives, not its first button.
@@ -83,7 +82,7 @@ WayPage::WayPage(const QString &wayId, QWidget *parent)
     });
     connect(m_state, &WayPageState::projectChanged, this, &WayPage::fillProject);
     connect(m_state, &WayPageState::cartChanged, this, &WayPage::fillCart);
-    connect(m_state->cartCounter(), &SimpleBloc::stateChanged, this, &WayPage::updateTitleButtons);
+    connect(m_state, &WayPageState::cartCountChanged, this, &WayPage::updateTitleButtons);
 
     m_bar->setTitle(S::of(this).name_lorvan());
     showBody();
@@ -122,34 +121,27 @@ bool WayPage::showsVideoDuration(const DriveModel &way) {
 // ---- body -----------------------------------------------------------------
 
 void WayPage::showBody() {
-    const ApiState &state = m_state->pageBloc()->state();
-    switch (state.kind()) {
-    case ApiState::Kind::Initial: {
+    switch (m_state->pagePhase()) {
+    case WayPageState::PagePhase::NotAsked: {
         auto *empty = new QWidget;
         empty->setObjectName(QStringLiteral("emptyBody"));
         setBody(empty);
         m_state->requestPage();
         break;
     }
-    case ApiState::Kind::Await: {
+    case WayPageState::PagePhase::Loading: {
         auto *waiting = new WaitingBody(40);
         connect(waiting, &WaitingBody::retryRequested, m_state, [this] { m_state->requestPage(); });
         setBody(waiting);
         break;
     }
-    case ApiState::Kind::Error: {
-        // An answer that did not read as a way says so instead.
-        const ApiErrorState *error = state.get<ApiErrorState>();
-        setBody(errorText(error->unreadAnswer
-                              ? ExceptionText::standardExceptionTextError(QStringLiteral("other"))
-                              : error->message));
+    case WayPageState::PagePhase::Failed:
+        setBody(errorText(m_state->pageError()));
         break;
-    }
-    case ApiState::Kind::Successful:
+    case WayPageState::PagePhase::Answered:
+        // An answer that did not read as a way says so instead.
         setBody(model() ? buildContent()
                         : errorText(ExceptionText::standardExceptionTextError(QStringLiteral("other"))));
-        break;
-    default:
         break;
     }
 }
@@ -254,7 +246,7 @@ QWidget *WayPage::buildContent() {
 
 void WayPage::fillProject() {
     if (m_dateBar)
-        m_dateBar->setProject(m_state->projectBloc()->state().is<ApiAwaitState>(), m_state->bAppend());
+        m_dateBar->setProject(m_state->projectBusy(), m_state->bAppend());
 }
 
 void WayPage::fillCart() {
@@ -263,7 +255,7 @@ void WayPage::fillCart() {
     using Cart = SalePanel::Cart;
     if (!model()->user())
         m_salePanel->setCart(Cart::SignInFirst);
-    else if (m_state->cartBloc()->state().is<ApiAwaitState>())
+    else if (m_state->cartBusy())
         m_salePanel->setCart(Cart::Waiting);
     else if (m_state->isPurchased())
         m_salePanel->setCart(Cart::Purchased);
@@ -276,8 +268,7 @@ void WayPage::fillCart() {
 
 void WayPage::updateTitleButtons() {
     m_edit->setVisible(m_state->staff());
-    const SimpleSuccessfulState *count = m_state->cartCounter()->state().get<SimpleSuccessfulState>();
-    const int n = count ? count->value : 0;
+    const int n = m_state->cartCount();
     m_badge->setText(QString::number(n));
     m_badge->setVisible(n > 0);
 }
@@ -330,42 +321,34 @@ void WayPage::openPurchases() {
                  QStringLiteral("purchases"));
 }
 
-QCoro::Task<> WayPage::openEdit() {
-    QPointer<WayPage> self(this);
+void WayPage::openEdit() {
     if (!Router::instance())
-        co_return;
+        return;
     m_state->playerController()->pause();
-    co_await pushNotBuilt(QStringLiteral("ChangePage"),
-                          QStringLiteral("Editing way %1").arg(m_state->wayId()), QStringLiteral("change"));
-    if (!self)
-        co_return;
-    m_state->requestPage();
+    QCoro::connect(pushNotBuilt(QStringLiteral("ChangePage"),
+                                QStringLiteral("Editing way %1").arg(m_state->wayId()),
+                                QStringLiteral("change")),
+                   this, [this] { m_state->requestPage(); });
 }
 
-QCoro::Task<> WayPage::openCart() {
-    QPointer<WayPage> self(this);
+void WayPage::openCart() {
     if (!Router::instance())
-        co_return;
-    const QVariant result =
-        co_await pushNotBuilt(QStringLiteral("CartPage"), QStringLiteral("The cart"), QStringLiteral("cart"));
-    if (!self)
-        co_return;
-    m_state->resetCart();
-    if (result.typeId() == QMetaType::Bool && result.toBool())
-        ShowSnackBar(S::of(this).success_payment(), 4, SnackKind::Success);
-    m_state->requestPage();
+        return;
+    QCoro::connect(
+        pushNotBuilt(QStringLiteral("CartPage"), QStringLiteral("The cart"), QStringLiteral("cart")), this,
+        [this](const QVariant &result) {
+            m_state->resetCart();
+            if (result.typeId() == QMetaType::Bool && result.toBool())
+                ShowSnackBar(S::of(this).success_payment(), 4, SnackKind::Success);
+            m_state->requestPage();
+        });
 }
 
-QCoro::Task<> WayPage::openMenu() {
-    QPointer<WayPage> self(this);
+void WayPage::openMenu() {
     if (!Router::instance())
-        co_return;
+        return;
     m_state->playerController()->pause();
-    // Named before the co_await: GCC 12 destroys a temporary of a conditional inside a
-    // co_await expression twice.
     const QString authorId = model() ? model()->data().user().id() : QString();
-    co_await openHiddenDataPage(m_state->wayId(), authorId, m_state->ownWay());
-    if (!self)
-        co_return;
-    m_state->playerController()->play();
+    QCoro::connect(openHiddenDataPage(m_state->wayId(), authorId, m_state->ownWay()), this,
+                   [this] { m_state->playerController()->play(); });
 }

@@ -52,9 +52,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QCoro::Task<> openCart();
-    QCoro::Task<> openEdit();
-    QCoro::Task<> openMenu();
+    void openCart();
+    void openEdit();
+    void openMenu();
     void openChannel();
     void openPurchases();
     void share();

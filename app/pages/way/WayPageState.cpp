@@ -12,12 +12,9 @@
 #include "records/AppendLorVanInProject.h"
 #include "records/CartChange.h"
 #include "simple/SimpleBloc.h"
-#include "theme/SnackBar.h"
-
-#include <QPointer>
 
 WayPageState::WayPageState(const QString &wayId, QWidget *page, QObject *parent)
-    : QObject(parent)
+    : ScreenState(parent)
     , m_wayId(wayId)
     , m_pageBloc(new ApiPostBloc(this))
     , m_projectBloc(new ApiPostBloc(this))
@@ -27,6 +24,7 @@ WayPageState::WayPageState(const QString &wayId, QWidget *page, QObject *parent)
     connect(m_pageBloc, &ApiBloc::stateChanged, this, &WayPageState::onPageState);
     connect(m_projectBloc, &ApiBloc::stateChanged, this, &WayPageState::onProjectState);
     connect(m_cartBloc, &ApiBloc::stateChanged, this, &WayPageState::onCartState);
+    connect(m_cartCounter, &SimpleBloc::stateChanged, this, &WayPageState::cartCountChanged);
 }
 
 WayPageState::~WayPageState() = default;
@@ -35,13 +33,46 @@ VideoPlayer *WayPageState::player() const {
     return m_player->player();
 }
 
-QCoro::Task<> WayPageState::requestPage() {
-    QPointer<WayPageState> self(this);
-    const std::optional<QString> projectId = co_await ReadDataByKey();
-    if (!self)
-        co_return;
-    m_projectId = projectId;
-    m_pageBloc->add(Endpoints::Ways::get(m_wayId, projectId));
+void WayPageState::requestPage() {
+    QCoro::connect(ReadDataByKey(), this, [this](const std::optional<QString> &projectId) {
+        m_projectId = projectId;
+        m_pageBloc->add(Endpoints::Ways::get(m_wayId, projectId));
+    });
+}
+
+WayPageState::PagePhase WayPageState::pagePhase() const {
+    switch (m_pageBloc->state().kind()) {
+    case ApiState::Kind::Initial:
+        return PagePhase::NotAsked;
+    case ApiState::Kind::Await:
+        return PagePhase::Loading;
+    case ApiState::Kind::Error:
+        return PagePhase::Failed;
+    default:
+        return PagePhase::Answered;
+    }
+}
+
+QString WayPageState::pageError() const {
+    const auto *error = m_pageBloc->state().get<ApiErrorState>();
+    if (!error)
+        return {};
+    // An answer that did not read as a way says so instead.
+    return error->unreadAnswer ? ExceptionText::standardExceptionTextError(QStringLiteral("other"))
+                               : error->message;
+}
+
+bool WayPageState::projectBusy() const {
+    return m_projectBloc->state().is<ApiAwaitState>();
+}
+
+bool WayPageState::cartBusy() const {
+    return m_cartBloc->state().is<ApiAwaitState>();
+}
+
+int WayPageState::cartCount() const {
+    const SimpleSuccessfulState *count = m_cartCounter->state().get<SimpleSuccessfulState>();
+    return count ? count->value : 0;
 }
 
 bool WayPageState::ownWay() const {
@@ -58,18 +89,16 @@ void WayPageState::reload() {
     requestPage();
 }
 
-QCoro::Task<> WayPageState::toggleProject() {
-    QPointer<WayPageState> self(this);
+void WayPageState::toggleProject() {
     qCInfo(lcWay, "Add LorVan");
-    const std::optional<QString> projectId = co_await ReadDataByKey();
-    if (!self)
-        co_return;
-    if (!projectId) {
-        ShowSnackBar(S::of(nullptr).select_or_add_project(), 3, SnackKind::Info);
-        co_return;
-    }
-    m_projectBloc->add(m_bAppend ? Endpoints::Projects::deleteWay(*projectId, m_wayId)
-                                 : Endpoints::Projects::appendWay(*projectId, m_wayId));
+    QCoro::connect(ReadDataByKey(), this, [this](const std::optional<QString> &projectId) {
+        if (!projectId) {
+            tell(S::of(nullptr).select_or_add_project(), 3, SnackKind::Info);
+            return;
+        }
+        m_projectBloc->add(m_bAppend ? Endpoints::Projects::deleteWay(*projectId, m_wayId)
+                                     : Endpoints::Projects::appendWay(*projectId, m_wayId));
+    });
 }
 
 void WayPageState::addToCart() {
@@ -129,14 +158,13 @@ void WayPageState::onProjectState(const ApiState &state) {
         if (answer->data()) {
             const S &s = S::of(nullptr);
             const QString message = m_bAppend ? s.add_in_bookmark() : s.remove_from_bookmark();
-            ShowSnackBar(message + QStringLiteral(" \"") + answer->info() + u'"', 3, SnackKind::Success);
+            tell(message + QStringLiteral(" \"") + answer->info() + u'"', 3, SnackKind::Success);
         } else {
-            ShowSnackBar(ExceptionText::answerText(state.get<ApiSuccessfulState>()->json), 3);
+            tell(ExceptionText::answerText(state.get<ApiSuccessfulState>()->json), 3);
         }
     } else if (const auto *error = state.get<ApiErrorState>()) {
         // An answer of another shape says what it holds, as a refusal does.
-        ShowSnackBar(error->unreadAnswer ? ExceptionText::answerText(*error->unreadAnswer) : error->message,
-                     4);
+        tell(error->unreadAnswer ? ExceptionText::answerText(*error->unreadAnswer) : error->message, 4);
     }
     emit projectChanged();
 }

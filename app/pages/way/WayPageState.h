@@ -6,6 +6,7 @@
 // Flags are copied from an answer only when a new answer arrives; redraws in between
 // (a language change, a refilled cell) keep what the user changed since.
 
+#include "common/ScreenState.h"
 #include "records/LorVanPageModel.h"
 
 #include <QCoro/QCoroTask>
@@ -20,7 +21,7 @@ class VideoPlayer;
 class WayPlayerController;
 class QWidget;
 
-class WayPageState : public QObject {
+class WayPageState : public ScreenState {
     Q_OBJECT
 public:
     // The player's view is parented to page; no player without the video facility.
@@ -34,6 +35,17 @@ public:
     SimpleBloc *cartCounter() const { return m_cartCounter; }
     WayPlayerController *playerController() const { return m_player; }
     VideoPlayer *player() const;
+
+    // Where the page's request stands: not sent yet, under way, failed (pageError() says
+    // why), or answered (model() holds the way unless the answer did not read as one).
+    enum class PagePhase { NotAsked, Loading, Failed, Answered };
+    PagePhase pagePhase() const;
+    QString pageError() const;
+    // A project change or a cart change is under way.
+    bool projectBusy() const;
+    bool cartBusy() const;
+    // The cart count the title shows (0 before the first answer).
+    int cartCount() const;
 
     // The last answer that read as a way; none before the first or after a bad one.
     const std::optional<LorVanPageModel> &model() const { return m_model; }
@@ -50,11 +62,11 @@ public:
     std::optional<QString> projectId() const { return m_projectId; } // as read for the last request
 
     // Asks for the page, reading the chosen project first.
-    QCoro::Task<> requestPage();
+    void requestPage();
     // requestPage for the user (F5, a pull): ignored while such a reload is under way.
     void reload();
     // Puts the way into the chosen project or takes it out; without one, says so.
-    QCoro::Task<> toggleProject();
+    void toggleProject();
     void addToCart();
     void removeFromCart();
     void resetCart();
@@ -64,6 +76,8 @@ signals:
     void pageChanged();
     void projectChanged();
     void cartChanged();
+    // cartCount() changed.
+    void cartCountChanged();
 
 private:
     void onPageState(const ApiState &state);

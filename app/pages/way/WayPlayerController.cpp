@@ -52,18 +52,19 @@ void WayPlayerController::open(const QString &address) {
     load(address);
 }
 
-QCoro::Task<> WayPlayerController::load(QString address) {
-    QPointer<WayPlayerController> self(this);
+void WayPlayerController::load(const QString &address) {
     const QUrl url(address);
     setLoading(true);
-    const std::optional<QString> file = co_await PreviewCache::shared().file(url);
-    // Another address may have been opened meanwhile; it has its own load.
-    if (!self || m_source != address)
-        co_return;
-    setLoading(false);
-    m_player->setSource(file ? QUrl::fromLocalFile(*file) : url);
-    if (m_wantsToPlay)
-        m_player->play();
+    QCoro::connect(PreviewCache::shared().file(url), this,
+                   [this, address, url](const std::optional<QString> &file) {
+                       // Another address may have been opened meanwhile; it has its own load.
+                       if (m_source != address)
+                           return;
+                       setLoading(false);
+                       m_player->setSource(file ? QUrl::fromLocalFile(*file) : url);
+                       if (m_wantsToPlay)
+                           m_player->play();
+                   });
 }
 
 void WayPlayerController::releaseSource() {

@@ -45,7 +45,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QCoro::Task<> load(QString address);
+    void load(const QString &address);
     void setLoading(bool loading);
     void releaseSource();
 

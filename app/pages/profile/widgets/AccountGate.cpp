@@ -1,6 +1,6 @@
 #include "AccountGate.h"
 
-#include "api/ApiGetBloc.h"
+#include "AccountGateState.h"
 #include "pages/account/Login.h"
 #include "pages/common/Labels.h"
 #include "pages/common/WaitingBody.h"
@@ -14,20 +14,18 @@ AccountGate::AccountGate(const ApiGetEvent &request, Content content, QWidget *p
 AccountGate::AccountGate(const ApiGetEvent &request, Content content, QList<int> signedOutStatuses,
                          QWidget *parent)
     : Screen(parent)
-    , m_bloc(new ApiGetBloc(this))
-    , m_request(request)
-    , m_content(std::move(content))
-    , m_signedOut(std::move(signedOutStatuses)) {
+    , m_state(new AccountGateState(request, std::move(signedOutStatuses), this))
+    , m_content(std::move(content)) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    connect(m_bloc, &ApiBloc::stateChanged, this, &AccountGate::onState);
+    connect(m_state, &AccountGateState::changed, this, &AccountGate::onChanged);
     showOnly(waitingBody());
-    m_bloc->add(request);
+    m_state->load();
 }
 
 QWidget *AccountGate::waitingBody() {
     auto *waiting = new WaitingBody;
-    connect(waiting, &WaitingBody::retryRequested, this, [this] { m_bloc->add(m_request); });
+    connect(waiting, &WaitingBody::retryRequested, m_state, &AccountGateState::load);
     return waiting;
 }
 
@@ -42,38 +40,27 @@ void AccountGate::showOnly(QWidget *widget) {
     setFocusProxy(widget->focusProxy() ? widget->focusProxy() : widget);
 }
 
-void AccountGate::onState(const ApiState &state) {
-    switch (state.kind()) {
-    case ApiState::Kind::Await:
+void AccountGate::onChanged() {
+    switch (m_state->phase()) {
+    case AccountGateState::Phase::Waiting:
         if (!qobject_cast<WaitingBody *>(m_current))
             showOnly(waitingBody());
         return;
-    case ApiState::Kind::Successful:
-        showOnly(m_content(state));
+    case AccountGateState::Phase::Answered:
+        showOnly(m_content(m_state->answer()));
         return;
-    case ApiState::Kind::Error: {
-        const ApiErrorState &error = *state.get<ApiErrorState>();
-        if (error.unreadAnswer) {
-            showOnly(m_content(state));
-            return;
-        }
-        if (error.statusCode && m_signedOut.contains(*error.statusCode)) {
-            showOnly(new Login);
-            emit signInShown();
-            return;
-        }
-        // Without an answer there is no status to show.
-        const QString status =
-            error.statusCode ? QStringLiteral(" | ") + QString::number(*error.statusCode) : QString();
-        QLabel *text = textLabel(error.message + status, TextStyle::BodyLarge);
+    case AccountGateState::Phase::SignedOut:
+        showOnly(new Login);
+        emit signInShown();
+        return;
+    case AccountGateState::Phase::Failed: {
+        QLabel *text = textLabel(m_state->errorText(), TextStyle::BodyLarge);
         text->setObjectName(QStringLiteral("gateError"));
         text->setAlignment(Qt::AlignCenter);
         text->setWordWrap(true);
         showOnly(centred(text, true));
         return;
     }
-    default:
-        return;
     }
 }
 

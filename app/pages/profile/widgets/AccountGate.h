@@ -1,5 +1,6 @@
 #pragma once
-// Shows what a request for the user's own data allows: a spinner while it runs,
+// Shows what a request for the user's own data allows (AccountGateState): a spinner
+// while it runs,
 // the content made from the answer when it succeeds, the sign-in screen in place
 // when the server says nobody is signed in (401, or the statuses a caller names),
 // else the message and the status. The request goes out when the gate is made.
@@ -11,7 +12,7 @@
 
 #include <functional>
 
-class ApiGetBloc;
+class AccountGateState;
 class ApiState;
 
 class AccountGate : public Screen {
@@ -26,7 +27,7 @@ public:
                 QWidget *parent = nullptr);
     // The widget shown now (spinner, content, sign-in screen or error text).
     QWidget *current() const { return m_current; }
-    ApiGetBloc *bloc() const { return m_bloc; }
+    AccountGateState *state() const { return m_state; }
     void rebuild() override;
 
 signals:
@@ -34,15 +35,13 @@ signals:
     void signInShown();
 
 private:
-    void onState(const ApiState &state);
+    void onChanged();
     // Replaces what is shown by widget.
     void showOnly(QWidget *widget);
     // The spinner, whose "Retry" sends the request again.
     QWidget *waitingBody();
 
-    ApiGetBloc *m_bloc;
-    ApiGetEvent m_request;
+    AccountGateState *m_state;
     Content m_content;
-    QList<int> m_signedOut;
     QWidget *m_current = nullptr;
 };

@@ -1,7 +1,5 @@
 #include "ChannelHeader.h"
 
-#include "api/ApiGetBloc.h"
-#include "api/endpoints/User.h"
 #include "classes/ShareLink.h"
 #include "common/Log.h"
 #include "facilities/Facilities.h"
@@ -11,18 +9,16 @@
 #include "main/Routes.h"
 #include "pages/home/ChannelFilterButton.h"
 #include "pages/map/MapModule.h"
+#include "pages/profile/OwnId.h"
 #include "pages/profile/SelectProfileState.h"
-#include "records/MyModel.h"
 #include "theme/AppBar.h"
 #include "theme/KestroThemeData.h"
 #include "theme/SnackBar.h"
 
 #include <QButtonGroup>
-#include <QCoro/QCoroSignal>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -200,48 +196,25 @@ QCoro::Task<> ChannelHeader::openSite() {
         ShowSnackBar(error, 3);
 }
 
-QCoro::Task<> ChannelHeader::share() {
+void ChannelHeader::share() {
     if (m_sharing)
-        co_return;
-    QPointer<ChannelHeader> self(this);
-    QString id = m_state->id();
-    if (m_state->isOwn()) {
-        m_sharing = true;
-        const std::optional<QString> own = co_await ownId();
-        if (!self)
-            co_return;
+        return;
+    if (!m_state->isOwn()) {
+        ShareLink(Locations::profile(m_state->id()));
+        return;
+    }
+    if (!m_state->ownId().isEmpty()) {
+        ShareLink(Locations::profile(m_state->ownId()));
+        return;
+    }
+    m_sharing = true;
+    QCoro::connect(askOwnId(), this, [this](const Result<QString, Notice> &own) {
         m_sharing = false;
-        if (!own)
-            co_return;
-        id = *own;
-    }
-    co_await ShareLink(Locations::profile(id));
-}
-
-QCoro::Task<std::optional<QString>> ChannelHeader::ownId() {
-    if (!m_state->ownId().isEmpty())
-        co_return m_state->ownId();
-    QPointer<ChannelHeader> self(this);
-    auto *bloc = new ApiGetBloc(this);
-    bloc->add(Endpoints::User::my());
-    ApiState state = bloc->state();
-    while (!state.is<ApiSuccessfulState>() && !state.is<ApiErrorState>()) {
-        state = co_await qCoro(bloc, &ApiBloc::stateChanged);
-        if (!self)
-            co_return std::nullopt;
-    }
-    bloc->deleteLater();
-    if (const auto *error = state.get<ApiErrorState>(); error && !error->unreadAnswer) {
-        ShowSnackBar(error->message, 4);
-        co_return std::nullopt;
-    }
-    const MyModel *my = state.answer<MyModel>();
-    if (!my || my->id().isEmpty()) {
-        // Sharing "-1" would open the receiver's own channel, not this one.
-        qCWarning(lcAccount, "own id not in the answer");
-        ShowSnackBar(S::of(this).error(), 3);
-        co_return std::nullopt;
-    }
-    m_state->setOwnId(my->id());
-    co_return my->id();
+        if (!own) {
+            ShowNotice(own.error());
+            return;
+        }
+        m_state->setOwnId(own.value());
+        ShareLink(Locations::profile(own.value()));
+    });
 }

@@ -33,11 +33,9 @@ public:
     QCoro::Task<> openSite();
     // Shares the channel's link; the own channel ("-1" means "me" only to the one signed in)
     // is shared under the account's real id, asked from the server once.
-    QCoro::Task<> share();
+    void share();
 
 private:
-    QCoro::Task<std::optional<QString>> ownId();
-
     SelectProfileState *m_state;
     QWidget *m_name;
     QLabel *m_about;

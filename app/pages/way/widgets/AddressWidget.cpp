@@ -8,7 +8,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -51,15 +50,14 @@ QString AddressWidget::street() const {
     return m_street->text();
 }
 
-QCoro::Task<> AddressWidget::openMap() {
-    QPointer<AddressWidget> self(this);
+void AddressWidget::openMap() {
     if (!Router::instance())
-        co_return;
+        return;
     if (m_action)
         m_action(false);
-    co_await Router::instance()->pushScreen(new MapModule(m_place), QStringLiteral("MapModule"));
-    if (!self)
-        co_return;
-    if (m_action)
-        m_action(true);
+    QCoro::connect(Router::instance()->pushScreen(new MapModule(m_place), QStringLiteral("MapModule")), this,
+                   [this] {
+                       if (m_action)
+                           m_action(true);
+                   });
 }

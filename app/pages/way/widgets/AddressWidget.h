@@ -21,7 +21,7 @@ public:
     QToolButton *mapButton() const { return m_mapButton; }
 
 private:
-    QCoro::Task<> openMap();
+    void openMap();
 
     QString m_place;
     std::function<void(bool)> m_action;

@@ -28,27 +28,27 @@ struct Input {
 };
 
 Input press(double x, double y, Qt::MouseButton button = Qt::LeftButton) {
-    return {Input::Press, {x, y}, button};
+    return {Input::Press, {x, y}, button, {}, {}};
 }
 Input move(double x, double y) {
-    return {Input::Move, {x, y}};
+    return {Input::Move, {x, y}, Qt::NoButton, {}, {}};
 }
 Input release(double x, double y, Qt::MouseButton button = Qt::LeftButton) {
-    return {Input::Release, {x, y}, button};
+    return {Input::Release, {x, y}, button, {}, {}};
 }
 Input doubleClick(double x, double y, Qt::MouseButton button = Qt::LeftButton) {
-    return {Input::DoubleClick, {x, y}, button};
+    return {Input::DoubleClick, {x, y}, button, {}, {}};
 }
 Input wheel(double x, double y, int angle, int pixels = 0) {
     return {Input::Wheel, {x, y}, Qt::NoButton, QPoint(0, angle), QPoint(0, pixels)};
 }
 Input key(int k) {
-    Input in{Input::Key};
+    Input in{Input::Key, {}, Qt::NoButton, {}, {}};
     in.key = k;
     return in;
 }
 Input pinch(Qt::NativeGestureType type, double x, double y, double value = 0) {
-    Input in{Input::Pinch, {x, y}};
+    Input in{Input::Pinch, {x, y}, Qt::NoButton, {}, {}};
     in.gesture = type;
     in.value = value;
     return in;
@@ -88,9 +88,6 @@ public:
             break;
         case QEvent::MouseButtonDblClick:
             m_log->append(u"parent double click"_s);
-            break;
-        case QEvent::Wheel:
-            m_log->append(u"parent wheel"_s);
             break;
         case QEvent::KeyPress:
             m_log->append(u"parent key"_s);
@@ -134,6 +131,10 @@ class MapInputTest : public QObject {
             QWheelEvent event(in.at, global, in.pixels, in.angle, Qt::NoButton, Qt::NoModifier,
                               Qt::NoScrollPhase, false);
             QCoreApplication::sendEvent(view, &event);
+            // Qt hands a wheel event on to the parents only when it came from the window system;
+            // one the map ignored would go on.
+            if (!event.isAccepted())
+                m_log->append(u"wheel goes on"_s);
             break;
         }
         case Input::Key:
@@ -149,6 +150,7 @@ class MapInputTest : public QObject {
     }
 
     Qt::MouseButtons m_buttons;
+    QStringList *m_log = nullptr;
 
 private slots:
     void eventsBecomeCameraMovesAndSignals_data() {
@@ -211,7 +213,7 @@ private slots:
         QTest::newRow("wheel stops at the bottom")
             << 2.05 << QList{wheel(150, 100, -240)} << QStringList{u"camera"_s} << 2.0 << p << p;
         QTest::newRow("a wheel event without distance goes on")
-            << 10.0 << QList{wheel(150, 100, 0)} << QStringList{u"parent wheel"_s} << 10.0 << p << p;
+            << 10.0 << QList{wheel(150, 100, 0)} << QStringList{u"wheel goes on"_s} << 10.0 << p << p;
 
         QTest::newRow("double click zooms in around the pointer")
             << 10.0 << QList{doubleClick(150, 100)} << QStringList{u"camera"_s} << 10.5 << p << p;
@@ -281,6 +283,7 @@ private slots:
         TileLoader loader(u"http://127.0.0.1:9"_s, 1024 * 1024, &network);
         QWidget parent;
         QStringList log;
+        m_log = &log;
         ParentLog parentLog(&log);
         parent.installEventFilter(&parentLog);
         auto *view = new TileMapView(&loader, &parent);
@@ -320,6 +323,7 @@ private slots:
         view.resize(600, 400);
         view.setCamera(MapCamera(LatLng(55.75, 37.62), 10));
         QStringList log;
+        m_log = &log;
         connect(&view, &TileMapView::gestureStarted, this,
                 [&](const QPointF &f) { log.append(u"started "_s + at(f)); });
         connect(&view, &TileMapView::gestureUpdated, this,

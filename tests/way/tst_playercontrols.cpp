@@ -29,14 +29,15 @@ class PlayerControlsTest : public QObject {
             qFatal("no control %s", qPrintable(name));
         return found;
     }
-    // The audio output's own volume and mute, read without linking QtMultimedia.
-    QObject *audio() const {
+    // The module's QtMultimedia objects, read through their properties without linking it.
+    QObject *multimedia(const char *className) const {
         for (QObject *child : m_player->widget()->children()) {
-            if (qstrcmp(child->metaObject()->className(), "QAudioOutput") == 0)
+            if (qstrcmp(child->metaObject()->className(), className) == 0)
                 return child;
         }
-        return nullptr;
+        qFatal("no %s", className);
     }
+    QObject *audio() const { return multimedia("QAudioOutput"); }
     QString time() const { return control<QLabel>(u"time"_s)->text(); }
     QPoint handleCentre(QSlider *slider) const {
         QStyleOptionSlider option;
@@ -114,12 +115,12 @@ private slots:
 
     void draggingThePositionSeeksAndHoldsTheSlider() {
         auto *slider = control<QSlider>(u"position"_s);
-        m_player->play();
-        QVERIFY(waitUntil([&] { return m_player->duration() > 0 && slider->maximum() > 0; }, 10000));
-        m_player->pause();
-        QVERIFY(waitUntil([&] { return !m_player->isPlaying(); }));
-        m_player->setPosition(0);
-        QVERIFY(waitUntil([&] { return slider->value() == 0; }));
+        // Loaded, not played yet: the handle stands at the start. The player drops a seek until
+        // it knows the source can seek, which it may learn after the duration.
+        QObject *mediaPlayer = multimedia("QMediaPlayer");
+        QVERIFY(waitUntil([&] { return slider->maximum() > 0 && mediaPlayer->property("seekable").toBool(); },
+                          10000));
+        QCOMPARE(slider->value(), 0);
 
         // Grab the handle and take it three quarters along.
         const QPoint grab = handleCentre(slider);
@@ -129,7 +130,10 @@ private slots:
         QTest::mouseMove(slider, to);
         const int target = slider->sliderPosition();
         QVERIFY2(target > slider->maximum() / 2, qPrintable(QString::number(target)));
-        QVERIFY(waitUntil([&] { return std::abs(m_player->position() - target) < 150; }, 10000));
+        QVERIFY2(
+            waitUntil([&] { return std::abs(m_player->position() - target) < 150; }, 10000),
+            qPrintable(
+                u"at %1 of %2, asked %3"_s.arg(m_player->position()).arg(m_player->duration()).arg(target)));
         // Held: playing on does not pull the handle away from the user.
         m_player->play();
         QVERIFY(waitUntil(

@@ -2,20 +2,15 @@
 
 #include "TileLoader.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QNativeGestureEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr int kDragThreshold = 4;
 // How many levels up a coarser tile may stand in for a missing one.
 constexpr int kFallbackLevels = 6;
 const QColor kLandColour(0xf2, 0xef, 0xe9);
@@ -25,12 +20,17 @@ const QColor kLandColour(0xf2, 0xef, 0xe9);
 TileMapView::TileMapView(TileLoader *loader, QWidget *parent)
     : QWidget(parent)
     , m_loader(loader ? loader : &TileLoader::shared())
-    , m_camera(LatLng(0, 0), 2) {
+    , m_camera(LatLng(0, 0), 2)
+    , m_input(new TileMapInput(this)) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_AcceptTouchEvents, false);
     setMinimumSize(120, 120);
-    setCursor(Qt::OpenHandCursor);
+    connect(m_input, &TileMapInput::gestureStarted, this, &TileMapView::gestureStarted);
+    connect(m_input, &TileMapInput::gestureUpdated, this, &TileMapView::gestureUpdated);
+    connect(m_input, &TileMapInput::gestureEnded, this, &TileMapView::gestureEnded);
+    connect(m_input, &TileMapInput::tapped, this, &TileMapView::tapped);
+    connect(m_input, &TileMapInput::released, this, &TileMapView::released);
     connect(m_loader, &TileLoader::tileLoaded, this, [this](const TileId &tile) {
         if (tile.z <= m_level + 1 && m_visible.size() > 0)
             update();
@@ -129,6 +129,15 @@ void TileMapView::changed() {
 void TileMapView::addLayer(MapLayer *layer) {
     m_layers.append(layer);
     update();
+}
+
+bool TileMapView::offerClick(const QPointF &point) {
+    // The topmost layer first: the last drawn is the one on top.
+    for (auto it = m_layers.crbegin(); it != m_layers.crend(); ++it) {
+        if ((*it)->click(point, *this))
+            return true;
+    }
+    return false;
 }
 
 void TileMapView::setCornerRadius(int radius) {
@@ -269,159 +278,4 @@ void TileMapView::paintAttribution(QPainter &painter) {
     painter.setPen(QColor(0x33, 0x33, 0x33));
     painter.drawText(box, Qt::AlignCenter, QStringLiteral("© OpenStreetMap contributors"));
     painter.restore();
-}
-
-void TileMapView::onGestureUpdate(const QPointF &focal, double scale) {
-    emit gestureUpdated(focal, scale);
-    if (scale > m_lastScale) {
-        m_lastScale = scale;
-        m_camera.zoomAround(focal, m_camera.zoom() + kPinchStep, size());
-    } else if (scale < m_lastScale) {
-        m_lastScale = scale;
-        m_camera.zoomAround(focal, m_camera.zoom() - kPinchStep, size());
-    } else {
-        const QPointF delta = focal - m_lastFocal;
-        m_camera.panBy(delta, size());
-        m_lastFocal = focal;
-        moved(delta);
-        return;
-    }
-    changed();
-}
-
-void TileMapView::mousePressEvent(QMouseEvent *event) {
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    setFocus(Qt::MouseFocusReason);
-    m_pressed = true;
-    m_dragging = false;
-    m_pressPoint = event->position();
-    event->accept();
-}
-
-void TileMapView::mouseMoveEvent(QMouseEvent *event) {
-    if (!m_pressed)
-        return;
-    const QPointF point = event->position();
-    if (!m_dragging) {
-        if ((point - m_pressPoint).manhattanLength() < kDragThreshold)
-            return;
-        // The drag starts where the button went down, so the map follows the pointer exactly.
-        m_dragging = true;
-        m_lastFocal = m_pressPoint;
-        m_lastScale = 1.0;
-        setCursor(Qt::ClosedHandCursor);
-        emit gestureStarted(m_pressPoint);
-    }
-    onGestureUpdate(point, 1.0);
-}
-
-void TileMapView::mouseReleaseEvent(QMouseEvent *event) {
-    if (event->button() != Qt::LeftButton || !m_pressed)
-        return;
-    m_pressed = false;
-    const bool dragged = m_dragging;
-    m_dragging = false;
-    setCursor(Qt::OpenHandCursor);
-    if (!dragged) {
-        bool taken = false;
-        // The topmost layer first: the last marker drawn is the one on top.
-        for (auto it = m_layers.crbegin(); it != m_layers.crend() && !taken; ++it)
-            taken = (*it)->click(event->position(), *this);
-        if (!taken)
-            emit tapped(event->position());
-    }
-    emit released();
-    if (dragged)
-        emit gestureEnded();
-}
-
-void TileMapView::mouseDoubleClickEvent(QMouseEvent *event) {
-    if (event->button() != Qt::LeftButton)
-        return;
-    zoomAround(event->position(), std::clamp(zoom() + kDoubleClickStep, kMinUserZoom, kMaxUserZoom));
-    event->accept();
-}
-
-void TileMapView::wheelEvent(QWheelEvent *event) {
-    // The scroll distance in pixels, downwards positive; a wheel notch counts 100.
-    const double distance =
-        !event->pixelDelta().isNull() ? -event->pixelDelta().y() : -event->angleDelta().y() * 100.0 / 120.0;
-    if (distance == 0)
-        return;
-    const double target = std::clamp(zoom() - distance / 1000.0, kMinUserZoom, kMaxUserZoom);
-    if (target != zoom())
-        zoomAround(event->position(), target);
-    event->accept();
-}
-
-void TileMapView::keyPressEvent(QKeyEvent *event) {
-    QPointF delta;
-    switch (event->key()) {
-    case Qt::Key_Left:
-        delta = QPointF(kKeyPanPixels, 0);
-        break;
-    case Qt::Key_Right:
-        delta = QPointF(-kKeyPanPixels, 0);
-        break;
-    case Qt::Key_Up:
-        delta = QPointF(0, kKeyPanPixels);
-        break;
-    case Qt::Key_Down:
-        delta = QPointF(0, -kKeyPanPixels);
-        break;
-    case Qt::Key_Plus:
-    case Qt::Key_Equal:
-    case Qt::Key_Minus: {
-        const double step = event->key() == Qt::Key_Minus ? -kKeyZoomStep : kKeyZoomStep;
-        const QPointF middle(width() / 2.0, height() / 2.0);
-        zoomAround(middle, std::clamp(zoom() + step, kMinUserZoom, kMaxUserZoom));
-        return;
-    }
-    default:
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    // An arrow is a short drag from the middle: the same start, move and end.
-    const QPointF from(width() / 2.0, height() / 2.0);
-    m_lastFocal = from;
-    m_lastScale = 1.0;
-    emit gestureStarted(from);
-    onGestureUpdate(from + delta, 1.0);
-    emit gestureEnded();
-    // The map is at rest again, as after letting go of the mouse.
-    emit released();
-}
-
-bool TileMapView::event(QEvent *event) {
-    if (event->type() == QEvent::NativeGesture) {
-        auto *gesture = static_cast<QNativeGestureEvent *>(event);
-        const QPointF focal = gesture->position();
-        switch (gesture->gestureType()) {
-        case Qt::BeginNativeGesture:
-            m_pinching = true;
-            m_pinchScale = 1.0;
-            m_lastScale = 1.0;
-            m_lastFocal = focal;
-            emit gestureStarted(focal);
-            return true;
-        case Qt::ZoomNativeGesture:
-            if (!m_pinching)
-                return true;
-            m_pinchScale *= 1.0 + gesture->value();
-            onGestureUpdate(focal, m_pinchScale);
-            return true;
-        case Qt::EndNativeGesture:
-            if (m_pinching) {
-                m_pinching = false;
-                emit gestureEnded();
-            }
-            return true;
-        default:
-            break;
-        }
-    }
-    return QWidget::event(event);
 }

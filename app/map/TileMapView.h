@@ -1,10 +1,10 @@
 #pragma once
 // A slippy map: tiles of the nearest level for a fractional zoom (a coarser level scaled
-// up, or a finer one scaled down, fills a square until its own tile arrives), layers
-// drawn over them, and the gestures of every map of the client: drag to pan, touchpad
-// pinch, wheel and double click to zoom around the pointer, arrows and +/- on the keyboard.
+// up, or a finer one scaled down, fills a square until its own tile arrives) and layers
+// drawn over them. Its gestures are TileMapInput's; the view passes on their signals.
 // The attribution the tile servers require is always drawn in a corner.
 
+#include "TileMapInput.h"
 #include "TileMath.h"
 
 #include <QList>
@@ -31,13 +31,13 @@ public:
 class TileMapView : public QWidget {
     Q_OBJECT
 public:
-    // Wheel and double click stay within these levels; drags and pinches are not limited.
-    static constexpr double kMinUserZoom = 2.0;
-    static constexpr double kMaxUserZoom = 18.0;
-    static constexpr double kDoubleClickStep = 0.5;
-    static constexpr double kPinchStep = 0.02;
-    static constexpr int kKeyPanPixels = 120;
-    static constexpr double kKeyZoomStep = 0.5;
+    // The gestures' limits and steps, where screens and tests know them.
+    static constexpr double kMinUserZoom = TileMapInput::kMinUserZoom;
+    static constexpr double kMaxUserZoom = TileMapInput::kMaxUserZoom;
+    static constexpr double kDoubleClickStep = TileMapInput::kDoubleClickStep;
+    static constexpr double kPinchStep = TileMapInput::kPinchStep;
+    static constexpr int kKeyPanPixels = TileMapInput::kKeyPanPixels;
+    static constexpr double kKeyZoomStep = TileMapInput::kKeyZoomStep;
 
     explicit TileMapView(TileLoader *loader = nullptr, QWidget *parent = nullptr);
     ~TileMapView() override;
@@ -55,6 +55,9 @@ public:
 
     // Layers are drawn in the order added; the view does not own them.
     void addLayer(MapLayer *layer);
+    // Offers a click to the layers, the topmost (last added) first; true when one took it.
+    bool offerClick(const QPointF &point);
+    TileMapInput *input() const { return m_input; }
     void setCornerRadius(int radius);
     // The tiles the last paint showed (at its level), for tests and benchmarks.
     QList<TileId> visibleTiles() const;
@@ -79,16 +82,8 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
-    void onGestureUpdate(const QPointF &focal, double scale);
     void paintTiles(QPainter &painter);
     bool paintFallback(QPainter &painter, const TileId &tile, const QRectF &target);
     void paintAttribution(QPainter &painter);
@@ -105,12 +100,5 @@ private:
     int m_level = 0;
     int m_cornerRadius = 0;
     QRegion m_paintRegion;
-    // The drag or pinch under way.
-    bool m_pressed = false;
-    bool m_dragging = false;
-    bool m_pinching = false;
-    QPointF m_pressPoint;
-    QPointF m_lastFocal;
-    double m_lastScale = 1.0;
-    double m_pinchScale = 1.0;
+    TileMapInput *m_input;
 };

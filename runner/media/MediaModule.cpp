@@ -6,96 +6,24 @@
 #include "MediaModule.h"
 
 #include "FrameImage.h"
+#include "PlayerControlBar.h"
 
 #include "facilities/VideoPlayer.h"
 
 #include <QAudioOutput>
 #include <QFutureWatcher>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMediaFormat>
 #include <QMediaPlayer>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
-#include <QSlider>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <QtConcurrent/QtConcurrentRun>
-#include <array>
-#include <tuple>
 #include <utility>
 
 namespace {
-
-QString clock(qint64 ms) {
-    const qint64 s = ms / 1000;
-    return QStringLiteral("%1:%2").arg(s / 60, 2, 10, QChar(u'0')).arg(s % 60, 2, 10, QChar(u'0'));
-}
-
-enum class Glyph { Play, Pause, Volume, Muted, FullScreen };
-
-// The control bar's symbols, drawn: emoji and symbol characters are missing from many fonts.
-QIcon drawGlyph(Glyph kind) {
-    constexpr int size = 20;
-    QPixmap pm(size * 2, size * 2);
-    pm.setDevicePixelRatio(2);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::white);
-    switch (kind) {
-    case Glyph::Play:
-        p.drawPolygon(QPolygonF({QPointF(6, 4), QPointF(16, 10), QPointF(6, 16)}));
-        break;
-    case Glyph::Pause:
-        p.drawRect(QRectF(5, 4, 3, 12));
-        p.drawRect(QRectF(12, 4, 3, 12));
-        break;
-    case Glyph::Volume:
-    case Glyph::Muted: {
-        p.drawPolygon(QPolygonF(
-            {QPointF(3, 8), QPointF(6, 8), QPointF(10, 4), QPointF(10, 16), QPointF(6, 12), QPointF(3, 12)}));
-        p.setBrush(Qt::NoBrush);
-        if (kind == Glyph::Volume) {
-            p.drawArc(QRectF(8, 6, 6, 8), -60 * 16, 120 * 16);
-            p.drawArc(QRectF(8, 3, 10, 14), -60 * 16, 120 * 16);
-        } else {
-            p.drawLine(QPointF(13, 7), QPointF(18, 13));
-            p.drawLine(QPointF(18, 7), QPointF(13, 13));
-        }
-        break;
-    }
-    case Glyph::FullScreen: {
-        p.setBrush(Qt::NoBrush);
-        QPainterPath corners;
-        for (const auto &[a, b, c] : {std::tuple{QPointF(3, 8), QPointF(3, 3), QPointF(8, 3)},
-                                      std::tuple{QPointF(12, 3), QPointF(17, 3), QPointF(17, 8)},
-                                      std::tuple{QPointF(17, 12), QPointF(17, 17), QPointF(12, 17)},
-                                      std::tuple{QPointF(8, 17), QPointF(3, 17), QPointF(3, 12)}}) {
-            corners.moveTo(a);
-            corners.lineTo(b);
-            corners.lineTo(c);
-        }
-        p.drawPath(corners);
-        break;
-    }
-    }
-    return QIcon(pm);
-}
-
-// Drawn once each; the bar refreshes on every position change.
-QIcon glyph(Glyph kind) {
-    static std::array<QIcon, 5> cache;
-    QIcon &icon = cache[size_t(kind)];
-    if (icon.isNull())
-        icon = drawGlyph(kind);
-    return icon;
-}
 
 // The picture, painted from the video sink's frames with QPainter. QVideoWidget renders
 // through a native window of its own: on X11 that loads the GL stack (some 90 MB
@@ -196,69 +124,39 @@ private:
     QImage m_image;
 };
 
-// QtMultimedia player with a desktop control bar under the picture.
+// QtMultimedia player with its control bar under the picture.
 class QtVideoPlayer final : public VideoPlayer {
 public:
     explicit QtVideoPlayer(QWidget *parent)
         : m_root(new QWidget(parent))
         , m_video(new FrameView)
+        , m_bar(new PlayerControlBar)
         , m_player(new QMediaPlayer(m_root))
         , m_audio(new QAudioOutput(m_root)) {
         m_root->setObjectName(QStringLiteral("videoPlayer"));
-        m_root->setStyleSheet(
-            QStringLiteral("QToolButton { border: none; color: white; font-size: 16px; padding: 4px 8px; }"
-                           "QSlider::groove:horizontal { height: 4px; background: rgba(255,255,255,60); "
-                           "border-radius: 2px; }"
-                           "QSlider::sub-page:horizontal { background: #43A047; border-radius: 2px; }"
-                           "QSlider::handle:horizontal { width: 12px; margin: -4px 0; background: white; "
-                           "border-radius: 6px; }"));
         m_player->setVideoOutput(m_video->sink());
         m_player->setAudioOutput(m_audio);
 
-        m_playButton = new QToolButton;
-        m_playButton->setObjectName(QStringLiteral("playPause"));
-        m_position = new QSlider(Qt::Horizontal);
-        m_position->setObjectName(QStringLiteral("position"));
-        m_time = new QLabel(QStringLiteral("00:00 / 00:00"));
-        m_muteButton = new QToolButton;
-        m_volume = new QSlider(Qt::Horizontal);
-        m_volume->setRange(0, 100);
-        m_volume->setValue(100);
-        m_volume->setFixedWidth(80);
-        auto *full = new QToolButton;
-        full->setIcon(glyph(Glyph::FullScreen));
-        full->setToolTip(QStringLiteral("Full screen"));
-
-        auto *bar = new QHBoxLayout;
-        bar->setContentsMargins(8, 4, 8, 4);
-        bar->addWidget(m_playButton);
-        bar->addWidget(m_position, 1);
-        bar->addWidget(m_time);
-        bar->addWidget(m_muteButton);
-        bar->addWidget(m_volume);
-        bar->addWidget(full);
         auto *layout = new QVBoxLayout(m_root);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
         layout->addWidget(m_video, 1);
-        layout->addLayout(bar);
+        layout->addWidget(m_bar);
 
-        QObject::connect(m_playButton, &QToolButton::clicked, m_root,
+        QObject::connect(m_bar, &PlayerControlBar::playPauseClicked, m_root,
                          [this] { isPlaying() ? pause() : play(); });
-        QObject::connect(m_muteButton, &QToolButton::clicked, m_root, [this] { setMuted(!isMuted()); });
-        QObject::connect(m_volume, &QSlider::valueChanged, m_root,
+        QObject::connect(m_bar, &PlayerControlBar::muteClicked, m_root, [this] { setMuted(!isMuted()); });
+        QObject::connect(m_bar, &PlayerControlBar::volumeChanged, m_root,
                          [this](int v) { m_audio->setVolume(v / 100.0); });
-        QObject::connect(full, &QToolButton::clicked, m_root,
+        QObject::connect(m_bar, &PlayerControlBar::fullScreenClicked, m_root,
                          [this] { setFullScreen(!m_video->isFullScreen()); });
-        QObject::connect(m_position, &QSlider::sliderMoved, m_root,
-                         [this](int v) { m_player->setPosition(v); });
+        QObject::connect(m_bar, &PlayerControlBar::seekRequested, m_player, &QMediaPlayer::setPosition);
         QObject::connect(m_player, &QMediaPlayer::durationChanged, m_root, [this](qint64 d) {
-            m_position->setRange(0, int(d));
+            m_bar->setDuration(d);
             refresh();
         });
         QObject::connect(m_player, &QMediaPlayer::positionChanged, m_root, [this](qint64 p) {
-            if (!m_position->isSliderDown())
-                m_position->setValue(int(p));
+            m_bar->setPosition(p);
             refresh();
         });
         QObject::connect(m_player, &QMediaPlayer::playbackStateChanged, m_root, [this] { refresh(); });
@@ -303,7 +201,7 @@ public:
         refresh();
     }
     bool isMuted() const override { return m_audio->isMuted(); }
-    void setVolume(double volume) override { m_volume->setValue(int(volume * 100)); }
+    void setVolume(double volume) override { m_bar->setVolume(int(volume * 100)); }
     qint64 position() const override { return m_player->position(); }
     qint64 duration() const override { return m_player->duration(); }
     void setPosition(qint64 ms) override { m_player->setPosition(ms); }
@@ -311,11 +209,8 @@ public:
 
 private:
     void refresh() {
-        m_playButton->setIcon(glyph(isPlaying() ? Glyph::Pause : Glyph::Play));
-        m_playButton->setToolTip(isPlaying() ? QStringLiteral("Pause") : QStringLiteral("Play"));
-        m_muteButton->setIcon(glyph(isMuted() ? Glyph::Muted : Glyph::Volume));
-        m_muteButton->setToolTip(isMuted() ? QStringLiteral("Unmute") : QStringLiteral("Mute"));
-        m_time->setText(clock(m_player->position()) + QStringLiteral(" / ") + clock(m_player->duration()));
+        m_bar->setPlaying(isPlaying());
+        m_bar->setMuted(isMuted());
         if (onStateChanged)
             onStateChanged();
     }
@@ -323,13 +218,9 @@ private:
     QPointer<QWidget> m_root;
     bool m_wantsToPlay = false;
     FrameView *m_video;
+    PlayerControlBar *m_bar;
     QMediaPlayer *m_player;
     QAudioOutput *m_audio;
-    QToolButton *m_playButton;
-    QToolButton *m_muteButton;
-    QSlider *m_position;
-    QSlider *m_volume;
-    QLabel *m_time;
 };
 
 class QtVideoPlayerFactory final : public VideoPlayerFactory {

@@ -1,9 +1,13 @@
-# lorvans_add_test(NAME [XVFB] SOURCES a.cpp ... LIBS lib ... [LABELS l ...] [TIMEOUT s])
+# lorvans_add_test(NAME [XVFB] SOURCES a.cpp ... LIBS lib ... [LABELS l ...] [TIMEOUT s]
+#                  [CASES name ... [PREFIX p]])
 # One QtTest executable, registered with CTest, run on Qt's offscreen platform, or with
 # XVFB on the xcb platform of an X server of its own (xvfb-run picks a free display) with
 # a window manager on it (scripts/with-wm), as a desktop has.
+# With CASES the program holds several test classes (tests/support/TestMain.h): each case
+# is a CTest entry of its own, <PREFIX>_<case> (PREFIX: NAME without "_tests"), that runs
+# `NAME <case>` in a process (and with XVFB on a display) of its own.
 function(lorvans_add_test name)
-  cmake_parse_arguments(T "XVFB" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "XVFB" "TIMEOUT;PREFIX" "SOURCES;LIBS;LABELS;CASES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
@@ -13,17 +17,29 @@ function(lorvans_add_test name)
     target_compile_options(${name} PRIVATE -Og -g1)
   endif()
   set(platform offscreen)
+  set(prefix)
   if(T_XVFB)
     set(platform xcb)
-    add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1400x900x24"
-      "${CMAKE_SOURCE_DIR}/scripts/with-wm" $<TARGET_FILE:${name}>)
-  else()
-    add_test(NAME ${name} COMMAND ${name})
+    set(prefix xvfb-run -a -s "-screen 0 1400x900x24" "${CMAKE_SOURCE_DIR}/scripts/with-wm")
   endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
-  set_tests_properties(${name} PROPERTIES
+  if(T_CASES)
+    set(area "${T_PREFIX}")
+    if(NOT area)
+      string(REGEX REPLACE "_tests$" "" area "${name}")
+    endif()
+    set(entries)
+    foreach(case IN LISTS T_CASES)
+      add_test(NAME ${area}_${case} COMMAND ${prefix} $<TARGET_FILE:${name}> ${case})
+      list(APPEND entries ${area}_${case})
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${prefix} $<TARGET_FILE:${name}>)
+    set(entries ${name})
+  endif()
+  set_tests_properties(${entries} PROPERTIES
     TIMEOUT ${T_TIMEOUT}
     # Nothing listens on the discard port: a screen that asks the server without a
     # test server of its own fails fast instead of reaching the real platform.

@@ -3,8 +3,8 @@
 // store (rules accepted) in the chosen language, pointed at a scripted server, and
 // a countdown ticker the test drives by hand.
 
+#include "ApiFixture.h"
 #include "TestSupport.h"
-#include "api/ApiFixture.h"
 
 #include "main/LocaleProvider.h"
 #include "main/Main.h"

@@ -3,6 +3,8 @@
 // sides, and no password or token in the error log or the settings.
 
 #include "Emulator.h"
+#include "ScreenTest.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include "api/HttpClient.h"
@@ -41,10 +43,9 @@ using namespace Qt::StringLiterals;
 using TestSupport::Emulator;
 using TestSupport::waitUntil;
 
-class AccountFlowsTest : public QObject {
+class AccountFlowsTest : public ScreenTest {
     Q_OBJECT
 
-    Emulator m_emulator;
     std::unique_ptr<Main> m_root;
     TestSupport::RecordingSettingsStore *m_store = nullptr;
     int m_serial = 0;
@@ -95,19 +96,20 @@ class AccountFlowsTest : public QObject {
         QTest::mouseClick(dialog->findChild<SimpleButton *>(u"yesButton"_s), Qt::LeftButton);
     }
 
+public:
+    AccountFlowsTest()
+        : ScreenTest({.server = Server::Emulator}) {}
+
 private slots:
-    void initTestCase() {
-        S::load(u"en"_s);
-        HttpClient::install();
-        QString error;
-        QVERIFY2(m_emulator.start(&error), qPrintable(error));
-        Urls::overrideServerOrigin(m_emulator.origin());
-    }
     void init() {
+        ScreenTest::init();
         m_emulator.clearFaults();
         m_emulator.clearRequests();
     }
-    void cleanup() { m_root.reset(); }
+    void cleanup() {
+        m_root.reset();
+        ScreenTest::cleanup();
+    }
 
     void signInFromTheProfileModule() {
         const QString name = newUser();
@@ -215,5 +217,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(AccountFlowsTest)
+LORVANS_TEST_MAIN(AccountFlowsTest)
 #include "tst_account_flows.moc"

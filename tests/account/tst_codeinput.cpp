@@ -1,6 +1,7 @@
 // The six-cell code input, driven by real key events sent to whatever cell has the
 // focus, the way a user types.
 
+#include "TestMain.h"
 #include "pages/account/widgets/CodeInput.h"
 
 #include <QApplication>
@@ -218,5 +219,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(CodeInputTest)
+LORVANS_TEST_MAIN(CodeInputTest)
 #include "tst_codeinput.moc"

@@ -2,6 +2,8 @@
 // its control surface, as they would from the mail, and the changed password signs in.
 
 #include "AccountTestSupport.h"
+#include "ScreenTest.h"
+#include "TestMain.h"
 #include "support/Emulator.h"
 
 #include "controls/PassInputFieldContainer.h"
@@ -20,10 +22,9 @@ using AccountTest::labelText;
 using AccountTest::typeKeys;
 using TestSupport::waitUntil;
 
-class EmulatorFlowsTest : public QObject {
+class EmulatorFlowsTest : public ScreenTest {
     Q_OBJECT
 
-    TestSupport::Emulator m_emulator;
     std::unique_ptr<AccountTest::App> m_app;
 
     // The live code of this address and purpose, as the mail would bring it.
@@ -43,15 +44,14 @@ class EmulatorFlowsTest : public QObject {
     }
     static QString otherThan(const QString &code) { return code == u"000000" ? u"111111"_s : u"000000"_s; }
 
+public:
+    EmulatorFlowsTest()
+        : ScreenTest({.server = Server::Emulator, .language = u"ru"_s}) {}
+
 private slots:
-    void initTestCase() {
-        ApiFixture::setUpProcess();
-        QString error;
-        QVERIFY2(m_emulator.start(&error), qPrintable(error));
-    }
     void cleanup() {
         m_app.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ScreenTest::cleanup();
     }
 
     void confirmingTheEmail() {
@@ -119,5 +119,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(EmulatorFlowsTest)
+LORVANS_TEST_MAIN(EmulatorFlowsTest)
 #include "tst_emulatorflows.moc"

@@ -1,6 +1,7 @@
 // The reading of the server's error word out of an error message, and the message
 // each word stands for.
 
+#include "TestMain.h"
 #include "api/JsonDisplay.h"
 #include "generated/S.h"
 #include "pages/account/CodePageState.h"
@@ -85,5 +86,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ParseErrorTest)
+LORVANS_TEST_MAIN(ParseErrorTest)
 #include "tst_parseerror.moc"

@@ -4,6 +4,8 @@
 // that arrive after a screen has gone.
 
 #include "AccountTestSupport.h"
+#include "ScreenTest.h"
+#include "TestMain.h"
 
 #include "api/ApiPostBloc.h"
 #include "controls/PassInputFieldContainer.h"
@@ -55,10 +57,9 @@ public:
 
 } // namespace
 
-class RecoveryTest : public QObject {
+class RecoveryTest : public ScreenTest {
     Q_OBJECT
 
-    TestSupport::ScriptedServer m_server;
     std::unique_ptr<AccountTest::App> m_app;
     QPointer<Opener> m_opener;
 
@@ -97,15 +98,14 @@ class RecoveryTest : public QObject {
         QTest::keyClicks(page->repeatField()->lineEdit(), repeat);
     }
 
+public:
+    RecoveryTest()
+        : ScreenTest({.server = Server::Scripted, .language = u"ru"_s}) {}
+
 private slots:
-    void initTestCase() {
-        ApiFixture::setUpProcess();
-        QVERIFY(m_server.listen());
-    }
-    void init() { ApiFixture::resetServer(m_server); }
     void cleanup() {
         m_app.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ScreenTest::cleanup();
     }
 
     void theWholeRecovery() {
@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), code->codeInput()->cell(0));
 
         typeKeys(u"24681"_s);
-        QTest::qWait(50);
+        TestSupport::expectQuiet(50);
         QCOMPARE(m_server.requests(forgotVerify).size(), 0);
         typeKeys(u"0"_s);
         QVERIFY(waitUntil([&] { return m_server.requests(forgotVerify).size() == 1; }));
@@ -153,7 +153,7 @@ private slots:
         typePasswords(update, u"n3w-Secret"_s, u"n3w-Secrex"_s);
         update->findChild<SimpleButton *>(u"restoreButton"_s)->click();
         QVERIFY(m_app->waitForSnack(u"Passwords not match"_s, 4));
-        QTest::qWait(50);
+        TestSupport::expectQuiet(50);
         QCOMPARE(m_server.requests(forgotChange).size(), 0);
 
         // Equal ones go with the token; Enter in the field sends them.
@@ -249,7 +249,7 @@ private slots:
         m_server.enqueue(forgotChange, ScriptedAnswer::json(status, answer));
         update->findChild<SimpleButton *>(u"restoreButton"_s)->click();
         QVERIFY(m_app->waitForSnack(snack, 4));
-        QTest::qWait(50);
+        TestSupport::expectQuiet(50);
         QCOMPARE(m_app->current(), update);
         QCOMPARE(m_app->router()->depth(), 4);
         QVERIFY(m_opener->results.isEmpty());
@@ -346,7 +346,7 @@ private slots:
             return alive.isNull();
         }));
         m_server.releaseHeld();
-        QTest::qWait(150);
+        TestSupport::expectQuiet(150);
         QCOMPARE(m_app->current(), forgot);
         QVERIFY(m_app->snacks.isEmpty());
     }
@@ -366,7 +366,7 @@ private slots:
             return alive.isNull();
         }));
         m_server.releaseHeld();
-        QTest::qWait(150);
+        TestSupport::expectQuiet(150);
         // The answer has no screen left to close: the code page stays, nothing is said.
         QVERIFY(top<ForgotVerifyPage>());
         QCOMPARE(m_app->snacks.size(), snacksBefore);
@@ -374,5 +374,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(RecoveryTest)
+LORVANS_TEST_MAIN(RecoveryTest)
 #include "tst_recovery.moc"

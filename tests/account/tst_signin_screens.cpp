@@ -2,10 +2,12 @@
 // scripted server (exact failures): focus and keyboard, one request per sign-in,
 // what is stored, what the user is told, and that nothing secret leaks.
 
+#include "ApiFixture.h"
 #include "Emulator.h"
+#include "ScreenTest.h"
 #include "ScriptedServer.h"
+#include "TestMain.h"
 #include "TestSupport.h"
-#include "api/ApiFixture.h"
 
 #include "api/ApiLoginBloc.h"
 #include "api/ExceptionText.h"
@@ -41,11 +43,10 @@ using TestSupport::ScriptedAnswer;
 using TestSupport::ScriptedServer;
 using TestSupport::waitUntil;
 
-class SignInScreensTest : public QObject {
+class SignInScreensTest : public ScreenTest {
     Q_OBJECT
 
-    Emulator m_emulator;
-    ScriptedServer m_scripted;
+    ScriptedServer &m_scripted = m_server;
     std::unique_ptr<Main> m_root;
     TestSupport::RecordingSettingsStore *m_store = nullptr;
 
@@ -88,15 +89,15 @@ class SignInScreensTest : public QObject {
     }
     void useScripted() { ApiFixture::resetServer(m_scripted); }
 
+public:
+    SignInScreensTest()
+        : ScreenTest({.server = Server::EmulatorAndScripted}) {}
+
 private slots:
-    void initTestCase() {
-        S::load(u"en"_s);
-        HttpClient::install();
-        QString error;
-        QVERIFY2(m_emulator.start(&error), qPrintable(error));
-        QVERIFY(m_scripted.listen());
+    void cleanup() {
+        m_root.reset();
+        ScreenTest::cleanup();
     }
-    void cleanup() { m_root.reset(); }
 
     void signInWithTheKeyboard() {
         useEmulator();
@@ -141,7 +142,7 @@ private slots:
         login->submit();
         // The first request reaches the server; the presses while it runs add none.
         QVERIFY(waitUntil([&] { return m_scripted.requests(u"/api/user/login"_s).size() >= 1; }));
-        QTest::qWait(100);
+        TestSupport::expectQuiet(100);
         QCOMPARE(m_scripted.requests(u"/api/user/login"_s).size(), 1);
         m_scripted.releaseHeld();
         QVERIFY(waitUntil([&] { return qobject_cast<Index *>(m_root->router()->currentScreen()); }));
@@ -310,5 +311,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SignInScreensTest)
+LORVANS_TEST_MAIN(SignInScreensTest)
 #include "tst_signin_screens.moc"

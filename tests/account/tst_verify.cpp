@@ -3,6 +3,8 @@
 // countdown, and answers that come early, late or after the page has gone.
 
 #include "AccountTestSupport.h"
+#include "ScreenTest.h"
+#include "TestMain.h"
 
 #include "api/ApiGetBloc.h"
 #include "api/ApiPostBloc.h"
@@ -44,10 +46,9 @@ QList<RecordedRequest> withMethod(const QList<RecordedRequest> &requests, const 
 
 } // namespace
 
-class VerifyPageTest : public QObject {
+class VerifyPageTest : public ScreenTest {
     Q_OBJECT
 
-    TestSupport::ScriptedServer m_server;
     std::unique_ptr<AccountTest::App> m_app;
 
     QList<RecordedRequest> codeRequests() const { return withMethod(m_server.requests(verifyPath), "GET"); }
@@ -75,19 +76,14 @@ class VerifyPageTest : public QObject {
         return page;
     }
 
+public:
+    VerifyPageTest()
+        : ScreenTest({.server = Server::Scripted, .language = u"ru"_s}) {}
+
 private slots:
-    void initTestCase() {
-        ApiFixture::setUpProcess();
-        QVERIFY(m_server.listen());
-    }
-    void init() {
-        ApiFixture::resetServer(m_server);
-        ApiTransport::setTimeouts({});
-    }
     void cleanup() {
         m_app.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ApiTransport::setTimeouts({});
+        ScreenTest::cleanup();
     }
 
     void requestsTheCodeForTheTypeInTheLanguage_data() {
@@ -159,7 +155,7 @@ private slots:
         m_server.enqueue(verifyPath,
                          held(ScriptedAnswer::json(200, QJsonObject{{u"info"_s, u"successfully"_s}})));
         typeKeys(u"12345"_s);
-        QTest::qWait(50);
+        TestSupport::expectQuiet(50);
         QCOMPARE(checks().size(), 0);
         typeKeys(u"6"_s);
         QVERIFY(waitUntil([&] { return checks().size() == 1; }));
@@ -173,7 +169,7 @@ private slots:
         QVERIFY(!labelShown(page, u"codeMessage"_s));
         // Enter on the closed cells sends nothing more.
         page->state()->submit(u"123456"_s);
-        QTest::qWait(50);
+        TestSupport::expectQuiet(50);
         QCOMPARE(checks().size(), 1);
         m_server.releaseHeld();
         QVERIFY(waitUntil([&] { return m_app->router()->currentLocation() == u"/index"; }));
@@ -231,7 +227,7 @@ private slots:
         QVERIFY(page->codeInput()->isEnabled());
         QCOMPARE(page->codeInput()->hasError(), true);
         // A server's raw answer is no snack bar.
-        QTest::qWait(50);
+        TestSupport::expectQuiet(50);
         QVERIFY(m_app->snacks.isEmpty());
     }
 
@@ -290,7 +286,7 @@ private slots:
         QCOMPARE(labelText(page, u"resendCountdown"_s), u"You can resend the email in 60 seconds"_s);
         // A second resend within the minute does nothing.
         page->state()->resend();
-        QTest::qWait(50);
+        TestSupport::expectQuiet(50);
         QCOMPARE(codeRequests().size(), 2);
         for (int left = 59; left >= 1; --left) {
             ticker->fire();
@@ -365,11 +361,11 @@ private slots:
             return alive.isNull();
         }));
         m_server.releaseHeld();
-        QTest::qWait(150);
+        TestSupport::expectQuiet(150);
         QCOMPARE(m_app->router()->currentLocation(), u"/rules"_s);
         QVERIFY(m_app->snacks.isEmpty());
     }
 };
 
-QTEST_MAIN(VerifyPageTest)
+LORVANS_TEST_MAIN(VerifyPageTest)
 #include "tst_verify.moc"

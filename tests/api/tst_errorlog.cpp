@@ -2,6 +2,7 @@
 // at most one report a second (decided before anything is sent), failures ignored.
 
 #include "ApiFixture.h"
+#include "TestMain.h"
 #include "api/ApiGetBloc.h"
 #include "api/ApiPostBloc.h"
 #include "api/ExceptionText.h"
@@ -231,5 +232,5 @@ void ErrorLogTest::pageThatIsNotJsonGoesOnlyToTheLog() {
     QVERIFY(console.join(u'\n').contains(QStringLiteral("500 Internal Server Error")));
 }
 
-QTEST_GUILESS_MAIN(ErrorLogTest)
+LORVANS_TEST_GUILESS_MAIN(ErrorLogTest)
 #include "tst_errorlog.moc"

@@ -1,5 +1,6 @@
 // Texts of transport failures and server error kinds, by enum value, text or number.
 
+#include "TestMain.h"
 #include "api/ExceptionText.h"
 #include "generated/S.h"
 
@@ -189,5 +190,5 @@ void ExceptionTextTest::serverUnavailable() {
              QStringLiteral("Сервер сейчас недоступен. Попробуйте позже."));
 }
 
-QTEST_GUILESS_MAIN(ExceptionTextTest)
+LORVANS_TEST_GUILESS_MAIN(ExceptionTextTest)
 #include "tst_exceptiontext.moc"

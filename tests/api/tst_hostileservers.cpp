@@ -3,6 +3,7 @@
 // stale tokens, and the order of keys on the wire.
 
 #include "ApiFixture.h"
+#include "TestMain.h"
 #include "api/ApiGetBloc.h"
 #include "api/ApiLoginBloc.h"
 #include "api/ApiPostBloc.h"
@@ -481,5 +482,5 @@ void HostileServersTest::keyOrderOnTheWire() {
     QCOMPARE(machine == u"get"_s ? r.rawQuery : r.body, wire);
 }
 
-QTEST_MAIN(HostileServersTest)
+LORVANS_TEST_MAIN(HostileServersTest)
 #include "tst_hostileservers.moc"

@@ -1,5 +1,6 @@
 // The display form of decoded JSON, body decoding and status classes.
 
+#include "TestMain.h"
 #include "api/ApiTransport.h"
 #include "api/JsonDisplay.h"
 
@@ -132,5 +133,5 @@ void JsonDisplayTest::excerptOfABody() {
         QVERIFY(c.isPrint() || c.isSpace());
 }
 
-QTEST_GUILESS_MAIN(JsonDisplayTest)
+LORVANS_TEST_GUILESS_MAIN(JsonDisplayTest)
 #include "tst_jsondisplay.moc"

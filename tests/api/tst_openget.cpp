@@ -1,6 +1,7 @@
 // The one-shot unauthenticated GET: answers, wrapping, failures and snack bars.
 
 #include "ApiFixture.h"
+#include "TestMain.h"
 #include "api/ExceptionText.h"
 #include "api/Notices.h"
 #include "api/OpenGet.h"
@@ -160,5 +161,5 @@ void OpenGetTest::transportFailure() {
     QVERIFY(!result->error().statusCode);
 }
 
-QTEST_MAIN(OpenGetTest)
+LORVANS_TEST_MAIN(OpenGetTest)
 #include "tst_openget.moc"

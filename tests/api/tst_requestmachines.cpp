@@ -2,6 +2,7 @@
 // statuses, token handling, list wrapping, odd answers and event ordering.
 
 #include "ApiFixture.h"
+#include "TestMain.h"
 #include "api/ApiGetBloc.h"
 #include "api/ApiLoginBloc.h"
 #include "api/ApiPostBloc.h"
@@ -663,5 +664,5 @@ void RequestMachinesTest::machineGoneBeforeItsPostStartsSendsNothing() {
     QCOMPARE(m_server.requests(QStringLiteral("/api/logs/data/")).size(), 0);
 }
 
-QTEST_GUILESS_MAIN(RequestMachinesTest)
+LORVANS_TEST_GUILESS_MAIN(RequestMachinesTest)
 #include "tst_requestmachines.moc"

@@ -3,6 +3,7 @@
 // message of the published state.
 
 #include "ApiFixture.h"
+#include "TestMain.h"
 #include "api/ApiGetBloc.h"
 #include "api/ApiLoginBloc.h"
 #include "api/ApiPostBloc.h"
@@ -176,5 +177,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(SecretBodiesTest)
+LORVANS_TEST_GUILESS_MAIN(SecretBodiesTest)
 #include "tst_secretbodies.moc"

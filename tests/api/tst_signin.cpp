@@ -2,6 +2,7 @@
 // the snack bars they show, and what they send.
 
 #include "ApiFixture.h"
+#include "TestMain.h"
 #include "api/ApiLoginBloc.h"
 #include "api/ApiRegBloc.h"
 #include "api/ExceptionText.h"
@@ -302,5 +303,5 @@ void SignInTest::transportFailure() {
     QCOMPARE(m_store->values.value(QStringLiteral("token")), QStringLiteral("old"));
 }
 
-QTEST_MAIN(SignInTest)
+LORVANS_TEST_MAIN(SignInTest)
 #include "tst_signin.moc"

@@ -1,5 +1,6 @@
 // The small value machine: new values are published with their time, repeats are not.
 
+#include "TestMain.h"
 #include "simple/SimpleBloc.h"
 
 #include <QDateTime>
@@ -59,5 +60,5 @@ void SimpleBlocTest::stampsCreationTime() {
     QCOMPARE(*bloc.state().get<SimpleSuccessfulState>(), first);
 }
 
-QTEST_GUILESS_MAIN(SimpleBlocTest)
+LORVANS_TEST_GUILESS_MAIN(SimpleBlocTest)
 #include "tst_simplebloc.moc"

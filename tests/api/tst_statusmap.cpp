@@ -5,6 +5,7 @@
 // console line each rule prints are checked with the state.
 
 #include "ApiFixture.h"
+#include "TestMain.h"
 #include "api/ApiGetBloc.h"
 #include "api/ApiLoginBloc.h"
 #include "api/ApiPostBloc.h"
@@ -217,5 +218,5 @@ private:
     QStringList m_notices;
 };
 
-QTEST_GUILESS_MAIN(StatusMapTest)
+LORVANS_TEST_GUILESS_MAIN(StatusMapTest)
 #include "tst_statusmap.moc"

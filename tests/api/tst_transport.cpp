@@ -2,6 +2,7 @@
 // time-outs, certificates, refused and broken connections.
 
 #include "ApiFixture.h"
+#include "TestMain.h"
 #include "api/ApiGetBloc.h"
 #include "api/ApiLoginBloc.h"
 #include "api/ApiPostBloc.h"
@@ -222,5 +223,5 @@ void TransportTest::overCompressedAnswerIsRefusedInOneLine() {
     }
 }
 
-QTEST_GUILESS_MAIN(TransportTest)
+LORVANS_TEST_GUILESS_MAIN(TransportTest)
 #include "tst_transport.moc"

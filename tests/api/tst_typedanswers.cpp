@@ -5,6 +5,7 @@
 // endpoint names no record at all.
 
 #include "ApiFixture.h"
+#include "TestMain.h"
 #include "api/ApiGetBloc.h"
 #include "api/ApiPostBloc.h"
 #include "api/ExceptionText.h"
@@ -356,5 +357,5 @@ private:
     ScriptedServer m_server;
 };
 
-QTEST_GUILESS_MAIN(TypedAnswersTest)
+LORVANS_TEST_GUILESS_MAIN(TypedAnswersTest)
 #include "tst_typedanswers.moc"

@@ -3,6 +3,7 @@
 // kept within its bound, and how failures end.
 
 #include "ScriptedServer.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "classes/ImageCache.h"
 
@@ -174,7 +175,7 @@ void TestImageCache::twoRequestsOneDownload() {
     cache.request(a);
     QCOMPARE(getNow(cache, a), image);
     QVERIFY(waitUntil([&] { return loaded.count() >= 2; }));
-    QTest::qWait(50);
+    TestSupport::expectQuiet(50);
     QCOMPARE(m_server->requests(QStringLiteral("/media/a.png")).size(), 1);
     QCOMPARE(cache.downloadCount(), 1);
     QCOMPARE(cache.decodeCount(), 1);
@@ -199,7 +200,7 @@ void TestImageCache::concurrentRequestsShareOneDownload() {
     };
     cache.request(p);
     QVERIFY(waitUntil([&] { return m_server->requests().size() == 1; }));
-    QTest::qWait(50);
+    TestSupport::expectQuiet(50);
     QCOMPARE(doneCount(), 0);
     m_server->releaseHeld();
 
@@ -488,10 +489,10 @@ void TestImageCache::destroyedWhileDownloading() {
     QVERIFY(waitUntil([&] { return m_server->requests().size() == 1; }));
     cache.reset();
     m_server->releaseHeld();
-    QTest::qWait(100);
+    TestSupport::expectQuiet(100);
     QVERIFY(!fetch->done);
     QVERIFY(diskFiles(m_dir->path()).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestImageCache)
+LORVANS_TEST_GUILESS_MAIN(TestImageCache)
 #include "tst_imagecache.moc"

@@ -3,7 +3,9 @@
 // the screen, and an answer that comes late replaces the message. The same on every
 // screen that waits for its content.
 
-#include "api/ApiFixture.h"
+#include "ApiFixture.h"
+#include "ScreenTest.h"
+#include "TestMain.h"
 
 #include "main/LocaleProvider.h"
 #include "main/Main.h"
@@ -46,10 +48,9 @@ ScriptedAnswer held(const QJsonObject &body) {
 
 } // namespace
 
-class WaitingBodyTest : public QObject {
+class WaitingBodyTest : public ScreenTest {
     Q_OBJECT
 
-    TestSupport::ScriptedServer m_server;
     std::unique_ptr<Main> m_root;
 
     void startApp(const QString &language = u"en"_s) {
@@ -77,18 +78,19 @@ class WaitingBodyTest : public QObject {
             router()->push(Locations::wayPage(u"w-1"_s));
     }
 
+public:
+    WaitingBodyTest()
+        : ScreenTest({.server = Server::Scripted, .language = u"ru"_s}) {}
+
 private slots:
-    void initTestCase() {
-        ApiFixture::setUpProcess();
-        QVERIFY(ApiFixture::startServer(m_server));
-    }
     void init() {
-        ApiFixture::resetServer(m_server);
+        ScreenTest::init();
         WaitingBody::setSlowAfterMs(150);
     }
     void cleanup() {
         m_root.reset();
         WaitingBody::setSlowAfterMs(WaitingBody::kSlowAfterMs);
+        ScreenTest::cleanup();
     }
 
     void slowServerSaysSoAndRetries_data() {
@@ -153,7 +155,7 @@ private slots:
         open(u"static page"_s);
         QVERIFY(waitUntil([&] { return m_server.requests(u"/api/stpage/get"_s).size() == 1; }));
         QVERIFY(waitUntil([&] { return !shownBody(); }));
-        QTest::qWait(600);
+        TestSupport::expectQuiet(600);
         for (WaitingBody *body : m_root->findChildren<WaitingBody *>())
             QVERIFY(!body->slowShown() || !body->isVisible());
         QCOMPARE(m_server.requests(u"/api/stpage/get"_s).size(), 1);
@@ -187,5 +189,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(WaitingBodyTest)
+LORVANS_TEST_MAIN(WaitingBodyTest)
 #include "tst_waitingbody.moc"

@@ -1,5 +1,6 @@
 // The six form controls, driven by real key and mouse events.
 
+#include "TestMain.h"
 #include "controls/InputFieldWidget.h"
 #include "controls/PassInputFieldContainer.h"
 #include "controls/SimpleButton.h"
@@ -152,5 +153,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ControlsTest)
+LORVANS_TEST_MAIN(ControlsTest)
 #include "tst_controls.moc"

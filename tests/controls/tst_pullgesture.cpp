@@ -2,6 +2,7 @@
 // swipe, is one gesture and tells pulled() once; the gesture ends when the wheel rests,
 // turns down, or the touchpad's fingers come down again.
 
+#include "TestMain.h"
 #include "controls/PullGesture.h"
 
 #include <QScrollArea>
@@ -146,5 +147,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PullGestureTest)
+LORVANS_TEST_MAIN(PullGestureTest)
 #include "tst_pullgesture.moc"

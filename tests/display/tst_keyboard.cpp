@@ -4,8 +4,9 @@
 // so they reach whatever the window really has focused. Offscreen, nothing is ever
 // activated and these faults do not show.
 
+#include "ApiFixture.h"
+#include "TestMain.h"
 #include "TestSupport.h"
-#include "api/ApiFixture.h"
 #include "engine_client.h"
 #include "engine_window.h"
 
@@ -286,5 +287,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(KeyboardTest)
+LORVANS_TEST_MAIN(KeyboardTest)
 #include "tst_keyboard.moc"

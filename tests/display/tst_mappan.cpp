@@ -4,6 +4,7 @@
 // behind would show here as pixels that differ.
 
 #include "Emulator.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include "classes/ImageCache.h"
@@ -129,7 +130,7 @@ private slots:
         dragAll();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         QCoreApplication::processEvents();
-        QTest::qWait(100);
+        TestSupport::expectQuiet(100);
         QCOMPARE(TileLoader::shared().requestCount(), requestsBefore);
 
         const QPoint topLeft = view->mapToGlobal(QPoint(0, 0));
@@ -156,5 +157,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(MapPanTest)
+LORVANS_TEST_MAIN(MapPanTest)
 #include "tst_mappan.moc"

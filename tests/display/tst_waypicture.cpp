@@ -3,8 +3,9 @@
 // side by side (red | blue for its first half, green | yellow for its second), so
 // the test can tell a picture from a black area and a loop from a frozen last frame.
 
+#include "ApiFixture.h"
 #include "Emulator.h"
-#include "api/ApiFixture.h"
+#include "TestMain.h"
 #include "way/WayTestSupport.h"
 
 #include "pages/common/NotBuiltPage.h"
@@ -240,7 +241,7 @@ private slots:
             const auto still = pictureHues();
             m_app->root->resize(900, 640);
             // The same still picture, drawn to the new size of the view.
-            QTest::qWait(300);
+            TestSupport::expectQuiet(300);
             QCOMPARE(pictureHues(), still);
             player()->play();
         } else {
@@ -256,5 +257,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(WayPictureTest)
+LORVANS_TEST_MAIN(WayPictureTest)
 #include "tst_waypicture.moc"

@@ -1,5 +1,6 @@
 // The channel filter buttons: labels, actions, equal shares of a row, rounded outer corners.
 
+#include "TestMain.h"
 #include "pages/home/ChannelFilterButton.h"
 
 #include <QHBoxLayout>
@@ -46,5 +47,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ChannelFilterTest)
+LORVANS_TEST_MAIN(ChannelFilterTest)
 #include "tst_channel_filter.moc"

@@ -1,5 +1,6 @@
 // The glass panel: blurs what lies behind it, tints it, rounds its own corners.
 
+#include "TestMain.h"
 #include "pages/home/GlassWidget.h"
 #include "theme/KestroThemeData.h"
 
@@ -83,5 +84,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(GlassTest)
+LORVANS_TEST_MAIN(GlassTest)
 #include "tst_glass.moc"

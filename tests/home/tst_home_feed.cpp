@@ -2,10 +2,12 @@
 // opening a tile) and against a scripted server for exact answers (one page,
 // errors, verify_email).
 
+#include "ApiFixture.h"
 #include "Emulator.h"
+#include "ScreenTest.h"
 #include "ScriptedServer.h"
+#include "TestMain.h"
 #include "TestSupport.h"
-#include "api/ApiFixture.h"
 
 #include "api/ApiGetBloc.h"
 #include "api/HttpClient.h"
@@ -104,11 +106,10 @@ QJsonObject namedPage(const QString &prefix, int first, int count, int pages) {
 
 } // namespace
 
-class HomeFeedTest : public QObject {
+class HomeFeedTest : public ScreenTest {
     Q_OBJECT
 
-    Emulator m_emulator;
-    ScriptedServer m_scripted;
+    ScriptedServer &m_scripted = m_server;
     std::unique_ptr<Main> m_root;
     TestSupport::RecordingSettingsStore *m_store = nullptr;
 
@@ -141,18 +142,15 @@ class HomeFeedTest : public QObject {
         return !feed->state()->loading() && !feed->state()->bMore();
     }
 
-private slots:
-    void initTestCase() {
-        S::load(u"en"_s);
-        HttpClient::install();
-        QString error;
-        QVERIFY2(m_emulator.start(&error), qPrintable(error));
-        QVERIFY(m_scripted.listen());
-    }
+public:
+    HomeFeedTest()
+        : ScreenTest({.server = Server::EmulatorAndScripted}) {}
 
+private slots:
     void cleanup() {
         m_root.reset();
         QCoro::waitFor(LocaleProvider::shared().setLocale(u"en"_s));
+        ScreenTest::cleanup();
     }
 
     void firstStartAsksOnceForPageOne() {
@@ -165,7 +163,7 @@ private slots:
         QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12; }));
         QCOMPARE(feed->body(), HomeModule::Body::Grid);
         QVERIFY(waitUntil([&] { return settled(feed); }));
-        QTest::qWait(300);
+        TestSupport::expectQuiet(300);
         const auto requests = m_emulator.requests(u"/api/way/all"_s);
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests.first().target, u"/api/way/all?page=1&type=-1"_s);
@@ -180,7 +178,7 @@ private slots:
         PostGridView *grid = feed->grid();
         // Not yet within 300 of the end: nothing more.
         grid->verticalScrollBar()->setValue(grid->maxScrollExtent() - 400);
-        QTest::qWait(200);
+        TestSupport::expectQuiet(200);
         QCOMPARE(m_emulator.requests(u"/api/way/all"_s).size(), 1);
         grid->verticalScrollBar()->setValue(grid->maxScrollExtent() - 250);
         QVERIFY(feed->moreSpinnerVisible());
@@ -191,7 +189,7 @@ private slots:
         // The last page: no further request however far the user scrolls.
         grid->verticalScrollBar()->setValue(grid->maxScrollExtent());
         grid->verticalScrollBar()->setValue(grid->maxScrollExtent() - 10);
-        QTest::qWait(300);
+        TestSupport::expectQuiet(300);
         QCOMPARE(feedQueries(m_emulator.requests(u"/api/way/all"_s)),
                  (QStringList{u"1/-1"_s, u"2/-1"_s, u"3/-1"_s}));
         // Tiles stay in the order received.
@@ -208,7 +206,7 @@ private slots:
         HomeModule *feed = openFeed(1700, 1400);
         QVERIFY(feed);
         QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() >= 24 && settled(feed); }));
-        QTest::qWait(300);
+        TestSupport::expectQuiet(300);
         const PostGridView *grid = feed->grid();
         QVERIFY(grid->viewport()->height() <= grid->maxScrollExtent() ||
                 feed->state()->page() == feed->state()->maxPage());
@@ -399,7 +397,7 @@ private slots:
         }
         QVERIFY(waitUntil([&] { return m_emulator.requests(u"/api/way/all"_s).size() == 2; }));
         QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
-        QTest::qWait(400);
+        TestSupport::expectQuiet(400);
         QCOMPARE(feedQueries(m_emulator.requests(u"/api/way/all"_s)), (QStringList{u"1/-1"_s, u"1/-1"_s}));
         // F5 does the same from the keyboard.
         feed->grid()->setFocus();
@@ -426,7 +424,7 @@ private slots:
             wheelNotch(grid->viewport());
             QCoreApplication::processEvents();
         }
-        QTest::qWait(300);
+        TestSupport::expectQuiet(300);
         QCOMPARE(m_scripted.requests(u"/api/way/all"_s).size(), 2);
         QCOMPARE(feed->state()->drivers()->rowCount(), 12);
         // Once the wheel has rested, the next pull reloads again.
@@ -456,7 +454,7 @@ private slots:
         feed->state()->reload();
         for (int i = 0; i < 3; ++i)
             wheelNotch(feed->grid()->viewport());
-        QTest::qWait(300);
+        TestSupport::expectQuiet(300);
         QCOMPARE(m_scripted.requests(u"/api/way/all"_s).size(), 2);
         // The tiles stay while it runs.
         QCOMPARE(feed->state()->drivers()->rowCount(), 12);
@@ -487,7 +485,7 @@ private slots:
         QCOMPARE(m_scripted.requests(u"/api/way/all"_s).size(), 3);
         // The hanging answer comes at last, to the request the list has left: nothing changes.
         m_scripted.releaseHeld();
-        QTest::qWait(200);
+        TestSupport::expectQuiet(200);
         QCOMPARE(feed->state()->drivers()->rowCount(), 12);
         QCOMPARE(m_scripted.requests(u"/api/way/all"_s).size(), 3);
     }
@@ -561,7 +559,7 @@ private slots:
         QCOMPARE(askedWhenPageOneCame, (QStringList{u"1/-1"_s, u"2/-1"_s, u"1/0"_s}));
         m_scripted.releaseHeld();
         QVERIFY(waitUntil([&] { return settled(feed); }));
-        QTest::qWait(300);
+        TestSupport::expectQuiet(300);
         const LorvanListModel *model = feed->state()->drivers();
         QVERIFY(model->rowCount() >= 12);
         for (int i = 0; i < model->rowCount(); ++i)
@@ -607,7 +605,7 @@ private slots:
         QCOMPARE(again->state(), state);
         QCOMPARE(again->body(), HomeModule::Body::Grid);
         QCOMPARE(again->grid()->model()->rowCount(), 12);
-        QTest::qWait(200);
+        TestSupport::expectQuiet(200);
         QCOMPARE(m_emulator.requests(u"/api/way/all"_s).size(), 1);
     }
 
@@ -620,7 +618,7 @@ private slots:
         PostGridView *grid = feed->grid();
         for (int value : {grid->maxScrollExtent(), 0, grid->maxScrollExtent()})
             grid->verticalScrollBar()->setValue(value);
-        QTest::qWait(300);
+        TestSupport::expectQuiet(300);
         QCOMPARE(feedQueries(m_scripted.requests(u"/api/way/all"_s)), QStringList{u"1/-1"_s});
     }
 
@@ -640,7 +638,7 @@ private slots:
         QVERIFY(feed);
         QVERIFY(waitUntil([&] { return !m_scripted.requests(u"/api/way/all"_s).isEmpty(); }));
         QVERIFY(waitUntil([&] { return m_root->router()->currentLocation() == location; }, 2000));
-        QTest::qWait(200);
+        TestSupport::expectQuiet(200);
         QCOMPARE(m_root->router()->currentLocation(), location);
     }
 
@@ -670,7 +668,7 @@ private slots:
         QCOMPARE(feed->body(), HomeModule::Body::Grid);
         QVERIFY(!feed->state()->bMore());
         // The message goes after 4 seconds.
-        QTest::qWait(3500);
+        TestSupport::expectQuiet(3500);
         QCOMPARE(m_root->snackBarHost()->currentText(), u"{detail: boom}"_s);
         QVERIFY(waitUntil([&] { return m_root->snackBarHost()->currentText().isEmpty(); }, 1500));
         // The next scroll asks for the page that failed again, not the one after it.
@@ -818,7 +816,7 @@ private slots:
         QVERIFY(waitUntil([&] { return !feed->isVisible(); }));
         const int before = int(m_scripted.requests(u"/api/way/all"_s).size());
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_root.get(), Qt::Key_F5);
-        QTest::qWait(200);
+        TestSupport::expectQuiet(200);
         QCOMPARE(int(m_scripted.requests(u"/api/way/all"_s).size()), before);
     }
 
@@ -898,7 +896,7 @@ private slots:
         QVERIFY(waitUntil([&] { return cache.downloadCount() == 6; }));
         QTest::qWait(300);
         const int decodes = cache.decodeCount();
-        QTest::qWait(500);
+        TestSupport::expectQuiet(500);
         QCOMPARE(cache.decodeCount(), decodes);
         QVERIFY(decodes <= 12);
         QCOMPARE(m_scripted.requests().size(), 6);
@@ -953,5 +951,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(HomeFeedTest)
+LORVANS_TEST_MAIN(HomeFeedTest)
 #include "tst_home_feed.moc"

@@ -1,6 +1,7 @@
 // The window host: its portable rules, the real program's exit codes, and the
 // main window driving the real application library.
 
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "engine_client.h"
 #include "engine_window.h"
@@ -253,5 +254,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(HostTest)
+LORVANS_TEST_MAIN(HostTest)
 #include "tst_host.moc"

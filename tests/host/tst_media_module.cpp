@@ -1,6 +1,7 @@
 // The media module: QtMultimedia is loaded on the first player, not at start-up,
 // and a missing module leaves the program without a player instead of failing.
 
+#include "TestMain.h"
 #include "engine/embedder.h"
 #include "facilities/Facilities.h"
 #include "facilities/VideoPlayer.h"
@@ -79,7 +80,8 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("LORVANS_MEDIA_MODULE"), QStringLiteral("/nonexistent/lorvans_media.so"));
         child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--missing-module-child")});
+        child.start(QCoreApplication::applicationFilePath(),
+                    TestMain::childArguments({QStringLiteral("--missing-module-child")}));
         QVERIFY(child.waitForFinished(30000));
         QCOMPARE(child.exitCode(), 0);
         QCOMPARE(child.readAllStandardOutput().trimmed(), QByteArray("player=0 vp9=0"));
@@ -89,12 +91,18 @@ private slots:
     }
 };
 
-int main(int argc, char **argv) {
+namespace {
+
+int mediaModuleMain(int argc, char **argv) {
     if (argc > 1 && qstrcmp(argv[1], "--missing-module-child") == 0)
         return missingModuleChild(1, argv);
     QApplication app(argc, argv);
     MediaModuleTest test;
     return QTest::qExec(&test, argc, argv);
 }
+
+} // namespace
+
+LORVANS_TEST_CUSTOM_MAIN(mediaModuleMain)
 
 #include "tst_media_module.moc"

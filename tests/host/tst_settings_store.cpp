@@ -1,6 +1,7 @@
 // The desktop settings store: the token in a real Secret Service, the other
 // keys in a per-user file, and what happens when either is not usable.
 
+#include "TestMain.h"
 #include "plugins/KeychainSettingsStore.h"
 
 #include <QCoro/QCoroTask>
@@ -219,7 +220,8 @@ private slots:
         env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path=/nonexistent/bus"_s);
         env.remove(u"DISPLAY"_s);
         child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {u"childWithoutVault"_s});
+        child.start(QCoreApplication::applicationFilePath(),
+                    TestMain::childArguments({u"childWithoutVault"_s}));
         QVERIFY(child.waitForFinished(60000));
         const QString out = QString::fromUtf8(child.readAllStandardOutput());
         const QString err = QString::fromUtf8(child.readAllStandardError());
@@ -245,5 +247,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(SettingsStoreTest)
+LORVANS_TEST_GUILESS_MAIN(SettingsStoreTest)
 #include "tst_settings_store.moc"

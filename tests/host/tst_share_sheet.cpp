@@ -1,6 +1,7 @@
 // The host's share sheet on the desktop: the address read from its start, buttons in the
 // application's look, a close button whose icon shows on the dark dialog.
 
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include "engine/embedder.h"
@@ -117,5 +118,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ShareSheetTest)
+LORVANS_TEST_MAIN(ShareSheetTest)
 #include "tst_share_sheet.moc"

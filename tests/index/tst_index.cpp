@@ -1,5 +1,6 @@
 // The main screen: navigation by width, module selection and lifetime, keyboard, language.
 
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include "generated/S.h"
@@ -401,5 +402,5 @@ private:
     }
 };
 
-QTEST_MAIN(IndexTest)
+LORVANS_TEST_MAIN(IndexTest)
 #include "tst_index.moc"

@@ -1,5 +1,6 @@
 // The message tables and the localized text accessor.
 
+#include "TestMain.h"
 #include "generated/S.h"
 
 #include <QFile>
@@ -528,5 +529,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(MessagesTest)
+LORVANS_TEST_GUILESS_MAIN(MessagesTest)
 #include "tst_messages.moc"

@@ -5,9 +5,11 @@
 // sent is data, not interface: the strings of the server's answers to the requests each
 // screen made are taken out of what it shows before it is judged.
 
+#include "ApiFixture.h"
 #include "Emulator.h"
+#include "ScreenTest.h"
+#include "TestMain.h"
 #include "TestSupport.h"
-#include "api/ApiFixture.h"
 
 #include "engine/embedder.h"
 #include "generated/S.h"
@@ -210,10 +212,9 @@ QHash<QString, QString> englishToRussian() {
 
 } // namespace
 
-class RouteTextsTest : public QObject {
+class RouteTextsTest : public ScreenTest {
     Q_OBJECT
 
-    TestSupport::Emulator m_emulator;
     std::unique_ptr<Main> m_root;
     TestSupport::RecordingSettingsStore *m_store = nullptr;
     QString m_token;
@@ -384,11 +385,13 @@ class RouteTextsTest : public QObject {
         m_root->router()->pop();
     }
 
+public:
+    RouteTextsTest()
+        : ScreenTest({.server = Server::Emulator, .language = u"ru"_s}) {}
+
 private slots:
     void initTestCase() {
-        ApiFixture::setUpProcess();
-        QString error;
-        QVERIFY2(m_emulator.start(&error), qPrintable(error));
+        ScreenTest::initTestCase();
         m_enToRu = englishToRussian();
         // The host's own share sheet, as the program registers it.
         static LorvansEngine *engine = [] {
@@ -442,7 +445,7 @@ private slots:
 
     void cleanup() {
         m_root.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ScreenTest::cleanup();
     }
 
     void everyScreenInTheChosenLanguage_data() {
@@ -500,5 +503,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(RouteTextsTest)
+LORVANS_TEST_MAIN(RouteTextsTest)
 #include "tst_route_texts.moc"

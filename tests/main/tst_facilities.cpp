@@ -1,5 +1,6 @@
 // Which addresses the URL launchers hand to the desktop.
 
+#include "TestMain.h"
 #include "facilities/UrlLauncher.h"
 
 #include <QTest>
@@ -29,5 +30,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(FacilitiesTest)
+LORVANS_TEST_GUILESS_MAIN(FacilitiesTest)
 #include "tst_facilities.moc"

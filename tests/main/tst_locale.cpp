@@ -1,5 +1,6 @@
 // The locale holder: what it stores, when it notifies, what it answers.
 
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include "main/LocaleProvider.h"
@@ -80,5 +81,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(LocaleTest)
+LORVANS_TEST_GUILESS_MAIN(LocaleTest)
 #include "tst_locale.moc"

@@ -1,5 +1,6 @@
 // Routes, the rules redirect and push/pop results, against the real route table.
 
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include "main/Main.h"
@@ -194,5 +195,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(RouterTest)
+LORVANS_TEST_MAIN(RouterTest)
 #include "tst_router.moc"

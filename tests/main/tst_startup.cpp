@@ -1,5 +1,6 @@
 // Start-up's first reads of the store: the vault's (the token) never holds the first frame.
 
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include "facilities/Facilities.h"
@@ -122,7 +123,7 @@ private slots:
             QTest::ignoreMessage(QtWarningMsg, "settings store: the vault is locked");
         emit store->gate.opened();
         root->update();
-        QTest::qWait(50);
+        TestSupport::expectQuiet(50);
         QCOMPARE(store->log.count(u"read token"_s), 1);
         QVERIFY(qobject_cast<RulesWidget *>(root->router()->currentScreen()));
         root.reset();
@@ -136,11 +137,11 @@ private slots:
         auto root = std::make_unique<Main>();
         QVERIFY(startUp(root.get()));
         root.reset();
-        QTest::qWait(50);
+        TestSupport::expectQuiet(50);
         QVERIFY(!store->log.contains(u"read token"_s));
         Facilities::clear();
     }
 };
 
-QTEST_MAIN(StartupTest)
+LORVANS_TEST_MAIN(StartupTest)
 #include "tst_startup.moc"

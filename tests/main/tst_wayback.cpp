@@ -4,8 +4,10 @@
 // screen; the main screen and the rules gate have none. The keyboard goes back to where
 // it was when a pushed screen closes.
 
+#include "ApiFixture.h"
+#include "ScreenTest.h"
+#include "TestMain.h"
 #include "TestSupport.h"
-#include "api/ApiFixture.h"
 
 #include "main/Main.h"
 #include "main/Router.h"
@@ -67,10 +69,9 @@ bool visible(QWidget *w) {
 Q_DECLARE_METATYPE(Way)
 Q_DECLARE_METATYPE(Opener)
 
-class WayBackTest : public QObject {
+class WayBackTest : public ScreenTest {
     Q_OBJECT
 
-    TestSupport::ScriptedServer m_server;
     std::unique_ptr<Main> m_root;
 
     Router *router() const { return m_root->router(); }
@@ -141,19 +142,18 @@ class WayBackTest : public QObject {
             QTest::newRow(qPrintable(name + u", "_s + wayName)) << QVariant::fromValue(opener) << way;
     }
 
+public:
+    WayBackTest()
+        : ScreenTest({.server = Server::Scripted, .language = u"ru"_s, .quietFeed = true}) {}
+
 private slots:
-    void initTestCase() {
-        ApiFixture::setUpProcess();
-        QVERIFY(m_server.listen());
-    }
     void init() {
-        ApiFixture::resetServer(m_server);
-        ApiFixture::quietFeed(m_server);
+        ScreenTest::init();
         TestSupport::installRecordingStore({{u"read_rules"_s, u"true"_s}, {u"language_code"_s, u"en"_s}});
     }
     void cleanup() {
         m_root.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ScreenTest::cleanup();
     }
 
     // Every route but the main screen's and the rules', pushed over the main screen or
@@ -228,7 +228,7 @@ private slots:
         QVERIFY(!arrow(top));
         for (Way way : {Way::Escape, Way::AltLeft, Way::MouseBack})
             take(way, top);
-        QTest::qWait(100);
+        TestSupport::expectQuiet(100);
         QCOMPARE(router()->currentScreen(), top);
         QCOMPARE(router()->currentLocation(), location);
     }
@@ -247,7 +247,7 @@ private slots:
         take(Way::Escape, router()->currentScreen());
         QVERIFY(waitUntil([&] { return router()->depth() == 1; }));
         QCOMPARE(router()->currentLocation(), u"/index"_s);
-        QTest::qWait(200);
+        TestSupport::expectQuiet(200);
         QCOMPARE(router()->depth(), 1); // not sent there again until the feed asks again
     }
 
@@ -270,5 +270,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(WayBackTest)
+LORVANS_TEST_MAIN(WayBackTest)
 #include "tst_wayback.moc"

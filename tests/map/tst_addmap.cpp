@@ -2,8 +2,9 @@
 // under the pin on every rest, its zoom limits, its search, and what Save and the close
 // button hand back.
 
+#include "ApiFixture.h"
 #include "MapTestSupport.h"
-#include "api/ApiFixture.h"
+#include "TestMain.h"
 
 #include "common/Debounce.h"
 #include "controls/SimpleButton.h"
@@ -219,10 +220,10 @@ private slots:
         QVERIFY(waitUntil([&] { return reverses().size() == 2; }));
         waitUntil([&] { return page->addressLabel()->text() == u"Russia, New Road"_s; });
         QCOMPARE(page->addressLabel()->text(), u"Russia, New Road"_s);
-        QTest::qWait(400);
+        TestSupport::expectQuiet(400);
         QCOMPARE(page->addressLabel()->text(), u"Russia, New Road"_s);
     }
 };
 
-QTEST_MAIN(AddMapTest)
+LORVANS_TEST_MAIN(AddMapTest)
 #include "tst_addmap.moc"

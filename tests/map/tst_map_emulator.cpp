@@ -3,6 +3,7 @@
 // the map found where it was left on the way back.
 
 #include "Emulator.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include "api/Nominatim.h"
@@ -101,5 +102,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(MapEmulatorTest)
+LORVANS_TEST_MAIN(MapEmulatorTest)
 #include "tst_map_emulator.moc"

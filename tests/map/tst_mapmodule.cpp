@@ -2,8 +2,9 @@
 // and the start position, gestures and their one delayed request, markers (their errors,
 // a click, the filter), and the place search with its one-second pause.
 
+#include "ApiFixture.h"
 #include "MapTestSupport.h"
-#include "api/ApiFixture.h"
+#include "TestMain.h"
 
 #include "api/ApiPostBloc.h"
 #include "common/Debounce.h"
@@ -161,7 +162,7 @@ private slots:
             QCOMPARE(first.value(u"lat"_s).toDouble(), 55.75291);
             QCOMPARE(first.value(u"zoom"_s).toDouble(), 4.0);
         }
-        QTest::qWait(50);
+        TestSupport::expectQuiet(50);
         QCOMPARE(markerBodies().size(), 1);
     }
 
@@ -233,7 +234,7 @@ private slots:
         QVERIFY(map->state()->markerTimer()->pending());
         QCOMPARE(map->state()->markerTimer()->interval(), 400);
         drag(view, middle, middle + QPoint(0, -150));
-        QTest::qWait(20);
+        TestSupport::expectQuiet(20);
         QCOMPARE(markerBodies().size(), 1);
         map->state()->markerTimer()->fire();
         QVERIFY(waitUntil([&] { return markerBodies().size() == 2; }));
@@ -338,7 +339,7 @@ private slots:
         m_server.enqueue(u"/api/way/map/"_s, held);
         MapModule *map = openMainMap();
         QVERIFY(waitUntil([&] { return markerBodies().size() == 1; }));
-        QTest::qWait(50);
+        TestSupport::expectQuiet(50);
         QVERIFY(map->markerLayer()->markers().isEmpty());
         m_server.releaseHeld();
         // The marker whose latitude is off the earth is skipped.
@@ -361,7 +362,7 @@ private slots:
         m_app->router()->pop();
         QVERIFY(waitUntil([&] { return qobject_cast<Index *>(m_app->router()->currentScreen()); }));
         m_server.releaseHeld();
-        QTest::qWait(100);
+        TestSupport::expectQuiet(100);
         QVERIFY(m_app->snack().isEmpty());
     }
 
@@ -413,7 +414,7 @@ private slots:
         QVERIFY(near(map->map()->center().longitude(), 13.3951309));
         QVERIFY(!map->state()->search()->viewSearchList());
         QVERIFY(waitUntil([&] { return m_app->store->values.value(u"add_lng"_s) == u"13.3951309"_s; }));
-        QTest::qWait(50);
+        TestSupport::expectQuiet(50);
         QCOMPARE(markerBodies().size(), requestsBefore);
     }
 
@@ -519,5 +520,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(MapModuleTest)
+LORVANS_TEST_MAIN(MapModuleTest)
 #include "tst_mapmodule.moc"

@@ -3,6 +3,7 @@
 // question answered once per run, texts sent as one encoded value, no token sent.
 
 #include "ScriptedServer.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include "api/Nominatim.h"
@@ -123,7 +124,7 @@ private slots:
         QCOMPARE(m_server.requests().size(), 2);
         // A third question right after waits again.
         run(n->search(u"Paris"_s, u"map"_s), &third);
-        QTest::qWait(30);
+        TestSupport::expectQuiet(30);
         QVERIFY(!third.done);
         m_now += 1000;
         n->pump();
@@ -190,5 +191,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(NominatimTest)
+LORVANS_TEST_MAIN(NominatimTest)
 #include "tst_nominatim.moc"

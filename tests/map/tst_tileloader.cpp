@@ -4,6 +4,7 @@
 // come from the disk cache while the server says they are fresh.
 
 #include "ScriptedServer.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include "map/TileLoader.h"
@@ -102,7 +103,7 @@ private slots:
         const int other = 0;
         loader.want(&map, tiles);
         loader.want(&other, tiles.mid(3, 4));
-        QTest::qWait(50);
+        TestSupport::expectQuiet(50);
         QCOMPARE(loader.requestCount(), 12);
         QCOMPARE(m_server.requests().size(), 12);
         // Each tile once, with the application's User-Agent.
@@ -129,7 +130,7 @@ private slots:
         loader.want(&map, now);
         QCOMPARE(loader.cancelledCount(), TileLoader::kMaxInFlight);
         QVERIFY(waitUntil([&] { return !loader.cached(now.last()).isNull(); }));
-        QTest::qWait(500);
+        TestSupport::expectQuiet(500);
         QVERIFY(loader.cached(TileId{12, 0, 100}).isNull());
         // A released map wants nothing any more.
         loader.want(&map, row(12, 400, 0, 4));
@@ -165,7 +166,7 @@ private slots:
         // Painting again at once asks nothing: the pause is not over.
         loader.want(&map, {tile});
         loader.want(&map, {tile});
-        QTest::qWait(60);
+        TestSupport::expectQuiet(60);
         QCOMPARE(m_server.requests(path).size(), 1);
         // After the pause it is asked again on its own (fails again), then after a longer one it comes.
         QVERIFY(failed.wait());
@@ -225,11 +226,11 @@ private slots:
         TileLoader loader(silent.origin(), 64 << 20, client(&owner, dir.path()));
         const int map = 0;
         loader.want(&map, row(9, 1, 0, 20));
-        QTest::qWait(100);
+        TestSupport::expectQuiet(100);
         QCOMPARE(loader.inFlight(), TileLoader::kMaxInFlight);
         QCOMPARE(loader.requestCount(), TileLoader::kMaxInFlight);
     }
 };
 
-QTEST_MAIN(TileLoaderTest)
+LORVANS_TEST_MAIN(TileLoaderTest)
 #include "tst_tileloader.moc"

@@ -1,6 +1,7 @@
 // The tile map's arithmetic as tables: points and zooms to world pixels and tiles, the
 // wrap of tile numbers, and the camera's pan and zoom keeping what they promise.
 
+#include "TestMain.h"
 #include "map/TileMath.h"
 
 #include <QTest>
@@ -144,5 +145,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TileMathTest)
+LORVANS_TEST_GUILESS_MAIN(TileMathTest)
 #include "tst_tilemath.moc"

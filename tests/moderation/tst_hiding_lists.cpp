@@ -3,7 +3,9 @@
 // author's ways leave the feed and the search by a reload (tiles do not name their
 // author) and their channel page reloads, while other channels stay as they are.
 
-#include "api/ApiFixture.h"
+#include "ApiFixture.h"
+#include "ScreenTest.h"
+#include "TestMain.h"
 
 #include "main/HiddenContent.h"
 #include "pages/home/HomeModuleState.h"
@@ -46,10 +48,8 @@ QStringList uuidsOf(const LorvanListModel *model) {
 
 } // namespace
 
-class HidingListsTest : public QObject {
+class HidingListsTest : public ScreenTest {
     Q_OBJECT
-
-    TestSupport::ScriptedServer m_server;
 
     // Every list answers with these ways, in one page.
     void answerWith(const QStringList &ways) {
@@ -69,14 +69,11 @@ class HidingListsTest : public QObject {
         return n;
     }
 
-private slots:
-    void initTestCase() {
-        ApiFixture::setUpProcess();
-        S::load(u"en"_s);
-        QVERIFY(ApiFixture::startServer(m_server));
-    }
-    void init() { ApiFixture::resetServer(m_server); }
+public:
+    HidingListsTest()
+        : ScreenTest({.server = Server::Scripted}) {}
 
+private slots:
     void listsDropWhatIsHidden() {
         answerWith(ids(1, 12));
         HomeModuleState feed;
@@ -97,7 +94,7 @@ private slots:
         HiddenContent::shared().wayHidden(u"w-3"_s);
         for (const LorvanListModel *list : lists)
             QCOMPARE(uuidsOf(list), ids(1, 12, {u"w-3"_s}));
-        QTest::qWait(200);
+        TestSupport::expectQuiet(200);
         QCOMPARE(int(m_server.requests().size()), asked);
 
         // An author (of w-5, w-6 and w-9): the way at once, the rest by page 1 afresh where
@@ -113,7 +110,7 @@ private slots:
             return uuidsOf(feed.drivers()) == expected && uuidsOf(search.drivers()) == expected &&
                    uuidsOf(author.ways()) == expected && !feed.loading() && !search.loading();
         }));
-        QTest::qWait(200);
+        TestSupport::expectQuiet(200);
         QCOMPARE(requests(u"/api/way/all"_s), 2);
         QCOMPARE(requests(u"/api/way/search/"_s), 2);
         QCOMPARE(requests(u"/api/user/profile"_s, u"id=42"_s), 2);
@@ -161,10 +158,10 @@ private slots:
         else
             page.state()->hideWay();
         QVERIFY(waitUntil([&] { return !page.state()->waiting(); }));
-        QTest::qWait(50);
+        TestSupport::expectQuiet(50);
         QCOMPARE(heard, told.isEmpty() ? QStringList() : QStringList{told});
     }
 };
 
-QTEST_MAIN(HidingListsTest)
+LORVANS_TEST_MAIN(HidingListsTest)
 #include "tst_hiding_lists.moc"

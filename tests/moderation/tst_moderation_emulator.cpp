@@ -3,8 +3,10 @@
 // author hidden there is gone from the viewer's feed on its next load; a complaint
 // arrives with the reason and text chosen.
 
+#include "ApiFixture.h"
 #include "Emulator.h"
-#include "api/ApiFixture.h"
+#include "ScreenTest.h"
+#include "TestMain.h"
 #include "projects/ProjectsTestSupport.h"
 
 #include "controls/SimpleButton.h"
@@ -28,10 +30,9 @@ using namespace Qt::StringLiterals;
 using ProjectsTest::App;
 using TestSupport::waitUntil;
 
-class ModerationEmulatorTest : public QObject {
+class ModerationEmulatorTest : public ScreenTest {
     Q_OBJECT
 
-    TestSupport::Emulator m_emulator;
     std::unique_ptr<App> m_app;
 
     struct Viewer {
@@ -93,16 +94,14 @@ class ModerationEmulatorTest : public QObject {
         return hidden;
     }
 
+public:
+    ModerationEmulatorTest()
+        : ScreenTest({.server = Server::Emulator}) {}
+
 private slots:
-    void initTestCase() {
-        ApiFixture::setUpProcess();
-        S::load(u"en"_s);
-        QString error;
-        QVERIFY2(m_emulator.start(&error), qPrintable(error));
-    }
     void cleanup() {
         m_app.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ScreenTest::cleanup();
     }
 
     void hiddenAuthorLeavesTheFeed() {
@@ -220,5 +219,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ModerationEmulatorTest)
+LORVANS_TEST_MAIN(ModerationEmulatorTest)
 #include "tst_moderation_emulator.moc"

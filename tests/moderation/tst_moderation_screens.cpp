@@ -2,8 +2,10 @@
 // the exact hiding and complaint bodies, the messages by answer, a press without a
 // reason, presses repeated while a request runs, and failures that keep the form.
 
+#include "ApiFixture.h"
+#include "ScreenTest.h"
 #include "ScriptedServer.h"
-#include "api/ApiFixture.h"
+#include "TestMain.h"
 #include "projects/ProjectsTestSupport.h"
 
 #include "api/HttpClient.h"
@@ -29,10 +31,9 @@ using TestSupport::ScriptedAnswer;
 using TestSupport::ScriptedServer;
 using TestSupport::waitUntil;
 
-class ModerationScreensTest : public QObject {
+class ModerationScreensTest : public ScreenTest {
     Q_OBJECT
 
-    ScriptedServer m_server;
     std::unique_ptr<App> m_app;
 
     HiddenDataPage *openPage(const QString &wayId) {
@@ -62,20 +63,15 @@ class ModerationScreensTest : public QObject {
             400, QJsonObject{{u"log"_s, u"refused"_s}, {u"info"_s, word}, {u"data"_s, QJsonValue::Null}});
     }
 
+public:
+    ModerationScreensTest()
+        : ScreenTest({.server = Server::Scripted, .quietFeed = true}) {}
+
 private slots:
-    void initTestCase() {
-        S::load(u"en"_s);
-        HttpClient::install();
-        QVERIFY(m_server.listen());
-    }
-    void init() {
-        ApiFixture::resetServer(m_server);
-        ApiFixture::quietFeed(m_server);
-    }
     void cleanup() {
         m_app.reset();
         S::load(u"en"_s);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ScreenTest::cleanup();
     }
 
     void hidingSendsAndTells_data() {
@@ -103,7 +99,7 @@ private slots:
                  (QJsonObject{{u"way_id"_s, u"w/1&x"_s}, {u"bWay"_s, !author}, {u"bUser"_s, author}}));
         QVERIFY(waitUntil([&] { return !page->state()->waiting(); }));
         if (message.isEmpty()) {
-            QTest::qWait(50);
+            TestSupport::expectQuiet(50);
             QVERIFY2(m_app->snacks.isEmpty(), qPrintable(m_app->snacks.join(u'|')));
         } else {
             QVERIFY(m_app->snacked(message + u" (5)"_s));
@@ -137,7 +133,7 @@ private slots:
         QVERIFY(!page->hideAuthorButton()->isEnabled());
         page->state()->hideAuthor();
         page->state()->hideWay();
-        QTest::qWait(100);
+        TestSupport::expectQuiet(100);
         QCOMPARE(m_server.requests(u"/api/way/hidden"_s).size(), 1);
         m_server.releaseHeld();
         QVERIFY(m_app->snacked(u"This user's lorvans will no longer be shown to you. (5)"_s));
@@ -152,7 +148,7 @@ private slots:
         QTest::keyClicks(form->textField()->textEdit(), u"it is wrong"_s);
         QTest::mouseClick(form->complainButton(), Qt::LeftButton);
         QVERIFY(m_app->snacked(u"Data not filled in (4)"_s));
-        QTest::qWait(50);
+        TestSupport::expectQuiet(50);
         QVERIFY(m_server.requests(u"/api/complaint/add"_s).isEmpty());
         QCOMPARE(m_app->current<ComplainPage>(), form);
     }
@@ -209,13 +205,13 @@ private slots:
         QVERIFY(waitUntil([&] { return m_server.requests(u"/api/complaint/add"_s).size() == 1; }));
         QVERIFY(!form->complainButton()->isVisible());
         state->send();
-        QTest::qWait(100);
+        TestSupport::expectQuiet(100);
         QCOMPARE(m_server.requests(u"/api/complaint/add"_s).size(), 1);
         // Answered with the form still in front: a press in that turn sends nothing more.
         QObject::connect(state, &ComplainPageState::sent, state, [state] { state->send(); });
         m_server.releaseHeld();
         QVERIFY(waitUntil([&] { return m_app->current<HiddenDataPage>(); }));
-        QTest::qWait(100);
+        TestSupport::expectQuiet(100);
         QCOMPARE(m_server.requests(u"/api/complaint/add"_s).size(), 1);
         QCOMPARE(m_app->snacks.count(u"Complaint sent. Thank you for reporting this post. (5)"_s), 1);
     }
@@ -252,5 +248,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ModerationScreensTest)
+LORVANS_TEST_MAIN(ModerationScreensTest)
 #include "tst_moderation_screens.moc"

@@ -2,9 +2,11 @@
 // the sign-in gate, the channel page's paging and filters, the profile editor,
 // logout and deletion, the information menu and the links a profile may carry.
 
+#include "ApiFixture.h"
+#include "ScreenTest.h"
 #include "ScriptedServer.h"
+#include "TestMain.h"
 #include "TestSupport.h"
-#include "api/ApiFixture.h"
 
 #include "api/ApiPostBloc.h"
 #include "api/HttpClient.h"
@@ -100,10 +102,9 @@ public:
 
 } // namespace
 
-class ProfileScreensTest : public QObject {
+class ProfileScreensTest : public ScreenTest {
     Q_OBJECT
 
-    ScriptedServer m_server;
     std::unique_ptr<Main> m_root;
     TestSupport::RecordingSettingsStore *m_store = nullptr;
     QList<QUrl> m_launched;
@@ -149,19 +150,21 @@ class ProfileScreensTest : public QObject {
         return out;
     }
 
+public:
+    ProfileScreensTest()
+        : ScreenTest({.server = Server::Scripted}) {}
+
 private slots:
-    void initTestCase() {
-        S::load(u"en"_s);
-        HttpClient::install();
-        QVERIFY(m_server.listen());
-    }
     void init() {
-        ApiFixture::resetServer(m_server);
+        ScreenTest::init();
         quietFeed();
         m_launched.clear();
         m_shared.clear();
     }
-    void cleanup() { m_root.reset(); }
+    void cleanup() {
+        m_root.reset();
+        ScreenTest::cleanup();
+    }
 
     void moduleFollowsTheAnswer_data() {
         QTest::addColumn<QString>("how");
@@ -225,7 +228,7 @@ private slots:
             QTest::qWait(60);
         }
         QVERIFY(waitUntil([&] { return page->state()->ways()->rowCount() == 36; }));
-        QTest::qWait(100);
+        TestSupport::expectQuiet(100);
         QCOMPARE(channelQueries(), (QStringList{u"1/-1"_s, u"2/-1"_s, u"3/-1"_s}));
         // The header shows the answer's texts; another user's page has no pencil.
         QVERIFY(
@@ -314,7 +317,7 @@ private slots:
         QVERIFY(waitUntil([&] { return channelQueries().size() == 2; }));
         QCOMPARE(channelQueries().last(), u"1/1"_s);
         QVERIFY(waitUntil([&] { return page->state()->ways()->rowCount() == 5; }));
-        QTest::qWait(50);
+        TestSupport::expectQuiet(50);
         QCOMPARE(page->state()->ways()->rowCount(), 5);
         QCOMPARE(page->state()->selectData(), 1);
         QCOMPARE(chosen(), QStringList{u"filter1"_s});
@@ -367,7 +370,7 @@ private slots:
         QVERIFY(!email->isEnabled());
         QVERIFY(!site->isEnabled());
         QTest::mouseClick(email, Qt::LeftButton);
-        QTest::qWait(50);
+        TestSupport::expectQuiet(50);
         QVERIFY(m_launched.isEmpty());
     }
 
@@ -467,7 +470,7 @@ private slots:
                 ->text()
                 .startsWith(u"New words <b>not bold</b>"_s);
         }));
-        QTest::qWait(50);
+        TestSupport::expectQuiet(50);
         QCOMPARE(page->state()->ways()->rowCount(), 4);
         QCOMPARE(page->findChild<QLabel *>(u"channelAbout"_s)->textFormat(), Qt::PlainText);
     }
@@ -527,7 +530,7 @@ private slots:
         QCOMPARE(dialog->findChild<SimpleButton *>(u"yesButton"_s)->property("destructive").toBool(),
                  destructive);
         QTest::mouseClick(dialog->findChild<SimpleButton *>(u"noButton"_s), Qt::LeftButton);
-        QTest::qWait(50);
+        TestSupport::expectQuiet(50);
         QVERIFY(m_server.requests(path).isEmpty());
         // "Yes" sends it, and the session ends on the client too.
         QTest::mouseClick(menu->findChild<ProfileMenuButton *>(button), Qt::LeftButton);
@@ -612,5 +615,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ProfileScreensTest)
+LORVANS_TEST_MAIN(ProfileScreensTest)
 #include "tst_profile_screens.moc"

@@ -3,9 +3,11 @@
 // added from its page, the project's screen listing it, the way taken out from the
 // card's page and gone from the project on the way back.
 
+#include "ApiFixture.h"
 #include "Emulator.h"
 #include "ProjectsTestSupport.h"
-#include "api/ApiFixture.h"
+#include "ScreenTest.h"
+#include "TestMain.h"
 
 #include "api/ApiPostBloc.h"
 #include "main/Routes.h"
@@ -33,10 +35,9 @@ using namespace Qt::StringLiterals;
 using ProjectsTest::App;
 using TestSupport::waitUntil;
 
-class ProjectsEmulatorTest : public QObject {
+class ProjectsEmulatorTest : public ScreenTest {
     Q_OBJECT
 
-    TestSupport::Emulator m_emulator;
     std::unique_ptr<App> m_app;
 
     QString newUser() {
@@ -83,15 +84,14 @@ class ProjectsEmulatorTest : public QObject {
         return page->findChild<QToolButton *>(u"projectButton"_s);
     }
 
+public:
+    ProjectsEmulatorTest()
+        : ScreenTest({.server = Server::Emulator, .language = u"ru"_s}) {}
+
 private slots:
-    void initTestCase() {
-        ApiFixture::setUpProcess();
-        QString error;
-        QVERIFY2(m_emulator.start(&error), qPrintable(error));
-    }
     void cleanup() {
         m_app.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ScreenTest::cleanup();
     }
 
     void collectWaysIntoTheCurrentProject() {
@@ -217,5 +217,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ProjectsEmulatorTest)
+LORVANS_TEST_MAIN(ProjectsEmulatorTest)
 #include "tst_projects_emulator.moc"

@@ -2,9 +2,11 @@
 // rule, the list and the current project, creating a project (and its failures),
 // names that are markup or very long, and a project opened from a crafted link.
 
+#include "ApiFixture.h"
 #include "ProjectsTestSupport.h"
+#include "ScreenTest.h"
 #include "ScriptedServer.h"
-#include "api/ApiFixture.h"
+#include "TestMain.h"
 
 #include "api/ErrorLog.h"
 #include "api/HttpClient.h"
@@ -67,10 +69,9 @@ QJsonObject entry(const QString &id, const QString &way, const QString &street, 
 
 } // namespace
 
-class ProjectsScreensTest : public QObject {
+class ProjectsScreensTest : public ScreenTest {
     Q_OBJECT
 
-    ScriptedServer m_server;
     std::unique_ptr<App> m_app;
 
     BookmarksModule *openModule(QHash<QString, QString> stored = {{u"token"_s, u"tok"_s}}) {
@@ -114,19 +115,14 @@ class ProjectsScreensTest : public QObject {
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
     }
 
+public:
+    ProjectsScreensTest()
+        : ScreenTest({.server = Server::Scripted, .quietFeed = true}) {}
+
 private slots:
-    void initTestCase() {
-        S::load(u"en"_s);
-        HttpClient::install();
-        QVERIFY(m_server.listen());
-    }
-    void init() {
-        ApiFixture::resetServer(m_server);
-        ApiFixture::quietFeed(m_server);
-    }
     void cleanup() {
         m_app.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ScreenTest::cleanup();
     }
 
     void listAnswerDecidesTheBody_data() {
@@ -540,5 +536,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ProjectsScreensTest)
+LORVANS_TEST_MAIN(ProjectsScreensTest)
 #include "tst_projects_screens.moc"

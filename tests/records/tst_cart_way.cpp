@@ -1,6 +1,7 @@
 // The way inside a cart or order item.
 
 #include "RecordTestSupport.h"
+#include "TestMain.h"
 #include "records/CartLorvan.h"
 
 #include <QTest>
@@ -66,5 +67,5 @@ private slots:
     void refusesBrokenWay() { verifyRefused<Lorvan>(m_way); }
 };
 
-QTEST_GUILESS_MAIN(TestCartWay)
+LORVANS_TEST_GUILESS_MAIN(TestCartWay)
 #include "tst_cart_way.moc"

@@ -1,6 +1,7 @@
 // A page of way tiles (home feed, search, channel) and the tile record.
 
 #include "RecordTestSupport.h"
+#include "TestMain.h"
 #include "records/LorvansPageModel.h"
 
 #include <QTest>
@@ -158,5 +159,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFeedPage)
+LORVANS_TEST_GUILESS_MAIN(TestFeedPage)
 #include "tst_feed_page.moc"

@@ -1,6 +1,7 @@
 // The key reader under every record: JSON types, numbers, absent and null, first error.
 
 #include "RecordTestSupport.h"
+#include "TestMain.h"
 #include "records/JsonReader.h"
 
 #include <QTest>
@@ -150,5 +151,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestJsonReader)
+LORVANS_TEST_GUILESS_MAIN(TestJsonReader)
 #include "tst_json_reader.moc"

@@ -1,6 +1,7 @@
 // The markers of the map: the answer, its feature collection and each marker.
 
 #include "RecordTestSupport.h"
+#include "TestMain.h"
 #include "records/MapMarkersRequest.h"
 
 #include <QTest>
@@ -101,5 +102,5 @@ private slots:
     void refusesBrokenAnswer() { verifyRefused<MapMarkersRequest>(m_answer); }
 };
 
-QTEST_GUILESS_MAIN(TestMapMarkers)
+LORVANS_TEST_GUILESS_MAIN(TestMapMarkers)
 #include "tst_map_markers.moc"

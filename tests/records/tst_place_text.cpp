@@ -1,5 +1,6 @@
 // The place text of a way: reading "POINT (lon lat)", writing it back, and number texts.
 
+#include "TestMain.h"
 #include "records/DecimalText.h"
 #include "records/PlaceText.h"
 
@@ -107,5 +108,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPlaceText)
+LORVANS_TEST_GUILESS_MAIN(TestPlaceText)
 #include "tst_place_text.moc"

@@ -1,6 +1,7 @@
 // The records of the place search and of reverse geocoding, and the markers made from a
 // map answer: numbers as numbers or decimal texts, the address forms, skipped markers.
 
+#include "TestMain.h"
 #include "records/AddressModel.h"
 #include "records/MarkerModel.h"
 #include "records/OpenStreetMapPlace.h"
@@ -168,5 +169,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(PlacesTest)
+LORVANS_TEST_GUILESS_MAIN(PlacesTest)
 #include "tst_places.moc"

@@ -1,6 +1,7 @@
 // The signed-in user's short profile records: the menu's name and the way page's viewer.
 
 #include "RecordTestSupport.h"
+#include "TestMain.h"
 #include "generated/S.h"
 #include "records/MyModel.h"
 #include "records/SimpleProfileModel.h"
@@ -97,5 +98,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProfile)
+LORVANS_TEST_GUILESS_MAIN(TestProfile)
 #include "tst_profile.moc"

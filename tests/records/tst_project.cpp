@@ -1,6 +1,7 @@
 // The ways of a project: the page, its entries and their ways, read and written back.
 
 #include "RecordTestSupport.h"
+#include "TestMain.h"
 #include "records/LorvansProjectResponse.h"
 
 #include <QTest>
@@ -136,5 +137,5 @@ private slots:
     void refusesBrokenPage() { verifyRefused<LorvansProjectResponse>(m_page); }
 };
 
-QTEST_GUILESS_MAIN(TestProject)
+LORVANS_TEST_GUILESS_MAIN(TestProject)
 #include "tst_project.moc"

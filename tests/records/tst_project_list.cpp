@@ -2,6 +2,7 @@
 // answers refused when a key is missing or of another type.
 
 #include "RecordTestSupport.h"
+#include "TestMain.h"
 #include "records/Project.h"
 
 #include <QTest>
@@ -52,5 +53,5 @@ private slots:
     void refusesBrokenList() { verifyRefused<MyProjectsModel>(m_list); }
 };
 
-QTEST_GUILESS_MAIN(TestProjectList)
+LORVANS_TEST_GUILESS_MAIN(TestProjectList)
 #include "tst_project_list.moc"

@@ -1,5 +1,6 @@
 // The value-or-error type that records and requests return.
 
+#include "TestMain.h"
 #include "common/Result.h"
 
 #include <QString>
@@ -66,5 +67,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestResult)
+LORVANS_TEST_GUILESS_MAIN(TestResult)
 #include "tst_result.moc"

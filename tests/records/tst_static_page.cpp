@@ -2,6 +2,7 @@
 // refused when a key is missing or of another type, and written back.
 
 #include "RecordTestSupport.h"
+#include "TestMain.h"
 #include "records/StaticPageData.h"
 
 #include <QTest>
@@ -121,5 +122,5 @@ private slots:
     void refusesBrokenPage() { verifyRefused<GetStaticPageResponse>(m_page); }
 };
 
-QTEST_GUILESS_MAIN(TestStaticPage)
+LORVANS_TEST_GUILESS_MAIN(TestStaticPage)
 #include "tst_static_page.moc"

@@ -1,5 +1,6 @@
 // Tag labels and the tag vocabularies, in both languages.
 
+#include "TestMain.h"
 #include "generated/S.h"
 #include "records/CameraHeightList.h"
 #include "records/ContentPlaceList.h"
@@ -123,5 +124,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTags)
+LORVANS_TEST_GUILESS_MAIN(TestTags)
 #include "tst_tags.moc"

@@ -1,6 +1,7 @@
 // The way page answer: the full way record, its nested records and the viewer's state.
 
 #include "RecordTestSupport.h"
+#include "TestMain.h"
 #include "generated/S.h"
 #include "records/LorVanPageModel.h"
 
@@ -293,5 +294,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWayPage)
+LORVANS_TEST_GUILESS_MAIN(TestWayPage)
 #include "tst_way_page.moc"

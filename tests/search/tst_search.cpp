@@ -3,10 +3,12 @@
 // failures, the tiles' badges) and against the emulator for the flows: a new
 // user searching and opening a result, a tag chip of a way page opening a search.
 
+#include "ApiFixture.h"
 #include "Emulator.h"
+#include "ScreenTest.h"
 #include "ScriptedServer.h"
+#include "TestMain.h"
 #include "TestSupport.h"
-#include "api/ApiFixture.h"
 
 #include "api/HttpClient.h"
 #include "api/Urls.h"
@@ -100,11 +102,10 @@ QImage renderTile(const PostButton &delegate, const ShortLorvanModel &way) {
 
 } // namespace
 
-class SearchTest : public QObject {
+class SearchTest : public ScreenTest {
     Q_OBJECT
 
-    Emulator m_emulator;
-    ScriptedServer m_scripted;
+    ScriptedServer &m_scripted = m_server;
     std::unique_ptr<Main> m_root;
 
     Index *openIndex(QHash<QString, QString> stored = {}) {
@@ -161,18 +162,15 @@ class SearchTest : public QObject {
         return !search->state()->loading() && !search->state()->bMore();
     }
 
-private slots:
-    void initTestCase() {
-        S::load(u"en"_s);
-        HttpClient::install();
-        QString error;
-        QVERIFY2(m_emulator.start(&error), qPrintable(error));
-        QVERIFY(m_scripted.listen());
-    }
+public:
+    SearchTest()
+        : ScreenTest({.server = Server::EmulatorAndScripted}) {}
 
+private slots:
     void cleanup() {
         m_root.reset();
         QCoro::waitFor(LocaleProvider::shared().setLocale(u"en"_s));
+        ScreenTest::cleanup();
     }
 
     // Creation posts page 1 of the initial text at once, whatever its length, with the text
@@ -206,7 +204,7 @@ private slots:
         QCOMPARE(search->body(), SearchModule::Body::Grid);
         QCOMPARE(search->searchField()->hasFocus(), boxFocused);
         QCOMPARE(bool(search->findChild<QWidget *>(u"backButton"_s)), pushed);
-        QTest::qWait(200);
+        TestSupport::expectQuiet(200);
         QCOMPARE(searches(), 1);
     }
 
@@ -242,7 +240,7 @@ private slots:
         delay->fire();
         if (sent.isEmpty()) {
             QVERIFY(!search->state()->loading());
-            QTest::qWait(200);
+            TestSupport::expectQuiet(200);
             QCOMPARE(searches(), 1);
             // The results of before stay.
             QCOMPARE(uuids(search->state()->drivers()),
@@ -258,7 +256,7 @@ private slots:
         QCOMPARE(uuids(search->state()->drivers()), (QStringList{u"typed-1"_s, u"typed-2"_s}));
         // One burst, one request.
         QVERIFY(!delay->pending());
-        QTest::qWait(500);
+        TestSupport::expectQuiet(500);
         QCOMPARE(searches(), 2);
     }
 
@@ -274,7 +272,7 @@ private slots:
         QTest::keyClick(search->searchField(), Qt::Key_Backspace);
         QCOMPARE(search->searchField()->text(), QString());
         delay->fire();
-        QTest::qWait(200);
+        TestSupport::expectQuiet(200);
         QCOMPARE(searches(), 1);
         QCOMPARE(search->state()->search(), QString());
         QCOMPARE(search->state()->drivers()->rowCount(), 5);
@@ -293,11 +291,11 @@ private slots:
         QVERIFY(search);
         QVERIFY(
             waitUntil([&] { return search->state()->drivers()->rowCount() == kFull && settled(search); }));
-        QTest::qWait(100);
+        TestSupport::expectQuiet(100);
         QCOMPARE(searches(), 1);
         PostGridView *grid = search->grid();
         grid->verticalScrollBar()->setValue(grid->maxScrollExtent() - 400);
-        QTest::qWait(100);
+        TestSupport::expectQuiet(100);
         QCOMPARE(searches(), 1);
         grid->verticalScrollBar()->setValue(grid->maxScrollExtent() - 250);
         QVERIFY(search->moreSpinnerVisible());
@@ -357,7 +355,7 @@ private slots:
         }
         QVERIFY(waitUntil([&] { return search->state()->drivers()->rowCount() == 2 && settled(search); }));
         m_scripted.releaseHeld();
-        QTest::qWait(300);
+        TestSupport::expectQuiet(300);
         QCOMPARE(uuids(search->state()->drivers()), (QStringList{u"new-1"_s, u"new-2"_s}));
         QCOMPARE(search->state()->maxPage(), 1);
         QCOMPARE(m_scripted.requests(kSearchPath).last().json().toObject(),
@@ -386,11 +384,11 @@ private slots:
         QVERIFY(!search->moreSpinnerVisible());
         delay->fire();
         m_scripted.releaseHeld();
-        QTest::qWait(300);
+        TestSupport::expectQuiet(300);
         QCOMPARE(search->state()->drivers()->rowCount(), kFull);
         search->grid()->verticalScrollBar()->setValue(0);
         search->grid()->verticalScrollBar()->setValue(search->grid()->maxScrollExtent());
-        QTest::qWait(200);
+        TestSupport::expectQuiet(200);
         QCOMPARE(searches(), 2);
     }
 
@@ -492,7 +490,7 @@ private slots:
             QApplication::sendEvent(grid->viewport(), &pull);
         }
         QVERIFY(waitUntil([&] { return searches() == 5 && settled(search); }));
-        QTest::qWait(400);
+        TestSupport::expectQuiet(400);
         const QList<QJsonObject> sent = bodies(m_scripted.requests(kSearchPath));
         QCOMPARE(sent.size(), 5);
         QCOMPARE(sent.mid(1), (QList<QJsonObject>{body(1, 1, u"night"_s), body(2, 2, u"night"_s),
@@ -608,5 +606,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SearchTest)
+LORVANS_TEST_MAIN(SearchTest)
 #include "tst_search.moc"

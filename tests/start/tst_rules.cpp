@@ -1,5 +1,6 @@
 // The rules screen inside the real application root.
 
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include "controls/SimpleButton.h"
@@ -156,5 +157,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(RulesTest)
+LORVANS_TEST_MAIN(RulesTest)
 #include "tst_rules.moc"

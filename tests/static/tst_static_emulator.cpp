@@ -3,7 +3,9 @@
 // the error text.
 
 #include "Emulator.h"
+#include "ScreenTest.h"
 #include "StaticTestSupport.h"
+#include "TestMain.h"
 
 #include "api/HttpClient.h"
 #include "generated/S.h"
@@ -15,10 +17,9 @@ using namespace Qt::StringLiterals;
 using StaticTest::App;
 using TestSupport::waitUntil;
 
-class StaticEmulatorTest : public QObject {
+class StaticEmulatorTest : public ScreenTest {
     Q_OBJECT
 
-    TestSupport::Emulator m_emulator;
     QList<QUrl> m_launched;
     std::unique_ptr<App> m_app;
 
@@ -31,21 +32,25 @@ class StaticEmulatorTest : public QObject {
         return page;
     }
 
+public:
+    StaticEmulatorTest()
+        : ScreenTest({.server = Server::Emulator, .language = {}}) {}
+
 private slots:
     void initTestCase() {
         // The emulator's dates carry a zone; a reader in UTC reads them as they stand.
         qputenv("TZ", "UTC");
-        HttpClient::install();
-        QString error;
-        QVERIFY2(m_emulator.start(&error), qPrintable(error));
+        ScreenTest::initTestCase();
     }
     void init() {
+        ScreenTest::init();
         m_launched.clear();
         m_emulator.clearRequests();
     }
     void cleanup() {
         m_app.reset();
         QCoro::waitFor(LocaleProvider::shared().setLocale(u"ru"_s));
+        ScreenTest::cleanup();
     }
 
     void pages_data() {
@@ -116,5 +121,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(StaticEmulatorTest)
+LORVANS_TEST_MAIN(StaticEmulatorTest)
 #include "tst_static_emulator.moc"

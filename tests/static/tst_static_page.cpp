@@ -1,9 +1,11 @@
 // The static page screen against a scripted server: what a page shows, what its links
 // do, and that a hostile page runs nothing, opens nothing and fetches nothing.
 
+#include "ApiFixture.h"
+#include "ScreenTest.h"
 #include "ScriptedServer.h"
 #include "StaticTestSupport.h"
-#include "api/ApiFixture.h"
+#include "TestMain.h"
 
 #include "api/ApiGetBloc.h"
 #include "api/HttpClient.h"
@@ -43,10 +45,9 @@ const QString shownDate = u"Wednesday, May 1, 2024 8:30 AM"_s;
 
 } // namespace
 
-class StaticPageTest : public QObject {
+class StaticPageTest : public ScreenTest {
     Q_OBJECT
 
-    ScriptedServer m_server;
     QList<QUrl> m_launched;
     std::unique_ptr<App> m_app;
     QTemporaryDir m_dir;
@@ -70,24 +71,28 @@ class StaticPageTest : public QObject {
         return out;
     }
 
+public:
+    StaticPageTest()
+        : ScreenTest({.server = Server::Scripted, .language = {}}) {}
+
 private slots:
     void initTestCase() {
         // Dates with a zone are shown in the reader's time zone: the tests name theirs.
         qputenv("TZ", "UTC");
-        HttpClient::install();
-        QVERIFY(m_server.listen());
+        ScreenTest::initTestCase();
         // A large image on disk, to show that a page cannot pull local files in.
         QImage big(1200, 1500, QImage::Format_RGB32);
         big.fill(Qt::red);
         QVERIFY(big.save(m_dir.filePath(u"big.png"_s)));
     }
     void init() {
-        ApiFixture::resetServer(m_server);
+        ScreenTest::init();
         m_launched.clear();
     }
     void cleanup() {
         m_app.reset();
         QCoro::waitFor(LocaleProvider::shared().setLocale(u"ru"_s));
+        ScreenTest::cleanup();
     }
 
     void showsTitleTextAndDate() {
@@ -292,7 +297,7 @@ private slots:
             QVERIFY(StaticTest::clickLink(browser, link));
             QVERIFY(waitUntil([&] { return m_app->snack() == S::of(page).link_not_opened(); }));
         }
-        QTest::qWait(100);
+        TestSupport::expectQuiet(100);
         QVERIFY2(strayRequests().isEmpty(), qPrintable(strayRequests().join(u", "_s)));
         QCOMPARE(m_launched, QList<QUrl>{});
         // Still the page (nothing navigated away), and no image made it in: a 1500-high
@@ -442,11 +447,11 @@ private slots:
         page->findChild<QToolButton *>(u"backButton"_s)->click();
         QVERIFY(waitUntil([&] { return m_app->root->router()->depth() == 1; }));
         m_server.releaseHeld();
-        QTest::qWait(50);
+        TestSupport::expectQuiet(50);
         // The screen is deleted later; its request machine goes with it, the answer lands nowhere.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(page.isNull());
-        QTest::qWait(50);
+        TestSupport::expectQuiet(50);
         QCOMPARE(m_app->root->router()->depth(), 1);
     }
 
@@ -464,5 +469,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(StaticPageTest)
+LORVANS_TEST_MAIN(StaticPageTest)
 #include "tst_static_page.moc"

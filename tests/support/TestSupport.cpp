@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QTest>
 #include <QThread>
 
 namespace TestSupport {
@@ -42,6 +43,10 @@ bool waitUntil(const std::function<bool()> &pred, int timeoutMs) {
         QThread::msleep(2);
     }
     return true;
+}
+
+void expectQuiet(int ms) {
+    QTest::qWait(ms);
 }
 
 } // namespace TestSupport

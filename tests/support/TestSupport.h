@@ -29,4 +29,10 @@ RecordingSettingsStore *installRecordingStore(QHash<QString, QString> initial = 
 // Runs the event loop until pred() holds or timeoutMs passes; returns pred().
 bool waitUntil(const std::function<bool()> &pred, int timeoutMs = 5000);
 
+// A negative check: runs the event loop for ms so that what must not happen (a second
+// request, a late answer reaching a closed screen, a message nobody asked for) has had its
+// chance; the checks after it show that it did not. Waiting for something that must happen
+// is waitUntil's or QTRY_VERIFY's job, never this one's.
+void expectQuiet(int ms);
+
 } // namespace TestSupport

@@ -1,5 +1,6 @@
 // Snack bars, the confirmation dialog, link sharing and the player height.
 
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include "api/Urls.h"
@@ -298,5 +299,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(HelpersTest)
+LORVANS_TEST_MAIN(HelpersTest)
 #include "tst_helpers.moc"

@@ -4,6 +4,7 @@
 // from a right one.
 
 #include "FrameImage.h"
+#include "TestMain.h"
 
 #include <QTest>
 #include <QVideoFrame>
@@ -182,5 +183,5 @@ private slots:
     void invalidFrameGivesNoImage() { QVERIFY(frameImage(QVideoFrame()).isNull()); }
 };
 
-QTEST_MAIN(FrameImageTest)
+LORVANS_TEST_MAIN(FrameImageTest)
 #include "tst_frameimage.moc"

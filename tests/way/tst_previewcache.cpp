@@ -3,7 +3,8 @@
 // keep nothing, the bound on what is kept (least recently used first, never a preview a
 // page plays), and the files removed when the cache ends.
 
-#include "api/ApiFixture.h"
+#include "ApiFixture.h"
+#include "TestMain.h"
 
 #include "classes/PreviewCache.h"
 
@@ -242,5 +243,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PreviewCacheTest)
+LORVANS_TEST_MAIN(PreviewCacheTest)
 #include "tst_previewcache.moc"

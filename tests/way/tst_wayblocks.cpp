@@ -1,6 +1,7 @@
 // The way page's display blocks: chip target, flowing order and gaps, the
 // address block's action around the map, the author link and the titled text.
 
+#include "TestMain.h"
 #include "WayTestSupport.h"
 
 #include "generated/S.h"
@@ -160,7 +161,7 @@ private slots:
         QVERIFY(waitUntil([&] { return m_app->router()->depth() == 2; }));
         delete address;
         m_app->router()->pop();
-        QTest::qWait(50);
+        TestSupport::expectQuiet(50);
         QCOMPARE(calls, 1); // only the call before the map
     }
 
@@ -199,5 +200,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(WayBlocksTest)
+LORVANS_TEST_MAIN(WayBlocksTest)
 #include "tst_wayblocks.moc"

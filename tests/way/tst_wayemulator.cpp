@@ -2,9 +2,11 @@
 // sends, the price by the viewer's country, the cart and the project flows, and
 // the reload after the edit screen, checked in the emulator's request journal.
 
+#include "ApiFixture.h"
 #include "Emulator.h"
+#include "ScreenTest.h"
+#include "TestMain.h"
 #include "WayTestSupport.h"
-#include "api/ApiFixture.h"
 
 #include "api/ApiPostBloc.h"
 #include "pages/way/WayPage.h"
@@ -18,10 +20,9 @@ using namespace Qt::StringLiterals;
 using TestSupport::waitUntil;
 using WayTest::labelText;
 
-class WayEmulatorTest : public QObject {
+class WayEmulatorTest : public ScreenTest {
     Q_OBJECT
 
-    TestSupport::Emulator m_emulator;
     std::unique_ptr<WayTest::App> m_app;
     QJsonObject m_forSale; // a way on sale, as the feed lists it
 
@@ -67,12 +68,14 @@ class WayEmulatorTest : public QObject {
         return page;
     }
 
+public:
+    WayEmulatorTest()
+        : ScreenTest({.server = Server::Emulator, .language = u"ru"_s}) {}
+
 private slots:
     void initTestCase() {
-        ApiFixture::setUpProcess();
         WayTest::removeVideo();
-        QString error;
-        QVERIFY2(m_emulator.start(&error), qPrintable(error));
+        ScreenTest::initTestCase();
         const QJsonArray feed =
             call("GET", u"/api/way/all?page=1&type=1"_s).toObject().value(u"data"_s).toArray();
         for (const QJsonValue &v : feed) {
@@ -86,7 +89,7 @@ private slots:
     void init() { m_emulator.clearRequests(); }
     void cleanup() {
         m_app.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ScreenTest::cleanup();
     }
 
     void signedOutViewer() {
@@ -216,10 +219,10 @@ private slots:
         m_app->router()->pop();
         QVERIFY(waitUntil([&] { return journal(u"/api/way/get"_s).size() == 2; }));
         QVERIFY(waitUntil([&] { return page->findChild<QWidget *>(u"wayContent"_s); }));
-        QTest::qWait(200);
+        TestSupport::expectQuiet(200);
         QCOMPARE(journal(u"/api/way/get"_s).size(), 2);
     }
 };
 
-QTEST_MAIN(WayEmulatorTest)
+LORVANS_TEST_MAIN(WayEmulatorTest)
 #include "tst_wayemulator.moc"

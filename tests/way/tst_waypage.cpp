@@ -1,8 +1,10 @@
 // The way page against a scripted server: what it asks for, what it shows for
 // each kind of answer, and its project, cart and navigation flows.
 
+#include "ApiFixture.h"
+#include "ScreenTest.h"
+#include "TestMain.h"
 #include "WayTestSupport.h"
-#include "api/ApiFixture.h"
 
 #include "api/ApiPostBloc.h"
 #include "api/ExceptionText.h"
@@ -68,10 +70,9 @@ public:
 
 } // namespace
 
-class WayPageTest : public QObject {
+class WayPageTest : public ScreenTest {
     Q_OBJECT
 
-    TestSupport::ScriptedServer m_server;
     std::unique_ptr<WayTest::App> m_app;
 
     // Opens the page on the given answer and waits until its content (or error) stands.
@@ -96,16 +97,18 @@ class WayPageTest : public QObject {
 
     int pageRequests() const { return int(m_server.requests(u"/api/way/get"_s).size()); }
 
+public:
+    WayPageTest()
+        : ScreenTest({.server = Server::Scripted, .language = u"ru"_s}) {}
+
 private slots:
     void initTestCase() {
-        ApiFixture::setUpProcess();
-        QVERIFY(m_server.listen());
+        ScreenTest::initTestCase();
         WayTest::removeVideo();
     }
-    void init() { ApiFixture::resetServer(m_server); }
     void cleanup() {
         m_app.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ScreenTest::cleanup();
     }
 
     void requestCarriesTheWayAndTheProject_data() {
@@ -298,7 +301,7 @@ private slots:
         QCOMPARE(button->property("inProject").toBool(), false);
         button->click();
         QVERIFY(waitUntil([&] { return m_app->snack() == u"Select or add a project"_s; }));
-        QTest::qWait(100);
+        TestSupport::expectQuiet(100);
         QCOMPARE(m_server.requests(u"/api/project/way/append"_s).size(), 0);
         QCOMPARE(m_server.requests(u"/api/project/way/delete"_s).size(), 0);
         QVERIFY(page->state()->projectBloc()->state().is<ApiInitial>());
@@ -446,7 +449,7 @@ private slots:
         QVERIFY(!page->findChild<QAbstractButton *>(u"removeFromCart"_s));
         QCOMPARE(page->findChild<QLabel *>(u"cartBadge"_s)->text(), u"2"_s);
         // The message goes to the console only.
-        QTest::qWait(50);
+        TestSupport::expectQuiet(50);
         QCOMPARE(m_app->snack(), QString());
     }
 
@@ -512,12 +515,12 @@ private slots:
         QVERIFY(waitUntil([&] { return m_app->router()->depth() == 2; }));
         QCOMPARE(qobject_cast<NotBuiltPage *>(m_app->router()->currentScreen())->screenName(),
                  u"ChangePage"_s);
-        QTest::qWait(50);
+        TestSupport::expectQuiet(50);
         QCOMPARE(pageRequests(), 1);
         m_app->router()->pop();
         QVERIFY(waitUntil([&] { return pageRequests() == 2; }));
         QVERIFY(waitUntil([&] { return page->model() && page->model()->data().task() == u"Changed"_s; }));
-        QTest::qWait(100);
+        TestSupport::expectQuiet(100);
         QCOMPARE(pageRequests(), 2);
     }
 
@@ -549,7 +552,7 @@ private slots:
         if (!snack.isEmpty())
             QVERIFY(waitUntil([&] { return m_app->snack() == snack; }));
         else {
-            QTest::qWait(100);
+            TestSupport::expectQuiet(100);
             QCOMPARE(m_app->snack(), QString());
         }
     }
@@ -564,7 +567,7 @@ private slots:
         QVERIFY(waitUntil([&] { return pageRequests() == 2; }));
         QVERIFY(page->state()->bUpdate());
         page->reload(); // ignored while the first reload is under way
-        QTest::qWait(100);
+        TestSupport::expectQuiet(100);
         QCOMPARE(pageRequests(), 2);
         m_server.releaseHeld();
         QVERIFY(waitUntil([&] { return page->findChild<QWidget *>(u"wayContent"_s); }));
@@ -588,14 +591,14 @@ private slots:
         m_server.always(u"/api/way/get"_s, ScriptedAnswer::json(200, WayTest::wayAnswer()));
         wheel(60);
         wheel(40); // 100 is not more than 100
-        QTest::qWait(100);
+        TestSupport::expectQuiet(100);
         QCOMPARE(pageRequests(), 1);
         wheel(-10); // turning down scrolls down a little and starts over
         QVERIFY(scroll->verticalScrollBar()->value() > 0);
         wheel(60); // back to the top: scrolling, not pulling
         QCOMPARE(scroll->verticalScrollBar()->value(), 0);
         wheel(60);
-        QTest::qWait(100);
+        TestSupport::expectQuiet(100);
         QCOMPARE(pageRequests(), 1);
         wheel(60);
         QVERIFY(waitUntil([&] { return pageRequests() == 2; }));
@@ -606,7 +609,7 @@ private slots:
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
         wheel(60);
         wheel(60);
-        QTest::qWait(100);
+        TestSupport::expectQuiet(100);
         QCOMPARE(pageRequests(), 2);
     }
 
@@ -636,7 +639,7 @@ private slots:
             notch();
             QCoreApplication::processEvents();
         }
-        QTest::qWait(300);
+        TestSupport::expectQuiet(300);
         QCOMPARE(pageRequests(), 2);
         // After the wheel rests, a new pull reloads again.
         page->pullGesture()->setRestInterval(10);
@@ -789,5 +792,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(WayPageTest)
+LORVANS_TEST_MAIN(WayPageTest)
 #include "tst_waypage.moc"

@@ -2,8 +2,10 @@
 // start, pause while covered or minimized, resume only after the map of the
 // surroundings and the hiding page.
 
+#include "ApiFixture.h"
+#include "ScreenTest.h"
+#include "TestMain.h"
 #include "WayTestSupport.h"
-#include "api/ApiFixture.h"
 
 #include "classes/ShareLink.h"
 #include "pages/common/NotBuiltPage.h"
@@ -21,10 +23,9 @@ using namespace Qt::StringLiterals;
 using TestSupport::ScriptedAnswer;
 using TestSupport::waitUntil;
 
-class WayVideoTest : public QObject {
+class WayVideoTest : public ScreenTest {
     Q_OBJECT
 
-    TestSupport::ScriptedServer m_server;
     QTemporaryDir m_dir;
     QString m_clipUrl;
     std::unique_ptr<WayTest::App> m_app;
@@ -52,21 +53,24 @@ class WayVideoTest : public QObject {
                      screen);
         }
         QVERIFY(waitUntil([&] { return !player()->isPlaying(); }));
-        QTest::qWait(300);
+        TestSupport::expectQuiet(300);
         QVERIFY(!player()->isPlaying());
         m_app->router()->pop();
         if (resumes) {
             QVERIFY(waitUntil([&] { return player()->isPlaying(); }));
         } else {
-            QTest::qWait(300);
+            TestSupport::expectQuiet(300);
             QVERIFY(!player()->isPlaying());
         }
     }
 
+public:
+    WayVideoTest()
+        : ScreenTest({.server = Server::Scripted, .language = u"ru"_s}) {}
+
 private slots:
     void initTestCase() {
-        ApiFixture::setUpProcess();
-        QVERIFY(m_server.listen());
+        ScreenTest::initTestCase();
         QVERIFY(m_dir.isValid());
         const QString clip = WayTest::makeClip(m_dir);
         if (clip.isEmpty())
@@ -76,7 +80,7 @@ private slots:
         QVERIFY(Facilities::videoPlayerFactory());
     }
     void init() {
-        ApiFixture::resetServer(m_server);
+        ScreenTest::init();
         m_server.always(u"/api/way/get"_s, ScriptedAnswer::json(200, answer()));
         m_app = std::make_unique<WayTest::App>(QHash<QString, QString>{{u"project_id"_s, u"p"_s}});
         S::load(u"en"_s);
@@ -87,7 +91,7 @@ private slots:
     }
     void cleanup() {
         m_app.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ScreenTest::cleanup();
     }
 
     void startsMutedInThePage() {
@@ -162,7 +166,7 @@ private slots:
         QVERIFY(waitUntil([&] { return m_server.requests(u"/api/way/get"_s).size() == before + 1; }));
         QVERIFY(waitUntil([&] { return m_page->findChild<QWidget *>(u"wayContent"_s); }));
         // The same address is not opened again, so the paused video stays paused in the new content.
-        QTest::qWait(300);
+        TestSupport::expectQuiet(300);
         QVERIFY(!player()->isPlaying());
         QVERIFY(m_page->findChild<QWidget *>(u"playerBox"_s)->isAncestorOf(player()->widget()));
     }
@@ -176,7 +180,7 @@ private slots:
         m_app->root->setWindowState(Qt::WindowMinimized);
         QVERIFY(waitUntil([&] { return !player()->isPlaying(); }));
         m_app->root->setWindowState(Qt::WindowNoState);
-        QTest::qWait(300);
+        TestSupport::expectQuiet(300);
         QVERIFY(!player()->isPlaying());
     }
 
@@ -235,5 +239,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(WayVideoTest)
+LORVANS_TEST_MAIN(WayVideoTest)
 #include "tst_wayvideo.moc"

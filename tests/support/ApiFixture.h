@@ -2,6 +2,8 @@
 // Shared set-up of the request layer tests: a scripted server the client points
 // at, the host's package information, Russian texts, and a log of published states.
 
+#include "ScriptedServer.h"
+#include "TestSupport.h"
 #include "api/ApiBloc.h"
 #include "api/ApiTransport.h"
 #include "api/ErrorLog.h"
@@ -10,8 +12,6 @@
 #include "facilities/Facilities.h"
 #include "facilities/PackageInfo.h"
 #include "generated/S.h"
-#include "support/ScriptedServer.h"
-#include "support/TestSupport.h"
 
 #include <QCoro/QCoroTask>
 #include <QDebug>

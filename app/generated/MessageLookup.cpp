@@ -5,7 +5,6 @@
 #include <QLocale>
 #include <QSet>
 #include <QStringList>
-#include <QWidget>
 #include <memory>
 
 namespace {

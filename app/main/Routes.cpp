@@ -8,6 +8,7 @@
 #include "pages/account/VerifyPage.h"
 #include "pages/index/Index.h"
 #include "pages/place/AddMap.h"
+#include "pages/profile/InfoPage.h"
 #include "pages/profile/SelectProfile.h"
 #include "pages/projects/ListLorvansInBookmark.h"
 #include "pages/start/RulesWidget.h"
@@ -53,6 +54,7 @@ QList<Route> appRoutes() {
                  return nullptr; // required: without it the location is not a page
              return new WayPage(*id);
          }},
+        {QStringLiteral("/info"), {}, [](const Location &) { return new InfoPage; }},
         // The place picker on its own; the forms that use it push it as a screen.
         {QStringLiteral("/map/pick"), {}, [](const Location &) { return new AddMap; }},
         {QStringLiteral("/project/get"),
@@ -86,6 +88,10 @@ QString profile(const QString &userId) {
 
 QString placePicker() {
     return QStringLiteral("/map/pick");
+}
+
+QString information() {
+    return QStringLiteral("/info");
 }
 
 QString verify() {

@@ -20,4 +20,5 @@ QString index();                                // /index
 QString login();                                // /user/login
 QString registration();                         // /register
 QString placePicker();                          // /map/pick
+QString information();                          // /info
 } // namespace Locations

@@ -26,6 +26,7 @@
 #include "pages/account/Register.h"
 #include "pages/account/widgets/CountryField.h"
 #include "pages/index/Index.h"
+#include "pages/profile/InfoPage.h"
 #include "pages/start/LanguageToggle.h"
 #include "theme/SnackBar.h"
 
@@ -308,6 +309,19 @@ private slots:
         QTest::mouseClick(reg->findChild<SimpleButtonBorder *>(u"backToLogin"_s), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return m_root->router()->currentScreen() == login; }));
         QVERIFY(m_scripted.requests(u"/api/user/register"_s).isEmpty());
+    }
+
+    // The sign-in form reaches the information page by its route, and back leads to the form.
+    void infoButtonOpensTheInformationPage() {
+        useScripted();
+        auto *login = openScreen<Login>(u"/user/login"_s);
+        QVERIFY(login);
+        QTest::mouseClick(login->findChild<SimpleButtonBorder *>(u"infoButton"_s), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return qobject_cast<InfoPage *>(m_root->router()->currentScreen()); }));
+        QCOMPARE(m_root->router()->currentLocation(), u"/info"_s);
+        QCOMPARE(m_root->router()->depth(), 2);
+        m_root->router()->back();
+        QVERIFY(waitUntil([&] { return m_root->router()->currentScreen() == login; }));
     }
 };
 

@@ -12,7 +12,6 @@
 #include "main/Routes.h"
 #include "pages/common/DownloadLinks.h"
 #include "pages/common/Labels.h"
-#include "pages/profile/InfoPage.h"
 #include "pages/start/LanguageToggle.h"
 #include "theme/SnackBar.h"
 
@@ -48,7 +47,12 @@ Login::Login(QWidget *parent)
           30))
     , m_toggle(new LanguageToggle)
     , m_info(new SimpleButtonBorder(
-          QString(), [] { InfoPage::open(); }, 45))
+          QString(),
+          [] {
+              if (Router *r = Router::instance())
+                  r->push(Locations::information());
+          },
+          45))
     , m_links(new DownloadLinks) {
     setObjectName(QStringLiteral("Login"));
     m_title->setAlignment(Qt::AlignCenter);

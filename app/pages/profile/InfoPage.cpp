@@ -3,6 +3,7 @@
 #include "generated/S.h"
 #include "main/LocaleProvider.h"
 #include "main/Router.h"
+#include "main/Routes.h"
 #include "pages/common/NameBigWidget.h"
 #include "pages/common/StaticPages.h"
 #include "theme/AppBar.h"
@@ -89,5 +90,5 @@ void InfoPage::rebuild() {
 
 void InfoPage::open() {
     if (Router *r = Router::instance())
-        r->pushScreen(new InfoPage, QStringLiteral("InfoPage"));
+        r->push(Locations::information());
 }

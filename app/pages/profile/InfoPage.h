@@ -32,7 +32,7 @@ class InfoPage : public Screen {
 public:
     explicit InfoPage(QWidget *parent = nullptr);
     void rebuild() override;
-    // Pushes a new information screen over the current one.
+    // Pushes a new information screen over the current one (its route, /info).
     static void open();
 
 private:

@@ -3,7 +3,8 @@
 // what the old one still waits for, a reload keeping the rows until its page 1; the model under
 // QAbstractItemModelTester; and the grid asking it by the scroll rules only.
 
-#include "api/ApiFixture.h"
+#include "ApiFixture.h"
+#include "TestMain.h"
 
 #include "pages/home/PagedWayModel.h"
 #include "pages/home/PostGridView.h"
@@ -306,5 +307,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PagedModelTest)
+LORVANS_TEST_MAIN(PagedModelTest)
 #include "tst_paged_model.moc"

@@ -3,6 +3,7 @@
 // reached the view's parent, the zoom, and where a chosen point of the earth now stands.
 // The view is never shown, so no tile is asked for.
 
+#include "TestMain.h"
 #include "map/TileLoader.h"
 #include "map/TileMapInput.h"
 #include "map/TileMapView.h"
@@ -348,5 +349,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(MapInputTest)
+LORVANS_TEST_MAIN(MapInputTest)
 #include "tst_mapinput.moc"

@@ -2,6 +2,7 @@
 // their own: every one comes from the application style sheet or from ThemeData.
 
 #include "Emulator.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include "api/HttpClient.h"
@@ -356,5 +357,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(RolesTest)
+LORVANS_TEST_MAIN(RolesTest)
 #include "tst_roles.moc"

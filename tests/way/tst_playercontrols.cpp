@@ -2,6 +2,7 @@
 // media module on a two-second clip made with ffmpeg: play and pause, the position slider
 // and the time, seeking by dragging, mute and volume, full screen and back.
 
+#include "TestMain.h"
 #include "WayTestSupport.h"
 
 #include <QSlider>
@@ -194,5 +195,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PlayerControlsTest)
+LORVANS_TEST_MAIN(PlayerControlsTest)
 #include "tst_playercontrols.moc"

@@ -5,6 +5,8 @@
 
 #include "common/ScreenState.h"
 
+#include <QCoro/QCoroTask>
+
 class ApiPostBloc;
 class ApiState;
 struct ApiErrorState;

@@ -3,15 +3,15 @@
 // must read back equal.
 
 #include "generated/S.h"
-#include "records/CartLorvan.h"
+#include "records/CartWay.h"
 #include "records/JsonReader.h"
-#include "records/LorVanPageModel.h"
-#include "records/LorvansPageModel.h"
 #include "records/LorvansProjectResponse.h"
 #include "records/MapMarkersRequest.h"
-#include "records/MyModel.h"
+#include "records/MyAccount.h"
 #include "records/PlaceText.h"
 #include "records/RecordingDate.h"
+#include "records/WayListPage.h"
+#include "records/WayPageAnswer.h"
 #ifdef LORVANS_FUZZ_JSON_DISPLAY
 #include "api/JsonDisplay.h"
 #endif
@@ -70,27 +70,27 @@ void readEveryRecord(const QJsonObject &json) {
     sink += consume(Properties::fromJson(json));
     sink += consume(Feature::fromJson(json));
     sink += consume(MapData::fromJson(json));
-    sink += consume(MyModel::fromJson(json));
+    sink += consume(MyAccount::fromJson(json));
 
     if (const auto way = DriveModel::fromJson(json)) {
         sink += readTags(way->tags());
         if (const std::optional<QString> geo = way->geo())
             sink += parsePointToLatLng(*geo).hasValue();
     }
-    if (const auto page = LorVanPageModel::fromJson(json))
+    if (const auto page = WayPageAnswer::fromJson(json))
         sink += readTags(page->data().tags());
-    if (const auto page = LorvansPageModel::fromJson(json))
+    if (const auto page = WayListPage::fromJson(json))
         sink += std::size_t(page->data().size());
     if (const auto markers = MapMarkersRequest::fromJson(json)) {
         for (const Feature &feature : markers->data().features())
             sink += feature.geometry().position().has_value();
     }
-    if (const auto way = Lorvan::fromJson(json))
+    if (const auto way = CartWay::fromJson(json))
         sink += readTags(way->tags());
 
     roundTrip<Poster500>(json);
     roundTrip<Poster>(json);
-    roundTrip<LorVan>(json);
+    roundTrip<ProjectWay>(json);
     roundTrip<LorvanData>(json);
     roundTrip<LorvansProjectResponse>(json);
 

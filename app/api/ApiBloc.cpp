@@ -58,7 +58,7 @@ QCoro::Task<std::optional<HttpAnswer>> ApiBloc::exchange(ApiCall call, const cha
     if (!result) {
         if (failureLine)
             qCInfo(lcApi, "%s%s", failureLine, qUtf8Printable(result.error().description));
-        publishError(ExceptionText::kuvExceptionTextError(result.error().kind), std::nullopt);
+        publishError(ExceptionText::transportText(result.error().kind), std::nullopt);
         co_return std::nullopt;
     }
     co_return *result;
@@ -76,7 +76,7 @@ QCoro::Task<bool> ApiBloc::replaceToken(QJsonValue issued, int statusCode) {
     if (!self)
         co_return false;
     if (!stored)
-        publishError(ExceptionText::kuvExceptionTextError(TransportErrorKind::unknown), statusCode);
+        publishError(ExceptionText::transportText(TransportErrorKind::unknown), statusCode);
     co_return stored;
 }
 
@@ -98,7 +98,7 @@ void ApiBloc::publishBodyError(const HttpAnswer &answer) {
 
 void ApiBloc::publishUnexpected(const char *who, const HttpAnswer &answer) {
     qCInfo(lcApi, "%s unexpected answer %d: %s", who, answer.statusCode, qUtf8Printable(answer.excerpt()));
-    publishError(ExceptionText::kuvExceptionTextError(TransportErrorKind::badResponse), answer.statusCode,
+    publishError(ExceptionText::transportText(TransportErrorKind::badResponse), answer.statusCode,
                  answer.json ? QString() : answer.excerpt());
 }
 
@@ -177,7 +177,7 @@ void ApiBloc::publishAnswer(const char *who, const HttpAnswer &answer, const Api
         if (!read) {
             qCInfo(lcApi, "%s answer of %s not read: %s", who, qUtf8Printable(event.path),
                    qUtf8Printable(answer.redacted(read.error())));
-            publishError(ApiErrorState{ExceptionText::kuvExceptionTextError(TransportErrorKind::badResponse),
+            publishError(ApiErrorState{ExceptionText::transportText(TransportErrorKind::badResponse),
                                        answer.statusCode, ok.json});
             return;
         }
@@ -201,7 +201,7 @@ QString ApiBloc::bodyMessage(const HttpAnswer &answer) {
     if (ApiTransport::isEmptyBody(answer.body))
         return ExceptionText::standardExceptionTextError(QStringLiteral("other"));
     if (!answer.json)
-        return ExceptionText::kuvExceptionTextError(TransportErrorKind::badResponse);
+        return ExceptionText::transportText(TransportErrorKind::badResponse);
     return answer.redacted(jsonDisplay(answer.body));
 }
 

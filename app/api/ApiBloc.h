@@ -12,7 +12,7 @@
 //
 //     auto *bloc = new ApiPostBloc(this);
 //     connect(bloc, &ApiBloc::stateChanged, this, [this](const ApiState &s) {
-//         if (const auto *page = s.answer<LorVanPageModel>())
+//         if (const auto *page = s.answer<WayPageAnswer>())
 //             show(*page);
 //         else if (const auto *err = s.get<ApiErrorState>())
 //             tell(err->message, 4);

@@ -7,7 +7,7 @@
 //
 //     switch (state.kind()) {
 //     case ApiState::Kind::Await: showSpinner(); break;
-//     case ApiState::Kind::Successful: show(*state.answer<LorVanPageModel>()); break;
+//     case ApiState::Kind::Successful: show(*state.answer<WayPageAnswer>()); break;
 //     case ApiState::Kind::Error: showError(state.get<ApiErrorState>()->message); break;
 //     default: break;
 //     }

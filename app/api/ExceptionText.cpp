@@ -27,11 +27,11 @@ QString ExceptionText::keyOf(StandardExceptionType kind) {
     return enumKey(kind);
 }
 
-QString ExceptionText::kuvExceptionTextError(TransportErrorKind kind) {
-    return kuvExceptionTextError(keyOf(kind));
+QString ExceptionText::transportText(TransportErrorKind kind) {
+    return transportText(keyOf(kind));
 }
 
-QString ExceptionText::kuvExceptionTextError(const QString &kind) {
+QString ExceptionText::transportText(const QString &kind) {
     return S::of(nullptr).kuvExceptionType(kind);
 }
 

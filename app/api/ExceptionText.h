@@ -12,8 +12,8 @@
 
 class ExceptionText {
 public:
-    static QString kuvExceptionTextError(TransportErrorKind kind);
-    static QString kuvExceptionTextError(const QString &kind);
+    static QString transportText(TransportErrorKind kind);
+    static QString transportText(const QString &kind);
 
     static QString standardExceptionTextError(StandardExceptionType kind);
     static QString standardExceptionTextError(const QString &kind);

@@ -77,8 +77,7 @@ std::optional<Nominatim::Read<R>> readNominatim(const std::optional<Nominatim::A
     auto record = read(**answer);
     if (!record) {
         qCInfo(lcMap, "%s answer unreadable: %s", what, qUtf8Printable(record.error().message()));
-        return Nominatim::Read<R>(
-            Unexpected(ExceptionText::kuvExceptionTextError(TransportErrorKind::badResponse)));
+        return Nominatim::Read<R>(Unexpected(ExceptionText::transportText(TransportErrorKind::badResponse)));
     }
     return Nominatim::Read<R>(std::move(record).value());
 }

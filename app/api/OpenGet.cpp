@@ -22,7 +22,7 @@ QJsonObject wrapped(const QJsonValue &data) {
 }
 
 QJsonValue badAnswer() {
-    return ExceptionText::kuvExceptionTextError(TransportErrorKind::badResponse);
+    return ExceptionText::transportText(TransportErrorKind::badResponse);
 }
 
 OpenGetResult failWith(const QJsonValue &data, int status) {
@@ -33,7 +33,7 @@ OpenGetResult failWith(const QJsonValue &data, int status) {
 
 QString OpenGetError::text() const {
     if (transport)
-        return ExceptionText::kuvExceptionTextError(transport->kind);
+        return ExceptionText::transportText(transport->kind);
     return jsonDisplay(message);
 }
 

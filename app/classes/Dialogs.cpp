@@ -2,7 +2,7 @@
 
 #include "controls/SimpleButton.h"
 #include "generated/S.h"
-#include "theme/KestroThemeData.h"
+#include "theme/Theme.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -11,7 +11,7 @@
 
 QDialog *openDialog(QWidget *context, const QString &message, std::function<void()> onYes,
                     const QString &title, ConfirmStyle style) {
-    const ThemeData &t = KestroThemeData::darkThemeData();
+    const ThemeData &t = Theme::darkThemeData();
     auto *dialog = new QDialog(context ? context->window() : nullptr);
     dialog->setObjectName(QStringLiteral("confirmDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);

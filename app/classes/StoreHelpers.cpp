@@ -3,7 +3,7 @@
 #include "facilities/Facilities.h"
 #include "facilities/SettingsStore.h"
 
-QCoro::Task<std::optional<QString>> ReadDataByKey() {
+QCoro::Task<std::optional<QString>> readCurrentProjectId() {
     co_return co_await Facilities::settingsStore().read(QStringLiteral("project_id"));
 }
 

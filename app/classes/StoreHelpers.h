@@ -5,6 +5,6 @@
 #include <QString>
 #include <optional>
 
-QCoro::Task<std::optional<QString>> ReadDataByKey();
+QCoro::Task<std::optional<QString>> readCurrentProjectId();
 QCoro::Task<> SaveDataByKey(QString projectId);
 QCoro::Task<> RemoveDataByKey(QString key);

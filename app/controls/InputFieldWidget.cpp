@@ -1,7 +1,7 @@
 #include "InputFieldWidget.h"
 
 #include "theme/Icons.h"
-#include "theme/KestroThemeData.h"
+#include "theme/Theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -18,11 +18,11 @@ void paintCard(QWidget *card) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(card->rect()), 15, 15);
-    p.fillPath(path, KestroThemeData::darkThemeData().editCardFill);
+    p.fillPath(path, Theme::darkThemeData().editCardFill);
 }
 
 void setOutlineFocused(QWidget *outline, bool focused) {
-    KestroThemeData::setStyleState(outline, "focused", focused);
+    Theme::setStyleState(outline, "focused", focused);
 }
 
 } // namespace EditCard
@@ -36,7 +36,7 @@ InputFieldWidget::InputFieldWidget(std::function<void(const QString &)> onChange
     , m_outline(new QFrame)
     , m_text(initial)
     , m_onChanged(std::move(onChanged)) {
-    const ThemeData &t = KestroThemeData::darkThemeData();
+    const ThemeData &t = Theme::darkThemeData();
     auto *titleLabel = new QLabel(title);
     titleLabel->setFont(t.font(TextStyle::TitleSmall));
     titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

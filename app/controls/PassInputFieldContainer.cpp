@@ -1,7 +1,7 @@
 #include "PassInputFieldContainer.h"
 
 #include "theme/Icons.h"
-#include "theme/KestroThemeData.h"
+#include "theme/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -33,7 +33,7 @@ void PassInputFieldContainer::toggleObscure() {
 }
 
 void PassInputFieldContainer::applyObscure() {
-    const ThemeData &t = KestroThemeData::darkThemeData();
+    const ThemeData &t = Theme::darkThemeData();
     m_edit->setEchoMode(m_obscure ? QLineEdit::Password : QLineEdit::Normal);
     m_eye->setIcon(Icons::icon(QStringLiteral("remove_red_eye"), m_obscure ? t.hint : t.secondary, 22));
     update();

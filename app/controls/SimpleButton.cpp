@@ -1,6 +1,6 @@
 #include "SimpleButton.h"
 
-#include "theme/KestroThemeData.h"
+#include "theme/Theme.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -17,7 +17,7 @@ SimpleButton::SimpleButton(const QString &text, std::function<void()> action, in
     setFixedSize(width + 8, height + 8);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    setFont(KestroThemeData::darkThemeData().font(TextStyle::TitleSmall));
+    setFont(Theme::darkThemeData().font(TextStyle::TitleSmall));
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_action)
             m_action();
@@ -43,7 +43,7 @@ void SimpleButton::paintEvent(QPaintEvent *) {
     // The box follows the widget, less the shadow's room, so a list may widen it.
     const QRectF box(4, 3, width() - 8, height() - 8);
     // Soft shadow: a few widening translucent outlines below the box.
-    const ThemeData &t = KestroThemeData::darkThemeData();
+    const ThemeData &t = Theme::darkThemeData();
     for (int i = 3; i >= 1; --i) {
         QPainterPath shadow;
         shadow.addRoundedRect(box.adjusted(-i, -i + 2, i, i + 1), m_radius + i, m_radius + i);
@@ -54,7 +54,7 @@ void SimpleButton::paintEvent(QPaintEvent *) {
     if (m_destructive)
         p.fillPath(path, t.destructive);
     else
-        p.fillPath(path, KestroThemeData::btnGradient(box));
+        p.fillPath(path, Theme::btnGradient(box));
     if (isDown())
         p.fillPath(path, t.buttonPressShade);
     else if (underMouse())

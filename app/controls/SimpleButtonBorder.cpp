@@ -1,6 +1,6 @@
 #include "SimpleButtonBorder.h"
 
-#include "theme/KestroThemeData.h"
+#include "theme/Theme.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -15,7 +15,7 @@ SimpleButtonBorder::SimpleButtonBorder(const QString &text, std::function<void()
     setFixedSize(160, height);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    setFont(KestroThemeData::darkThemeData().font(TextStyle::BodyLarge));
+    setFont(Theme::darkThemeData().font(TextStyle::BodyLarge));
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_action)
             m_action();
@@ -37,12 +37,12 @@ void SimpleButtonBorder::paintEvent(QPaintEvent *) {
     const qreal radius = std::min<qreal>(20, box.height() / 2);
     QPainterPath path;
     path.addRoundedRect(box, radius, radius);
-    const ThemeData &t = KestroThemeData::darkThemeData();
+    const ThemeData &t = Theme::darkThemeData();
     if (isDown())
         p.fillPath(path, t.outlineButtonPress);
     else if (underMouse() || hasFocus())
         p.fillPath(path, t.outlineButtonHover);
-    p.setPen(QPen(KestroThemeData::mainColor, hasFocus() ? 2 : 1));
+    p.setPen(QPen(Theme::mainColor, hasFocus() ? 2 : 1));
     p.drawPath(path);
     p.setFont(font());
     p.setPen(t.onSurface);

@@ -2,7 +2,7 @@
 
 #include "TextEditingController.h"
 #include "theme/Icons.h"
-#include "theme/KestroThemeData.h"
+#include "theme/Theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -24,7 +24,7 @@ SimpleInputFieldContainer::SimpleInputFieldContainer(std::function<void(const QS
     , m_label(label)
     , m_onChanged(std::move(onChanged))
     , m_onTap(std::move(onTap)) {
-    const ThemeData &t = KestroThemeData::darkThemeData();
+    const ThemeData &t = Theme::darkThemeData();
     setFixedHeight(45);
     setMinimumWidth(120);
     m_icon->setPixmap(Icons::pixmap(iconName, t.inversePrimary, 20, devicePixelRatioF()));
@@ -92,7 +92,7 @@ void SimpleInputFieldContainer::paintEvent(QPaintEvent *) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 15, 15);
-    const ThemeData &t = KestroThemeData::darkThemeData();
+    const ThemeData &t = Theme::darkThemeData();
     p.fillPath(path, t.fieldFill);
     p.setPen(QPen(m_edit->hasFocus() ? t.fieldBorderFocused : t.fieldBorder, 1));
     p.drawPath(path);

@@ -3,7 +3,7 @@
 #include "InputFieldWidget.h"
 #include "generated/S.h"
 #include "theme/Icons.h"
-#include "theme/KestroThemeData.h"
+#include "theme/Theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -19,7 +19,7 @@ TextFieldWidget::TextFieldWidget(std::function<void(const QString &)> onChanged,
     , m_outline(new QFrame)
     , m_text(initial)
     , m_onChanged(std::move(onChanged)) {
-    const ThemeData &t = KestroThemeData::darkThemeData();
+    const ThemeData &t = Theme::darkThemeData();
     const QString hint = S::of(this).text_please_write();
     auto *titleLabel = new QLabel(title);
     titleLabel->setFont(t.font(TextStyle::TitleSmall));

@@ -7,8 +7,8 @@
 #include "api/Notices.h"
 #include "common/WhileAlive.h"
 #include "generated/S.h"
-#include "theme/KestroThemeData.h"
 #include "theme/SnackBar.h"
+#include "theme/Theme.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -23,7 +23,7 @@ Main::Main(QWidget *parent)
     setObjectName(QStringLiteral("appRoot"));
     // The one theme, whatever the system's mode.
     if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        KestroThemeData::apply(*app);
+        Theme::apply(*app);
     setAttribute(Qt::WA_OpaquePaintEvent);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -66,5 +66,5 @@ void Main::resizeEvent(QResizeEvent *event) {
 
 void Main::paintEvent(QPaintEvent *) {
     QPainter p(this);
-    p.fillRect(rect(), KestroThemeData::darkThemeData().primary);
+    p.fillRect(rect(), Theme::darkThemeData().primary);
 }

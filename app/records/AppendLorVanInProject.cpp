@@ -10,6 +10,6 @@ Result<AppendLorVanInProject, RecordError> AppendLorVanInProject::fromJson(const
     r.text("log"_L1); // a server diagnostic: checked, not kept
     answer.m_data = r.boolean("data"_L1);
     answer.m_info = r.text("info"_L1);
-    answer.m_bAppend = r.boolean("bAppend"_L1);
+    answer.m_inProject = r.boolean("bAppend"_L1);
     return r.finish(std::move(answer));
 }

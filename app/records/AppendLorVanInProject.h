@@ -15,12 +15,12 @@ public:
 
     bool data() const { return m_data; }
     QString info() const { return m_info; }
-    bool bAppend() const { return m_bAppend; }
+    bool inProject() const { return m_inProject; }
 
     friend bool operator==(const AppendLorVanInProject &, const AppendLorVanInProject &) = default;
 
 private:
     bool m_data = false;
     QString m_info;
-    bool m_bAppend = false;
+    bool m_inProject = false;
 };

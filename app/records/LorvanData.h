@@ -1,7 +1,7 @@
 #pragma once
 // One entry of a project: the way, its rating and an optional comment.
 
-#include "LorVan.h"
+#include "ProjectWay.h"
 #include "RecordError.h"
 #include "common/Result.h"
 
@@ -16,7 +16,7 @@ public:
     QJsonObject toJson() const;
 
     QString id() const { return m_id; }
-    LorVan way() const { return m_way; }
+    ProjectWay way() const { return m_way; }
     double rating() const { return m_rating; }
     std::optional<QString> comment() const { return m_comment; }
 
@@ -24,7 +24,7 @@ public:
 
 private:
     QString m_id;
-    LorVan m_way;
+    ProjectWay m_way;
     double m_rating = 0;
     std::optional<QString> m_comment;
 };

@@ -1,7 +1,7 @@
 #include "AppBar.h"
 
 #include "Icons.h"
-#include "KestroThemeData.h"
+#include "Theme.h"
 #include "generated/S.h"
 
 #include <QGridLayout>
@@ -17,7 +17,7 @@ AppBar::AppBar(QWidget *parent)
     setObjectName(QStringLiteral("titleBar"));
     setFixedHeight(kHeight);
     setAutoFillBackground(true);
-    const ThemeData &theme = KestroThemeData::darkThemeData();
+    const ThemeData &theme = Theme::darkThemeData();
     QPalette p = palette();
     p.setColor(QPalette::Window, theme.primary);
     setPalette(p);

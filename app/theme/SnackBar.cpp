@@ -1,6 +1,6 @@
 #include "SnackBar.h"
 
-#include "KestroThemeData.h"
+#include "Theme.h"
 
 #include <QCoro/QCoroSignal>
 #include <QEvent>
@@ -65,7 +65,7 @@ SnackBarHost::SnackBarHost(QWidget *root)
     , m_timer(new QTimer(this)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setObjectName(QStringLiteral("snackBar"));
-    const ThemeData &t = KestroThemeData::darkThemeData();
+    const ThemeData &t = Theme::darkThemeData();
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setWordWrap(true);
     // Messages carry server texts: never read them as markup.
@@ -142,7 +142,7 @@ void SnackBarHost::paintEvent(QPaintEvent *) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), 20, 20);
-    p.fillPath(path, KestroThemeData::darkThemeData().snackBar(m_kind));
+    p.fillPath(path, Theme::darkThemeData().snackBar(m_kind));
 }
 
 #include "SnackBar.moc"

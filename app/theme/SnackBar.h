@@ -1,7 +1,7 @@
 #pragma once
 // Transient messages at the bottom of the window, one at a time, in order.
 
-#include "KestroThemeData.h"
+#include "Theme.h"
 #include "common/ScreenState.h"
 
 #include <QCoro/QCoroTask>

@@ -1,6 +1,6 @@
 #include "Spinner.h"
 
-#include "KestroThemeData.h"
+#include "Theme.h"
 
 #include <QPainter>
 #include <QTimer>
@@ -27,7 +27,7 @@ void Spinner::paintEvent(QPaintEvent *) {
     p.setRenderHint(QPainter::Antialiasing);
     const qreal d = qMin<qreal>(m_diameter, qMin(width(), height()) - 4);
     const QRectF box((width() - d) / 2, (height() - d) / 2, d, d);
-    QPen pen(KestroThemeData::darkThemeData().secondary, qMax<qreal>(2, d / 10));
+    QPen pen(Theme::darkThemeData().secondary, qMax<qreal>(2, d / 10));
     pen.setCapStyle(Qt::RoundCap);
     p.setPen(pen);
     // Qt counts angles in 1/16 degree, counter-clockwise.

@@ -23,11 +23,11 @@
 #include "generated/S.h"
 #include "main/Main.h"
 #include "main/Router.h"
+#include "pages/common/LorvanListModel.h"
+#include "pages/common/PostButton.h"
+#include "pages/common/PostGridView.h"
 #include "pages/home/HomeModule.h"
 #include "pages/home/HomeModuleState.h"
-#include "pages/home/LorvanListModel.h"
-#include "pages/home/PostButton.h"
-#include "pages/home/PostGridView.h"
 #include "pages/index/Index.h"
 
 #include <QApplication>
@@ -196,13 +196,13 @@ int runPosters() {
         if (!feed)
             return 1;
         // Load every page first so the scroll covers all tiles.
-        TestSupport::waitUntil([&] { return feed->state()->drivers()->rowCount() > 0; }, 10000);
+        TestSupport::waitUntil([&] { return feed->state()->ways()->rowCount() > 0; }, 10000);
         while (feed->state()->page() < feed->state()->maxPage()) {
             feed->state()->loadNextPage();
-            TestSupport::waitUntil([&] { return !feed->state()->bMore(); }, 10000);
+            TestSupport::waitUntil([&] { return !feed->state()->pageLoading(); }, 10000);
         }
         QSet<QUrl> posters;
-        for (const ShortLorvanModel &way : feed->state()->drivers()->items())
+        for (const ShortLorvanModel &way : feed->state()->ways()->items())
             if (way.poster() && way.poster()->poster500())
                 posters.insert(QUrl(*way.poster()->poster500()));
         scrollFeed(feed, 3);
@@ -215,7 +215,7 @@ int runPosters() {
             "memory bound %5.1f MiB (%3lld posters): tiles %d, distinct posters %d, poster requests at the "
             "emulator %d, downloads %d, decodes %d\n",
             bound / 1048576.0, perPoster ? static_cast<long long>(bound / perPoster) : -1LL,
-            int(feed->state()->drivers()->rowCount()), int(posters.size()), mediaRequests,
+            int(feed->state()->ways()->rowCount()), int(posters.size()), mediaRequests,
             cache.downloadCount() - downloads0, cache.decodeCount() - decodes0);
     }
     return 0;

@@ -22,10 +22,10 @@
 #include "main/Main.h"
 #include "main/Router.h"
 #include "main/Routes.h"
+#include "pages/common/LorvanListModel.h"
+#include "pages/common/PostGridView.h"
 #include "pages/home/HomeModule.h"
 #include "pages/home/HomeModuleState.h"
-#include "pages/home/LorvanListModel.h"
-#include "pages/home/PostGridView.h"
 #include "pages/index/Index.h"
 #include "pages/way/WayPage.h"
 #include "pages/way/WayPageState.h"
@@ -250,20 +250,20 @@ int runClientPath() {
         [&] {
             auto *index = qobject_cast<Index *>(root.router()->currentScreen());
             feed = index ? qobject_cast<HomeModule *>(index->currentModule()) : nullptr;
-            return feed && feed->state()->drivers()->rowCount() > 0;
+            return feed && feed->state()->ways()->rowCount() > 0;
         },
         10000);
     if (!feed) {
         std::printf("the feed did not show\n");
         return 1;
     }
-    while (feed->state()->drivers()->rowCount() < kFeedTiles &&
+    while (feed->state()->ways()->rowCount() < kFeedTiles &&
            feed->state()->page() < feed->state()->maxPage()) {
         feed->state()->loadNextPage();
-        TestSupport::waitUntil([&] { return !feed->state()->bMore(); }, 10000);
+        TestSupport::waitUntil([&] { return !feed->state()->pageLoading(); }, 10000);
         settle(50);
     }
-    const int tiles = int(feed->state()->drivers()->rowCount());
+    const int tiles = int(feed->state()->ways()->rowCount());
     scrollThrough(feed->grid());
     const Memory feedMemory = checkpoint(qPrintable(u"feed, %1 tiles loaded and scrolled"_s.arg(tiles)));
     std::printf("  poster cache: %.1f MB decoded in memory (bound %.0f MB)\n",
@@ -271,7 +271,7 @@ int runClientPath() {
                 ImageCache::shared().memoryLimit() / 1048576.0);
 
     QStringList videoWays;
-    for (const ShortLorvanModel &way : feed->state()->drivers()->items())
+    for (const ShortLorvanModel &way : feed->state()->ways()->items())
         if (way.typeContent() && way.typeContent()->name().contains(u"Video"_s))
             videoWays.append(way.uuid());
     if (videoWays.size() < 2) {

@@ -18,8 +18,9 @@
 #include "main/Main.h"
 #include "main/Router.h"
 #include "pages/account/Login.h"
+#include "pages/common/AccountGate.h"
+#include "pages/common/LorvanListModel.h"
 #include "pages/common/NameBigWidget.h"
-#include "pages/home/LorvanListModel.h"
 #include "pages/index/Index.h"
 #include "pages/profile/ChangeProfilePage.h"
 #include "pages/profile/Profile.h"
@@ -27,7 +28,6 @@
 #include "pages/profile/SelectProfile.h"
 #include "pages/profile/SelectProfileState.h"
 #include "pages/profile/Settings.h"
-#include "pages/profile/widgets/AccountGate.h"
 #include "pages/profile/widgets/ProfileMenuButton.h"
 #include "theme/SnackBar.h"
 
@@ -168,7 +168,7 @@ private slots:
         QVERIFY(waitUntil([&] { return page->state()->answered(); }));
         for (int i = 0; i < 10 && page->state()->page() < page->state()->maxPage(); ++i) {
             page->state()->loadNextPage();
-            QVERIFY(waitUntil([&] { return !page->state()->bMore(); }));
+            QVERIFY(waitUntil([&] { return !page->state()->pageLoading(); }));
         }
         QCOMPARE(page->state()->page(), page->state()->maxPage());
         QVERIFY(page->state()->ways()->rowCount() > 0);

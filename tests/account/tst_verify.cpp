@@ -163,7 +163,7 @@ private slots:
         QCOMPARE(checks()[0].json().toObject(),
                  (QJsonObject{{u"code"_s, u"123456"_s}, {u"type"_s, u"Email"_s}}));
         // While the check runs: cells closed, spinner turning, no message.
-        QVERIFY(!page->state()->bWaiting());
+        QVERIFY(!page->state()->idle());
         QVERIFY(!page->codeInput()->isEnabled());
         QVERIFY(visible(page->findChild<Spinner *>(u"checkingSpinner"_s)));
         QVERIFY(!labelShown(page, u"codeMessage"_s));

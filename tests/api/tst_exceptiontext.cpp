@@ -62,8 +62,8 @@ void ExceptionTextTest::transportKinds() {
     QFETCH(QString, key);
     QFETCH(QString, text);
     QCOMPARE(ExceptionText::keyOf(kind), key);
-    QCOMPARE(ExceptionText::kuvExceptionTextError(kind), text);
-    QCOMPARE(ExceptionText::kuvExceptionTextError(key), text);
+    QCOMPARE(ExceptionText::transportText(kind), text);
+    QCOMPARE(ExceptionText::transportText(key), text);
 }
 
 void ExceptionTextTest::serverKinds_data() {
@@ -103,9 +103,9 @@ void ExceptionTextTest::keyDerivation() {
              QStringLiteral("Данный юзернайм уже существует."));
     QCOMPARE(ExceptionText::standardExceptionTextError(qint64(302)),
              QStringLiteral("Необработанное исключение"));
-    QCOMPARE(ExceptionText::kuvExceptionTextError(QStringLiteral("e404")),
+    QCOMPARE(ExceptionText::transportText(QStringLiteral("e404")),
              QStringLiteral("Данных с этим ID не существует."));
-    QCOMPARE(ExceptionText::kuvExceptionTextError(QStringLiteral("nothing")),
+    QCOMPARE(ExceptionText::transportText(QStringLiteral("nothing")),
              QStringLiteral("Необработанное исключение"));
 }
 
@@ -113,16 +113,16 @@ void ExceptionTextTest::textsInTheActiveLanguage() {
     S::load(QStringLiteral("en"));
     QCOMPARE(ExceptionText::standardExceptionTextError(StandardExceptionType::login_error),
              QStringLiteral("Wrong login and/or password"));
-    QCOMPARE(ExceptionText::kuvExceptionTextError(TransportErrorKind::cancel),
+    QCOMPARE(ExceptionText::transportText(TransportErrorKind::cancel),
              QStringLiteral("The request was cancelled."));
     QCOMPARE(ExceptionText::standardExceptionTextError(qint64(404)), QStringLiteral("Unhandled error"));
-    QCOMPARE(ExceptionText::kuvExceptionTextError(TransportErrorKind::badResponse),
+    QCOMPARE(ExceptionText::transportText(TransportErrorKind::badResponse),
              QStringLiteral("The server sent an answer that could not be read."));
 }
 
 void ExceptionTextTest::localeWithoutTableUsesDefaults() {
     S::load(QStringLiteral("de"));
-    QCOMPARE(ExceptionText::kuvExceptionTextError(TransportErrorKind::receiveTimeout),
+    QCOMPARE(ExceptionText::transportText(TransportErrorKind::receiveTimeout),
              QStringLiteral("The server took too long to answer."));
     QCOMPARE(ExceptionText::standardExceptionTextError(QStringLiteral("email_exist")),
              QStringLiteral("This e-mail address is already taken."));

@@ -31,7 +31,7 @@ QString badAnswerText() {
 }
 
 QString connectionErrorText() {
-    return ExceptionText::kuvExceptionTextError(TransportErrorKind::connectionError);
+    return ExceptionText::transportText(TransportErrorKind::connectionError);
 }
 
 QJsonObject invalidToken() {

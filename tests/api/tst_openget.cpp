@@ -156,8 +156,7 @@ void OpenGetTest::transportFailure() {
     QVERIFY(result && !result->hasValue());
     QVERIFY(result->error().transport);
     QCOMPARE(result->error().transport->kind, TransportErrorKind::connectionError);
-    QCOMPARE(result->error().text(),
-             ExceptionText::kuvExceptionTextError(TransportErrorKind::connectionError));
+    QCOMPARE(result->error().text(), ExceptionText::transportText(TransportErrorKind::connectionError));
     QVERIFY(!result->error().statusCode);
 }
 

@@ -532,7 +532,7 @@ void RequestMachinesTest::refusedConnectionThenNextEventWorks() {
     post.add(ApiPostEvent(QStringLiteral("http://127.0.0.1:%1/api/x").arg(port)));
     QVERIFY(log.waitFor(2));
     QCOMPARE(log.last(),
-             ApiState(ApiErrorState{ExceptionText::kuvExceptionTextError(TransportErrorKind::connectionError),
+             ApiState(ApiErrorState{ExceptionText::transportText(TransportErrorKind::connectionError),
                                     std::nullopt}));
 
     m_server.enqueue(ScriptedAnswer::json(200, QJsonObject{{QStringLiteral("ok"), true}}));

@@ -274,8 +274,7 @@ void SignInTest::unstorableTokenIsNoSuccess() {
                              QStringLiteral("e"), QStringLiteral("n"), QStringLiteral("RU")));
     QVERIFY(loginLog.waitFor(2));
     QVERIFY(regLog.waitFor(2));
-    const ApiState failed =
-        ApiErrorState{ExceptionText::kuvExceptionTextError(TransportErrorKind::unknown), 200};
+    const ApiState failed = ApiErrorState{ExceptionText::transportText(TransportErrorKind::unknown), 200};
     QCOMPARE(loginLog.last(), failed);
     QCOMPARE(regLog.last(), failed);
 }
@@ -296,8 +295,8 @@ void SignInTest::transportFailure() {
     const bool done = loginLog.waitFor(2) && regLog.waitFor(2);
     Urls::overrideServerOrigin(m_server.origin());
     QVERIFY(done);
-    const ApiState failed = ApiErrorState{
-        ExceptionText::kuvExceptionTextError(TransportErrorKind::connectionError), std::nullopt};
+    const ApiState failed =
+        ApiErrorState{ExceptionText::transportText(TransportErrorKind::connectionError), std::nullopt};
     QCOMPARE(loginLog.last(), failed);
     QCOMPARE(regLog.last(), failed);
     QCOMPARE(m_store->values.value(QStringLiteral("token")), QStringLiteral("old"));

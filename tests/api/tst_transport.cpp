@@ -26,7 +26,7 @@ using ApiFixture::StateLog;
 namespace {
 
 ApiState transportError(TransportErrorKind kind) {
-    return ApiErrorState{ExceptionText::kuvExceptionTextError(kind), std::nullopt};
+    return ApiErrorState{ExceptionText::transportText(kind), std::nullopt};
 }
 
 // Starts the request of the named machine and returns it.

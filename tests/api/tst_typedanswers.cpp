@@ -17,15 +17,15 @@
 #include "api/endpoints/Ways.h"
 #include "records/AppendLorVanInProject.h"
 #include "records/CartChange.h"
-#include "records/LorVanPageModel.h"
-#include "records/LorvansPageModel.h"
 #include "records/LorvansProjectResponse.h"
 #include "records/MapMarkersRequest.h"
-#include "records/MyModel.h"
+#include "records/MyAccount.h"
 #include "records/ProfileModel.h"
 #include "records/Project.h"
 #include "records/RecordTestSupport.h"
 #include "records/StaticPageData.h"
+#include "records/WayListPage.h"
+#include "records/WayPageAnswer.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -65,16 +65,16 @@ QString optionalWords(const std::optional<bool> &b, const std::optional<int> &n)
 
 Endpoint endpoint(const QString &name) {
     if (name == u"feed page")
-        return {Endpoints::Ways::all(1, -1), described<LorvansPageModel>([](const LorvansPageModel &r) {
+        return {Endpoints::Ways::all(1, -1), described<WayListPage>([](const WayListPage &r) {
                     return u"%1 ways, %2 pages"_s.arg(r.data().size()).arg(r.pages());
                 })};
     if (name == u"search page")
-        return {Endpoints::Ways::search(1, 1, u"road"_s),
-                described<LorvansPageModel>(
-                    [](const LorvansPageModel &r) { return u"%1 ways"_s.arg(r.data().size()); })};
+        return {Endpoints::Ways::search(1, 1, u"road"_s), described<WayListPage>([](const WayListPage &r) {
+                    return u"%1 ways"_s.arg(r.data().size());
+                })};
     if (name == u"way page")
         return {Endpoints::Ways::get(u"w1"_s, std::nullopt),
-                described<LorVanPageModel>([](const LorVanPageModel &r) { return r.data().street(); })};
+                described<WayPageAnswer>([](const WayPageAnswer &r) { return r.data().street(); })};
     if (name == u"map")
         return {Endpoints::Ways::map(55.75, 37.61, 10, std::nullopt, -1),
                 described<MapMarkersRequest>([](const MapMarkersRequest &r) {
@@ -98,7 +98,7 @@ Endpoint endpoint(const QString &name) {
     if (name == u"way into project")
         return {Endpoints::Projects::appendWay(u"p1"_s, u"w1"_s),
                 described<AppendLorVanInProject>([](const AppendLorVanInProject &r) {
-                    return u"%1 %2"_s.arg(r.bAppend() ? u"in"_s : u"out"_s, r.info());
+                    return u"%1 %2"_s.arg(r.inProject() ? u"in"_s : u"out"_s, r.info());
                 })};
     if (name == u"cart")
         return {Endpoints::Shop::addToCart(u"w1"_s),
@@ -108,7 +108,7 @@ Endpoint endpoint(const QString &name) {
                 described<GetStaticPageResponse>(
                     [](const GetStaticPageResponse &r) { return r.data().title(); })};
     if (name == u"my")
-        return {Endpoints::User::my(), described<MyModel>([](const MyModel &r) { return r.name(); })};
+        return {Endpoints::User::my(), described<MyAccount>([](const MyAccount &r) { return r.name(); })};
     if (name == u"channel page")
         return {Endpoints::User::channelPage(u"u1"_s, 1, -1),
                 described<ProfileModel>(
@@ -271,14 +271,14 @@ private slots:
     void recordDoesNotTellStatesApart() {
         const QJsonObject anna{{u"data"_s, QJsonObject{{u"name"_s, u"Anna"_s}}}};
         const QJsonObject boris{{u"data"_s, QJsonObject{{u"name"_s, u"Boris"_s}}}};
-        const ApiRecord annaRecord = readApiRecord<MyModel>(anna).value();
+        const ApiRecord annaRecord = readApiRecord<MyAccount>(anna).value();
         QCOMPARE(ApiState(ApiSuccessfulState{anna, annaRecord}), ApiState(ApiSuccessfulState{anna, nullptr}));
         QVERIFY(ApiState(ApiSuccessfulState{anna, annaRecord}) !=
-                ApiState(ApiSuccessfulState{boris, readApiRecord<MyModel>(boris).value()}));
+                ApiState(ApiSuccessfulState{boris, readApiRecord<MyAccount>(boris).value()}));
         // The record is of the type the endpoint names, and of no other.
-        QCOMPARE(ApiState(ApiSuccessfulState{anna, annaRecord}).answer<MyModel>()->name(), u"Anna"_s);
+        QCOMPARE(ApiState(ApiSuccessfulState{anna, annaRecord}).answer<MyAccount>()->name(), u"Anna"_s);
         QVERIFY(!ApiState(ApiSuccessfulState{anna, annaRecord}).answer<MyProjectsModel>());
-        QVERIFY(!ApiState(ApiErrorState{u"x"_s, 200, anna}).answer<MyModel>());
+        QVERIFY(!ApiState(ApiErrorState{u"x"_s, 200, anna}).answer<MyAccount>());
     }
 
     // Two requests under way at once, answered alike with something that is not the
@@ -314,7 +314,7 @@ private slots:
         const QJsonObject unread{{u"data"_s, 5}};
         QCOMPARE(log.states().at(1).get<ApiErrorState>()->unreadAnswer, unread);
         QVERIFY(log.states().at(2).is<ApiAwaitState>());
-        QCOMPARE(log.last().answer<MyModel>()->name(), u"Boris"_s);
+        QCOMPARE(log.last().answer<MyAccount>()->name(), u"Boris"_s);
     }
 
     // A list of projects past the bound is read to the bound, not refused.

@@ -1,7 +1,7 @@
 // The channel filter buttons: labels, actions, equal shares of a row, rounded outer corners.
 
 #include "TestMain.h"
-#include "pages/home/ChannelFilterButton.h"
+#include "pages/common/ChannelFilterButton.h"
 
 #include <QHBoxLayout>
 #include <QTest>

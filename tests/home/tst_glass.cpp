@@ -1,8 +1,8 @@
 // The glass panel: blurs what lies behind it, tints it, rounds its own corners.
 
 #include "TestMain.h"
-#include "pages/home/GlassWidget.h"
-#include "theme/KestroThemeData.h"
+#include "pages/common/GlassWidget.h"
+#include "theme/Theme.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -51,7 +51,7 @@ private slots:
         back.show();
         QVERIFY(QTest::qWaitForWindowExposed(&back));
         const QImage shot = back.grab().toImage();
-        const QColor tint = KestroThemeData::darkThemeData().onSecondary;
+        const QColor tint = Theme::darkThemeData().onSecondary;
         // Far from the edge: red under a half tint, not pure red.
         const QColor inside = shot.pixelColor(60, 50);
         QVERIFY(inside.red() > inside.blue());

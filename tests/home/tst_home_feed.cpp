@@ -18,12 +18,12 @@
 #include "main/LocaleProvider.h"
 #include "main/Main.h"
 #include "main/Router.h"
+#include "pages/common/LorvanListModel.h"
+#include "pages/common/PostButton.h"
+#include "pages/common/PostGridView.h"
 #include "pages/home/HomeFilterDialog.h"
 #include "pages/home/HomeModule.h"
 #include "pages/home/HomeModuleState.h"
-#include "pages/home/LorvanListModel.h"
-#include "pages/home/PostButton.h"
-#include "pages/home/PostGridView.h"
 #include "pages/index/Index.h"
 #include "theme/SnackBar.h"
 
@@ -139,7 +139,7 @@ class HomeFeedTest : public ScreenTest {
     static bool settled(HomeModule *feed) {
         // No request under way and the fill check has had its turn.
         QTest::qWait(50);
-        return !feed->state()->loading() && !feed->state()->bMore();
+        return !feed->state()->loading() && !feed->state()->pageLoading();
     }
 
 public:
@@ -160,7 +160,7 @@ private slots:
         QVERIFY(feed);
         // A spinner until the answer.
         QCOMPARE(feed->body(), HomeModule::Body::Spinner);
-        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12; }));
+        QVERIFY(waitUntil([&] { return feed->state()->ways()->rowCount() == 12; }));
         QCOMPARE(feed->body(), HomeModule::Body::Grid);
         QVERIFY(waitUntil([&] { return settled(feed); }));
         TestSupport::expectQuiet(300);
@@ -174,7 +174,7 @@ private slots:
         useEmulator();
         HomeModule *feed = openFeed();
         QVERIFY(feed);
-        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
+        QVERIFY(waitUntil([&] { return feed->state()->ways()->rowCount() == 12 && settled(feed); }));
         PostGridView *grid = feed->grid();
         // Not yet within 300 of the end: nothing more.
         grid->verticalScrollBar()->setValue(grid->maxScrollExtent() - 400);
@@ -182,10 +182,10 @@ private slots:
         QCOMPARE(m_emulator.requests(u"/api/way/all"_s).size(), 1);
         grid->verticalScrollBar()->setValue(grid->maxScrollExtent() - 250);
         QVERIFY(feed->moreSpinnerVisible());
-        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 24; }));
+        QVERIFY(waitUntil([&] { return feed->state()->ways()->rowCount() == 24; }));
         QVERIFY(!feed->moreSpinnerVisible());
         grid->verticalScrollBar()->setValue(grid->maxScrollExtent());
-        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 36; }));
+        QVERIFY(waitUntil([&] { return feed->state()->ways()->rowCount() == 36; }));
         // The last page: no further request however far the user scrolls.
         grid->verticalScrollBar()->setValue(grid->maxScrollExtent());
         grid->verticalScrollBar()->setValue(grid->maxScrollExtent() - 10);
@@ -193,7 +193,7 @@ private slots:
         QCOMPARE(feedQueries(m_emulator.requests(u"/api/way/all"_s)),
                  (QStringList{u"1/-1"_s, u"2/-1"_s, u"3/-1"_s}));
         // Tiles stay in the order received.
-        const LorvanListModel *model = feed->state()->drivers();
+        const LorvanListModel *model = feed->state()->ways();
         QSet<QString> uuids;
         for (int i = 0; i < model->rowCount(); ++i)
             uuids.insert(model->at(i).uuid());
@@ -205,7 +205,7 @@ private slots:
         // Tall and wide: the first page's tiles are less than twice the visible height.
         HomeModule *feed = openFeed(1700, 1400);
         QVERIFY(feed);
-        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() >= 24 && settled(feed); }));
+        QVERIFY(waitUntil([&] { return feed->state()->ways()->rowCount() >= 24 && settled(feed); }));
         TestSupport::expectQuiet(300);
         const PostGridView *grid = feed->grid();
         QVERIFY(grid->viewport()->height() <= grid->maxScrollExtent() ||
@@ -230,7 +230,7 @@ private slots:
         useEmulator();
         HomeModule *feed = openFeed();
         QVERIFY(feed);
-        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
+        QVERIFY(waitUntil([&] { return feed->state()->ways()->rowCount() == 12 && settled(feed); }));
         m_emulator.clearRequests();
         HomeFilterDialog *dialog = feed->openFilter();
         QVERIFY(waitUntil([&] { return dialog->isVisible(); }));
@@ -241,15 +241,15 @@ private slots:
         m_emulator.delay(u"/api/way/all"_s, 300);
         QTest::mouseClick(dialog->position(position), Qt::LeftButton);
         // The grid empties at once (a spinner while the page comes); the dialog stays open.
-        QCOMPARE(feed->state()->drivers()->rowCount(), 0);
+        QCOMPARE(feed->state()->ways()->rowCount(), 0);
         QCOMPARE(feed->body(), HomeModule::Body::Spinner);
         QCOMPARE(feed->state()->filterType(), position - 1);
         QVERIFY(dialog->isVisible());
-        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() > 0 && settled(feed); }));
+        QVERIFY(waitUntil([&] { return feed->state()->ways()->rowCount() > 0 && settled(feed); }));
         QCOMPARE(m_emulator.requests(u"/api/way/all"_s).first().target,
                  u"/api/way/all?page=1&type="_s + type);
         // What the server selected by the filter shows on the tiles.
-        const LorvanListModel *model = feed->state()->drivers();
+        const LorvanListModel *model = feed->state()->ways();
         for (int i = 0; i < model->rowCount(); ++i) {
             if (position == 1)
                 QVERIFY(!PostButton::showsSaleBadge(model->at(i)));
@@ -266,13 +266,13 @@ private slots:
         QVERIFY(!token.isEmpty());
         HomeModule *feed = openFeed(1280, 720, {{u"token"_s, token}});
         QVERIFY(feed);
-        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
+        QVERIFY(waitUntil([&] { return feed->state()->ways()->rowCount() == 12 && settled(feed); }));
         // Sale filter: the demo user's bought way is among the ways for sale.
         feed->state()->chooseFilter(2);
-        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() > 0 && settled(feed); }));
+        QVERIFY(waitUntil([&] { return feed->state()->ways()->rowCount() > 0 && settled(feed); }));
         int bought = 0, forSale = 0;
         for (int guard = 0; guard < 5; ++guard) {
-            const LorvanListModel *model = feed->state()->drivers();
+            const LorvanListModel *model = feed->state()->ways();
             for (int i = 0; i < model->rowCount(); ++i) {
                 const ShortLorvanModel &way = model->at(i);
                 QCOMPARE(PostButton::showsLibraryBadge(way), way.isPurchased());
@@ -349,9 +349,9 @@ private slots:
         useEmulator();
         HomeModule *feed = openFeed();
         QVERIFY(feed);
-        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
+        QVERIFY(waitUntil([&] { return feed->state()->ways()->rowCount() == 12 && settled(feed); }));
         PostGridView *grid = feed->grid();
-        const QString second = feed->state()->drivers()->at(1).uuid();
+        const QString second = feed->state()->ways()->at(1).uuid();
         const QRect rect = grid->visualRect(grid->model()->index(1, 0));
         QVERIFY(rect.isValid());
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
@@ -366,14 +366,14 @@ private slots:
         QTest::keyClick(grid, Qt::Key_Return);
         QVERIFY(waitUntil([&] { return m_root->router()->depth() == 2; }));
         QCOMPARE(m_root->router()->currentLocation(),
-                 u"/way/get?id="_s + feed->state()->drivers()->at(3).uuid());
+                 u"/way/get?id="_s + feed->state()->ways()->at(3).uuid());
     }
 
     void pullPastTheTopAndF5Reload() {
         useEmulator();
         HomeModule *feed = openFeed();
         QVERIFY(feed);
-        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
+        QVERIFY(waitUntil([&] { return feed->state()->ways()->rowCount() == 12 && settled(feed); }));
         PostGridView *grid = feed->grid();
         // A small pull does nothing.
         QWheelEvent small(QPointF(100, 100), grid->mapToGlobal(QPointF(100, 100)), QPoint(0, 60),
@@ -396,14 +396,14 @@ private slots:
             QApplication::sendEvent(grid->viewport(), &pull);
         }
         QVERIFY(waitUntil([&] { return m_emulator.requests(u"/api/way/all"_s).size() == 2; }));
-        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
+        QVERIFY(waitUntil([&] { return feed->state()->ways()->rowCount() == 12 && settled(feed); }));
         TestSupport::expectQuiet(400);
         QCOMPARE(feedQueries(m_emulator.requests(u"/api/way/all"_s)), (QStringList{u"1/-1"_s, u"1/-1"_s}));
         // F5 does the same from the keyboard.
         feed->grid()->setFocus();
         QTest::keyClick(feed->grid(), Qt::Key_F5);
         QVERIFY(waitUntil([&] { return m_emulator.requests(u"/api/way/all"_s).size() == 3; }));
-        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
+        QVERIFY(waitUntil([&] { return feed->state()->ways()->rowCount() == 12 && settled(feed); }));
     }
 
     // A wheel turned notch after notch past the top is one pull: 20 notches reload once, also
@@ -413,7 +413,7 @@ private slots:
         m_scripted.always(u"/api/way/all"_s, ScriptedAnswer::json(200, feedPage(1, 12, 1)));
         HomeModule *feed = openFeed();
         QVERIFY(feed);
-        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
+        QVERIFY(waitUntil([&] { return feed->state()->ways()->rowCount() == 12 && settled(feed); }));
         PostGridView *grid = feed->grid();
         grid->pullGesture()->setRestInterval(60000); // the gesture ends only as the test says
         for (int i = 0; i < 3; ++i)
@@ -426,7 +426,7 @@ private slots:
         }
         TestSupport::expectQuiet(300);
         QCOMPARE(m_scripted.requests(u"/api/way/all"_s).size(), 2);
-        QCOMPARE(feed->state()->drivers()->rowCount(), 12);
+        QCOMPARE(feed->state()->ways()->rowCount(), 12);
         // Once the wheel has rested, the next pull reloads again.
         grid->pullGesture()->setRestInterval(10);
         wheelNotch(grid->viewport());
@@ -446,7 +446,7 @@ private slots:
         m_scripted.enqueue(u"/api/way/all"_s, ScriptedAnswer::json(200, feedPage(1, 12, 1)));
         HomeModule *feed = openFeed();
         QVERIFY(feed);
-        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
+        QVERIFY(waitUntil([&] { return feed->state()->ways()->rowCount() == 12 && settled(feed); }));
         QTest::mouseClick(feed->reloadButton(), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return m_scripted.requests(u"/api/way/all"_s).size() == 2; }));
         QTest::mouseClick(feed->reloadButton(), Qt::LeftButton);
@@ -457,7 +457,7 @@ private slots:
         TestSupport::expectQuiet(300);
         QCOMPARE(m_scripted.requests(u"/api/way/all"_s).size(), 2);
         // The tiles stay while it runs.
-        QCOMPARE(feed->state()->drivers()->rowCount(), 12);
+        QCOMPARE(feed->state()->ways()->rowCount(), 12);
         QCOMPARE(feed->body(), HomeModule::Body::Grid);
         m_scripted.releaseHeld();
         QVERIFY(waitUntil([&] { return settled(feed); }));
@@ -481,12 +481,12 @@ private slots:
         QVERIFY(waitUntil([&] { return m_scripted.requests(u"/api/way/all"_s).size() == 2; }));
         QCOMPARE(feed->body(), HomeModule::Body::Spinner);
         feed->state()->reload();
-        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
+        QVERIFY(waitUntil([&] { return feed->state()->ways()->rowCount() == 12 && settled(feed); }));
         QCOMPARE(m_scripted.requests(u"/api/way/all"_s).size(), 3);
         // The hanging answer comes at last, to the request the list has left: nothing changes.
         m_scripted.releaseHeld();
         TestSupport::expectQuiet(200);
-        QCOMPARE(feed->state()->drivers()->rowCount(), 12);
+        QCOMPARE(feed->state()->ways()->rowCount(), 12);
         QCOMPARE(m_scripted.requests(u"/api/way/all"_s).size(), 3);
     }
 
@@ -500,17 +500,17 @@ private slots:
                            ScriptedAnswer::json(502, QJsonObject{{u"detail"_s, u"Bad gateway"_s}}));
         HomeModule *feed = openFeed(1280, 500);
         QVERIFY(feed);
-        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
+        QVERIFY(waitUntil([&] { return feed->state()->ways()->rowCount() == 12 && settled(feed); }));
         PostGridView *grid = feed->grid();
         grid->verticalScrollBar()->setValue(grid->maxScrollExtent());
-        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 24 && settled(feed); }));
+        QVERIFY(waitUntil([&] { return feed->state()->ways()->rowCount() == 24 && settled(feed); }));
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_F5);
         QVERIFY(
             waitUntil([&] { return m_scripted.requests(u"/api/way/all"_s).size() == 3 && settled(feed); }));
-        QCOMPARE(feed->state()->drivers()->rowCount(), 24);
+        QCOMPARE(feed->state()->ways()->rowCount(), 24);
         QCOMPARE(feed->body(), HomeModule::Body::Grid);
-        QCOMPARE(feed->state()->drivers()->at(23).uuid(), u"a-w-24"_s);
+        QCOMPARE(feed->state()->ways()->at(23).uuid(), u"a-w-24"_s);
         QVERIFY(waitUntil([&] {
             return m_root->snackBarHost()->currentText() ==
                    u"The list was not reloaded: The server is not available right now. Please try again later."_s;
@@ -519,14 +519,14 @@ private slots:
         m_scripted.enqueue(u"/api/way/all"_s, ScriptedAnswer::json(200, namedPage(u"a-"_s, 25, 12, 3)));
         grid->verticalScrollBar()->setValue(0);
         grid->verticalScrollBar()->setValue(grid->maxScrollExtent());
-        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 36 && settled(feed); }));
+        QVERIFY(waitUntil([&] { return feed->state()->ways()->rowCount() == 36 && settled(feed); }));
         QCOMPARE(feedQueries(m_scripted.requests(u"/api/way/all"_s)),
                  (QStringList{u"1/-1"_s, u"2/-1"_s, u"1/-1"_s, u"3/-1"_s}));
         // The server is back: the reload's page replaces the list, shown from its top.
         m_scripted.enqueue(u"/api/way/all"_s, ScriptedAnswer::json(200, namedPage(u"b-"_s, 1, 12, 3)));
         QTest::keyClick(grid, Qt::Key_F5);
-        QVERIFY(waitUntil([&] { return feed->state()->drivers()->at(0).uuid() == u"b-w-1"_s; }));
-        QCOMPARE(feed->state()->drivers()->rowCount(), 12);
+        QVERIFY(waitUntil([&] { return feed->state()->ways()->at(0).uuid() == u"b-w-1"_s; }));
+        QCOMPARE(feed->state()->ways()->rowCount(), 12);
         QCOMPARE(grid->verticalScrollBar()->value(), 0);
     }
 
@@ -545,7 +545,7 @@ private slots:
         m_scripted.enqueue(u"/api/way/all"_s, ScriptedAnswer::json(200, namedPage(u"new-"_s, 13, 12, 3)));
         HomeModule *feed = openFeed(1280, 500);
         QVERIFY(feed);
-        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
+        QVERIFY(waitUntil([&] { return feed->state()->ways()->rowCount() == 12 && settled(feed); }));
         PostGridView *grid = feed->grid();
         grid->verticalScrollBar()->setValue(grid->maxScrollExtent());
         QVERIFY(waitUntil([&] { return m_scripted.requests(u"/api/way/all"_s).size() == 2; }));
@@ -560,7 +560,7 @@ private slots:
         m_scripted.releaseHeld();
         QVERIFY(waitUntil([&] { return settled(feed); }));
         TestSupport::expectQuiet(300);
-        const LorvanListModel *model = feed->state()->drivers();
+        const LorvanListModel *model = feed->state()->ways();
         QVERIFY(model->rowCount() >= 12);
         for (int i = 0; i < model->rowCount(); ++i)
             QVERIFY2(model->at(i).uuid().startsWith(u"new-"_s), qPrintable(model->at(i).uuid()));
@@ -576,17 +576,17 @@ private slots:
         m_scripted.enqueue(u"/api/way/all"_s, ScriptedAnswer::json(200, namedPage(u"b-"_s, 13, 12, 2)));
         HomeModule *feed = openFeed(1280, 500);
         QVERIFY(feed);
-        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
+        QVERIFY(waitUntil([&] { return feed->state()->ways()->rowCount() == 12 && settled(feed); }));
         PostGridView *grid = feed->grid();
         grid->verticalScrollBar()->setValue(grid->maxScrollExtent());
         QVERIFY(grid->verticalScrollBar()->value() > 0);
         feed->state()->chooseFilter(2);
-        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
-        QCOMPARE(feed->state()->drivers()->at(0).uuid(), u"b-w-1"_s);
+        QVERIFY(waitUntil([&] { return feed->state()->ways()->rowCount() == 12 && settled(feed); }));
+        QCOMPARE(feed->state()->ways()->at(0).uuid(), u"b-w-1"_s);
         QVERIFY(waitUntil([&] { return grid->maxScrollExtent() > 0; }));
         QCOMPARE(grid->verticalScrollBar()->value(), 0);
         grid->verticalScrollBar()->setValue(grid->maxScrollExtent());
-        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 24; }));
+        QVERIFY(waitUntil([&] { return feed->state()->ways()->rowCount() == 24; }));
         QCOMPARE(feedQueries(m_scripted.requests(u"/api/way/all"_s)),
                  (QStringList{u"1/-1"_s, u"1/1"_s, u"2/1"_s}));
     }
@@ -595,7 +595,7 @@ private slots:
         useEmulator();
         HomeModule *feed = openFeed();
         QVERIFY(feed);
-        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
+        QVERIFY(waitUntil([&] { return feed->state()->ways()->rowCount() == 12 && settled(feed); }));
         auto *index = qobject_cast<Index *>(m_root->router()->currentScreen());
         HomeModuleState *state = index->homeState();
         index->select(3);
@@ -614,7 +614,7 @@ private slots:
         m_scripted.always(u"/api/way/all"_s, ScriptedAnswer::json(200, feedPage(1, 12, 1)));
         HomeModule *feed = openFeed(1280, 720);
         QVERIFY(feed);
-        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
+        QVERIFY(waitUntil([&] { return feed->state()->ways()->rowCount() == 12 && settled(feed); }));
         PostGridView *grid = feed->grid();
         for (int value : {grid->maxScrollExtent(), 0, grid->maxScrollExtent()})
             grid->verticalScrollBar()->setValue(value);
@@ -660,13 +660,13 @@ private slots:
         m_scripted.enqueue(u"/api/way/all"_s, ScriptedAnswer::json(200, feedPage(13, 12, 3)));
         HomeModule *feed = openFeed();
         QVERIFY(feed);
-        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12 && settled(feed); }));
+        QVERIFY(waitUntil([&] { return feed->state()->ways()->rowCount() == 12 && settled(feed); }));
         PostGridView *grid = feed->grid();
         grid->verticalScrollBar()->setValue(grid->maxScrollExtent());
         QVERIFY(waitUntil([&] { return m_root->snackBarHost()->currentText() == u"{detail: boom}"; }));
-        QCOMPARE(feed->state()->drivers()->rowCount(), 12);
+        QCOMPARE(feed->state()->ways()->rowCount(), 12);
         QCOMPARE(feed->body(), HomeModule::Body::Grid);
-        QVERIFY(!feed->state()->bMore());
+        QVERIFY(!feed->state()->pageLoading());
         // The message goes after 4 seconds.
         TestSupport::expectQuiet(3500);
         QCOMPARE(m_root->snackBarHost()->currentText(), u"{detail: boom}"_s);
@@ -674,7 +674,7 @@ private slots:
         // The next scroll asks for the page that failed again, not the one after it.
         grid->verticalScrollBar()->setValue(0);
         grid->verticalScrollBar()->setValue(grid->maxScrollExtent());
-        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 24; }));
+        QVERIFY(waitUntil([&] { return feed->state()->ways()->rowCount() == 24; }));
         QCOMPARE(feedQueries(m_scripted.requests(u"/api/way/all"_s)),
                  (QStringList{u"1/-1"_s, u"2/-1"_s, u"2/-1"_s}));
     }
@@ -688,7 +688,7 @@ private slots:
         HomeModule *feed = openFeed(1280, 720, {{u"token"_s, u"0123456789abcdef0123456789abcdef01234567"_s}});
         QVERIFY(feed);
         QSignalSpy queued(m_root->snackBarHost(), &SnackBarHost::queued);
-        QVERIFY(waitUntil([&] { return feed->state()->drivers()->rowCount() == 12; }));
+        QVERIFY(waitUntil([&] { return feed->state()->ways()->rowCount() == 12; }));
         QCOMPARE(feed->body(), HomeModule::Body::Grid);
         QVERIFY(waitUntil([&] { return !queued.isEmpty(); }));
         QCOMPARE(queued.first().at(0).toString(), u"You were signed out. Please sign in again."_s);
@@ -720,7 +720,7 @@ private slots:
         HomeModule *feed = openFeed();
         QVERIFY(feed);
         QVERIFY(waitUntil([&] { return feed->body() == HomeModule::Body::NoData; }));
-        QCOMPARE(feed->state()->drivers()->rowCount(), 0);
+        QCOMPARE(feed->state()->ways()->rowCount(), 0);
         // The user hears why, as for any other failure.
         QVERIFY(waitUntil([&] {
             return m_root->snackBarHost()->currentText() ==
@@ -765,7 +765,7 @@ private slots:
         QVERIFY(index);
         HomeModuleState *state = index->homeState();
         if (answerFirst) {
-            QVERIFY(waitUntil([&] { return state->drivers()->rowCount() == 12 && !state->loading(); }));
+            QVERIFY(waitUntil([&] { return state->ways()->rowCount() == 12 && !state->loading(); }));
             QTest::qWait(50);
         }
         m_root->show();
@@ -782,7 +782,7 @@ private slots:
         QVERIFY(waitUntil([&] { return !m_scripted.requests(posterPath).isEmpty(); }));
         // Scrolling to the end asks for page 2.
         feed->grid()->verticalScrollBar()->setValue(feed->grid()->maxScrollExtent());
-        QVERIFY(waitUntil([&] { return state->drivers()->rowCount() == 24; }));
+        QVERIFY(waitUntil([&] { return state->ways()->rowCount() == 24; }));
         QCOMPARE(feedQueries(m_scripted.requests(u"/api/way/all"_s)), (QStringList{u"1/-1"_s, u"2/-1"_s}));
     }
 

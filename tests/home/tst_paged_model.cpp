@@ -6,9 +6,9 @@
 #include "ApiFixture.h"
 #include "TestMain.h"
 
-#include "pages/home/PagedWayModel.h"
-#include "pages/home/PostGridView.h"
-#include "records/LorvansPageModel.h"
+#include "pages/common/PagedWayModel.h"
+#include "pages/common/PostGridView.h"
+#include "records/WayListPage.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>
@@ -70,10 +70,10 @@ std::unique_ptr<PagedWayModel> makeModel(QStringList *asked) {
         [asked](int page, int knownPages) {
             *asked << u"%1/%2"_s.arg(page).arg(knownPages);
             return ApiGetEvent(u"/test/list"_s, {{u"page"_s, page}, {u"known"_s, knownPages}})
-                .reads<LorvansPageModel>();
+                .reads<WayListPage>();
         },
         [](const ApiSuccessfulState &answer) -> std::optional<PagedWayModel::Page> {
-            const auto *read = answer.answer<LorvansPageModel>();
+            const auto *read = answer.answer<WayListPage>();
             if (!read)
                 return std::nullopt;
             return PagedWayModel::Page{read->data(), read->pages()};
@@ -221,7 +221,8 @@ private slots:
                 QVERIFY2(waitUntil([&] { return m_server.requests(kPath).size() == step.mid(6).toInt(); }),
                          where.constData());
             else if (step == u"idle")
-                QVERIFY2(waitUntil([&] { return !model->loading() && !model->bMore(); }), where.constData());
+                QVERIFY2(waitUntil([&] { return !model->loading() && !model->pageLoading(); }),
+                         where.constData());
             else if (step == u"quiet")
                 QTest::qWait(200); // what must not happen has had its chance
             else if (step.startsWith(u"rows:"))
@@ -252,11 +253,11 @@ private slots:
         QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         model->restart();
         // The tester asks for more whenever rows come, as a view showing them all would.
-        QVERIFY(waitUntil([&] { return model->rowCount() == 12 && !model->bMore(); }));
+        QVERIFY(waitUntil([&] { return model->rowCount() == 12 && !model->pageLoading(); }));
         QCOMPARE(uuids(*model), expand(u"a:1-12"_s));
         QVERIFY(!model->canFetchMore({}));
         QVERIFY(model->reload());
-        QVERIFY(waitUntil([&] { return model->rowCount() == 2 && !model->bMore(); }));
+        QVERIFY(waitUntil([&] { return model->rowCount() == 2 && !model->pageLoading(); }));
         QCOMPARE(uuids(*model), expand(u"b:1-2"_s));
         QVERIFY(model->removeWay(u"b-1"_s));
         QCOMPARE(uuids(*model), expand(u"b:2-2"_s));
@@ -284,7 +285,7 @@ private slots:
         QSignalSpy failed(model.get(), &PagedWayModel::pageFailed);
         model->restart();
         // Two tiles do not fill 600: page 2 is asked for without a scroll, and 14 tiles do.
-        QVERIFY(waitUntil([&] { return model->rowCount() == 14 && !model->bMore(); }));
+        QVERIFY(waitUntil([&] { return model->rowCount() == 14 && !model->pageLoading(); }));
         QTest::qWait(200);
         QCOMPARE(sent, (QStringList{u"1/1"_s, u"2/4"_s}));
         QVERIFY(grid.maxScrollExtent() > grid.viewport()->height());

@@ -9,7 +9,7 @@
 #include "facilities/ShareSheet.h"
 #include "plugin_registrant.h"
 #include "plugins/plugins.h"
-#include "theme/KestroThemeData.h"
+#include "theme/Theme.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -55,7 +55,7 @@ class ShareSheetTest : public QObject {
 
 private slots:
     void initTestCase() {
-        KestroThemeData::apply(*qApp);
+        Theme::apply(*qApp);
         static LorvansEngine *engine = [] {
             const LorvansEngineProject project{"", "", "", "", 0, nullptr};
             return LorvansEngineGetApi()->createEngine(&project);
@@ -89,7 +89,7 @@ private slots:
     void buttonsInTheApplicationsLook() {
         QPointer<QDialog> dialog = share();
         QVERIFY(dialog);
-        const ThemeData &t = KestroThemeData::darkThemeData();
+        const ThemeData &t = Theme::darkThemeData();
         auto *box = dialog->findChild<QDialogButtonBox *>();
         QVERIFY(box);
         const QList<QAbstractButton *> buttons = box->buttons();
@@ -106,7 +106,7 @@ private slots:
         QVERIFY(close);
         QVERIFY(!close->icon().isNull());
         const QImage icon = close->icon().pixmap(16, 16).toImage();
-        const QColor ground = KestroThemeData::darkThemeData().surface; // the dark dialog
+        const QColor ground = Theme::darkThemeData().surface; // the dark dialog
         int marks = 0;
         for (int y = 0; y < icon.height(); ++y)
             for (int x = 0; x < icon.width(); ++x)

@@ -10,7 +10,7 @@
 #include "pages/common/NotBuiltPage.h"
 #include "pages/index/Index.h"
 #include "pages/index/IndexNavigation.h"
-#include "theme/KestroThemeData.h"
+#include "theme/Theme.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -99,7 +99,7 @@ private slots:
             // last destination the rail is empty.
             IndexNavigation *rail = index.extendedRail();
             const QImage shot = rail->grab().toImage();
-            const QColor accent = KestroThemeData::darkThemeData().accent;
+            const QColor accent = Theme::darkThemeData().accent;
             const int edge = shot.width() - 1;
             QCOMPARE(shot.pixelColor(edge, shot.height() / 2) == accent, trailing);
             QCOMPARE(shot.pixelColor(edge, shot.height() - 2) == accent, trailing);
@@ -107,7 +107,7 @@ private slots:
             for (QWidget *child : rail->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
                 QVERIFY2(!child->isVisible() || child->geometry().top() < below,
                          qPrintable(child->objectName()));
-            const QColor ground = KestroThemeData::darkThemeData().primary;
+            const QColor ground = Theme::darkThemeData().primary;
             for (int y = below + 8; y < shot.height() - 1; y += 7)
                 for (int x = 0; x < edge - IndexNavigation::kAccentWidth; x += 7)
                     QVERIFY2(shot.pixelColor(x, y) == ground, qPrintable(u"%1,%2"_s.arg(x).arg(y)));

@@ -8,8 +8,8 @@
 #include "TestMain.h"
 
 #include "main/HiddenContent.h"
+#include "pages/common/LorvanListModel.h"
 #include "pages/home/HomeModuleState.h"
-#include "pages/home/LorvanListModel.h"
 #include "pages/moderation/HiddenDataPage.h"
 #include "pages/moderation/HiddenDataPageState.h"
 #include "pages/profile/SelectProfileState.h"
@@ -80,8 +80,7 @@ private slots:
         SearchModuleState search(u"rain"_s);
         SelectProfileState author(u"42"_s);
         SelectProfileState other(u"43"_s);
-        const QList<const LorvanListModel *> lists{feed.drivers(), search.drivers(), author.ways(),
-                                                   other.ways()};
+        const QList<const LorvanListModel *> lists{feed.ways(), search.ways(), author.ways(), other.ways()};
         QVERIFY(waitUntil([&] {
             for (const LorvanListModel *list : lists)
                 if (list->rowCount() != 12)
@@ -104,10 +103,10 @@ private slots:
         for (const LorvanListModel *list : lists)
             QVERIFY(!uuidsOf(list).contains(u"w-5"_s));
         // The other tiles stay on screen until the answers come.
-        QCOMPARE(feed.drivers()->rowCount(), 10);
+        QCOMPARE(feed.ways()->rowCount(), 10);
         const QStringList expected = ids(1, 12, {u"w-3"_s, u"w-5"_s, u"w-6"_s, u"w-9"_s});
         QVERIFY(waitUntil([&] {
-            return uuidsOf(feed.drivers()) == expected && uuidsOf(search.drivers()) == expected &&
+            return uuidsOf(feed.ways()) == expected && uuidsOf(search.ways()) == expected &&
                    uuidsOf(author.ways()) == expected && !feed.loading() && !search.loading();
         }));
         TestSupport::expectQuiet(200);

@@ -12,8 +12,8 @@
 #include "controls/SimpleButton.h"
 #include "controls/TextFieldWidget.h"
 #include "main/Routes.h"
+#include "pages/common/LorvanListModel.h"
 #include "pages/home/HomeModuleState.h"
-#include "pages/home/LorvanListModel.h"
 #include "pages/index/Index.h"
 #include "pages/moderation/ComplainPage.h"
 #include "pages/moderation/HiddenDataPage.h"
@@ -53,11 +53,11 @@ class ModerationEmulatorTest : public ScreenTest {
     // The first feed page as the app shows it, once loaded.
     QStringList feedIds() {
         auto *index = m_app->current<Index>();
-        if (!index || !waitUntil([&] { return index->homeState()->drivers()->rowCount() > 0; }, 10000))
+        if (!index || !waitUntil([&] { return index->homeState()->ways()->rowCount() > 0; }, 10000))
             return {};
         QStringList ids;
-        for (int i = 0; i < index->homeState()->drivers()->rowCount(); ++i)
-            ids << index->homeState()->drivers()->at(i).uuid();
+        for (int i = 0; i < index->homeState()->ways()->rowCount(); ++i)
+            ids << index->homeState()->ways()->at(i).uuid();
         return ids;
     }
     // Every way of an author, as anybody sees the channel.
@@ -139,7 +139,7 @@ private slots:
         const QStringList before = feedIds();
         QVERIFY(before.size() >= 3);
         auto *index = m_app->current<Index>();
-        const LorvanListModel *feed = index->homeState()->drivers();
+        const LorvanListModel *feed = index->homeState()->ways();
         const auto uuids = [&] {
             QStringList shown;
             for (int i = 0; i < feed->rowCount(); ++i)
@@ -147,9 +147,11 @@ private slots:
             return shown;
         };
         // The feed has asked for what fills the window.
-        QVERIFY(waitUntil([&] { return !index->homeState()->loading() && !index->homeState()->bMore(); }));
+        QVERIFY(
+            waitUntil([&] { return !index->homeState()->loading() && !index->homeState()->pageLoading(); }));
         QTest::qWait(200);
-        QVERIFY(waitUntil([&] { return !index->homeState()->loading() && !index->homeState()->bMore(); }));
+        QVERIFY(
+            waitUntil([&] { return !index->homeState()->loading() && !index->homeState()->pageLoading(); }));
         const int rows = feed->rowCount();
         const int feedRequests = int(m_emulator.requests(u"/api/way/all"_s).size());
 

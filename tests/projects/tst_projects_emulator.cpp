@@ -173,7 +173,7 @@ private slots:
         QVERIFY(m_app->snacked(u"The lorvan has been removed from bookmark \"Night drives\" (3)"_s));
         m_app->router()->pop();
         QVERIFY(waitUntil([&] {
-            return m_app->current<ListLorvansInBookmark>() == screen && !screen->state()->bMore() &&
+            return m_app->current<ListLorvansInBookmark>() == screen && !screen->state()->pageLoading() &&
                    screen->findChildren<ProjectWayCard *>().isEmpty();
         }));
         QCOMPARE(m_emulator.requests(u"/api/project/get"_s).size(), 2);

@@ -14,9 +14,9 @@
 #include "controls/SimpleButton.h"
 #include "generated/S.h"
 #include "pages/account/Login.h"
+#include "pages/common/AccountGate.h"
 #include "pages/common/WidgetRowList.h"
 #include "pages/index/Index.h"
-#include "pages/profile/widgets/AccountGate.h"
 #include "pages/projects/AddProjectPage.h"
 #include "pages/projects/BookmarksModule.h"
 #include "pages/projects/BookmarksModuleState.h"
@@ -468,7 +468,7 @@ private slots:
         const QUrlQuery query(QString::fromLatin1(m_server.requests(u"/api/project/get"_s).first().rawQuery));
         QCOMPARE(query.queryItemValue(u"project_id"_s, QUrl::FullyDecoded), u"a&b/ü c=d"_s);
         QCOMPARE(query.queryItemValue(u"page"_s), u"1"_s);
-        QVERIFY(screen->state()->bMore());
+        QVERIFY(screen->state()->pageLoading());
         QVERIFY(screen->findChild<Spinner *>());
         QCOMPARE(screen->titleBar()->titleLabel()->text(), QString());
 
@@ -524,7 +524,7 @@ private slots:
         QVERIFY(screen);
         QVERIFY(waitUntil([&] { return !m_app->snacks.isEmpty(); }));
         QVERIFY2(m_app->snacks.first().endsWith(u" (4)"_s), qPrintable(m_app->snacks.first()));
-        QVERIFY(!screen->state()->bMore());
+        QVERIFY(!screen->state()->pageLoading());
         QVERIFY(screen->findChildren<ProjectWayCard *>().isEmpty());
         QCOMPARE(screen->titleBar()->titleLabel()->text(), QString());
     }

@@ -2,7 +2,7 @@
 
 #include "RecordTestSupport.h"
 #include "TestMain.h"
-#include "records/CartLorvan.h"
+#include "records/CartWay.h"
 
 #include <QTest>
 
@@ -19,7 +19,7 @@ private slots:
     void initTestCase() { m_way = fixture(QStringLiteral("cart_way.json")); }
 
     void readsWay() {
-        const auto way = Lorvan::fromJson(m_way);
+        const auto way = CartWay::fromJson(m_way);
         QVERIFY2(way, qUtf8Printable(way ? QString() : way.error().message()));
         QCOMPARE(way->uuid(), QStringLiteral("7c9e6679-7425-40de-944b-e07fc1f90ae7"));
         QCOMPARE(way->street(), QStringLiteral("Tverskaya St, Moscow"));
@@ -40,7 +40,7 @@ private slots:
     void acceptsWithoutOptionalKeys() {
         QFETCH(QString, key);
         QFETCH(QJsonValue, value);
-        const auto way = Lorvan::fromJson(withValue(m_way, key, value));
+        const auto way = CartWay::fromJson(withValue(m_way, key, value));
         QVERIFY2(way, qUtf8Printable(way ? QString() : way.error().message()));
         QCOMPARE(way->street(), QStringLiteral("Tverskaya St, Moscow"));
         QCOMPARE(way->tags().isEmpty(), key == QStringLiteral("tags"));
@@ -64,7 +64,7 @@ private slots:
         addRefusedRow("tags[1].type", "2", Kind::WrongType);
     }
 
-    void refusesBrokenWay() { verifyRefused<Lorvan>(m_way); }
+    void refusesBrokenWay() { verifyRefused<CartWay>(m_way); }
 };
 
 LORVANS_TEST_GUILESS_MAIN(TestCartWay)

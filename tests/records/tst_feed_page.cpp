@@ -2,7 +2,7 @@
 
 #include "RecordTestSupport.h"
 #include "TestMain.h"
-#include "records/LorvansPageModel.h"
+#include "records/WayListPage.h"
 
 #include <QTest>
 
@@ -19,7 +19,7 @@ private slots:
     void initTestCase() { m_page = fixture(QStringLiteral("feed_page.json")); }
 
     void readsPage() {
-        const auto page = LorvansPageModel::fromJson(m_page);
+        const auto page = WayListPage::fromJson(m_page);
         QVERIFY2(page, qUtf8Printable(page ? QString() : page.error().message()));
         QCOMPARE(page->pages(), 4);
         QCOMPARE(page->verifyEmail(), false);
@@ -45,7 +45,7 @@ private slots:
 
     // The second tile has only what is required, and nulls for the rest.
     void appliesTileDefaults() {
-        const auto page = LorvansPageModel::fromJson(m_page);
+        const auto page = WayListPage::fromJson(m_page);
         QVERIFY(page);
         const ShortLorvanModel tile = page->data().at(1);
         QCOMPARE(tile.street(), QStringLiteral("Nevsky Prospekt, Saint Petersburg"));
@@ -66,7 +66,7 @@ private slots:
         QJsonArray tiles;
         for (int i = 0; i < 30; ++i)
             tiles.append(QJsonObject{{"uuid", QString::number(29 - i)}, {"street", "s"}});
-        const auto page = LorvansPageModel::fromJson(withValue(m_page, QStringLiteral("data"), tiles));
+        const auto page = WayListPage::fromJson(withValue(m_page, QStringLiteral("data"), tiles));
         QVERIFY(page);
         QCOMPARE(page->data().size(), 30);
         for (int i = 0; i < 30; ++i)
@@ -86,7 +86,7 @@ private slots:
         QFETCH(QJsonValue, verifyEmail);
         QFETCH(std::optional<bool>, expected);
         const auto page =
-            LorvansPageModel::fromJson(withValue(m_page, QStringLiteral("verify_email"), verifyEmail));
+            WayListPage::fromJson(withValue(m_page, QStringLiteral("verify_email"), verifyEmail));
         QVERIFY(page);
         QCOMPARE(page->verifyEmail(), expected);
     }
@@ -102,7 +102,7 @@ private slots:
 
     void ignoresInfo() {
         QFETCH(QJsonValue, info);
-        QVERIFY(LorvansPageModel::fromJson(withValue(m_page, QStringLiteral("info"), info)));
+        QVERIFY(WayListPage::fromJson(withValue(m_page, QStringLiteral("info"), info)));
     }
 
     void refusesBrokenPage_data() {
@@ -132,7 +132,7 @@ private slots:
         addRefusedRow("data[0].paymentStatus", 0.5, Kind::NotInteger);
     }
 
-    void refusesBrokenPage() { verifyRefused<LorvansPageModel>(m_page); }
+    void refusesBrokenPage() { verifyRefused<WayListPage>(m_page); }
 
     void writesPosterBack_data() {
         QTest::addColumn<QJsonObject>("poster");

@@ -3,7 +3,7 @@
 #include "RecordTestSupport.h"
 #include "TestMain.h"
 #include "generated/S.h"
-#include "records/MyModel.h"
+#include "records/MyAccount.h"
 #include "records/SimpleProfileModel.h"
 
 #include <QTest>
@@ -22,7 +22,7 @@ private slots:
     void cleanup() { S::load(QStringLiteral("en")); }
 
     void readsName() {
-        const auto my = MyModel::fromJson(m_my);
+        const auto my = MyAccount::fromJson(m_my);
         QVERIFY2(my, qUtf8Printable(my ? QString() : my.error().message()));
         QCOMPARE(my->name(), QStringLiteral("Anna"));
     }
@@ -43,7 +43,7 @@ private slots:
     void readsOwnId() {
         QFETCH(QJsonValue, id);
         QFETCH(QString, expected);
-        const auto my = MyModel::fromJson(withValue(m_my, QStringLiteral("data.id"), id));
+        const auto my = MyAccount::fromJson(withValue(m_my, QStringLiteral("data.id"), id));
         QVERIFY2(my, qUtf8Printable(my ? QString() : my.error().message()));
         QCOMPARE(my->id(), expected);
         QCOMPARE(my->name(), QStringLiteral("Anna"));
@@ -62,7 +62,7 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QJsonValue, name);
         S::load(language);
-        const auto my = MyModel::fromJson(withValue(m_my, QStringLiteral("data.name"), name));
+        const auto my = MyAccount::fromJson(withValue(m_my, QStringLiteral("data.name"), name));
         QVERIFY(my);
         QCOMPARE(my->name(), S::of(nullptr).empty());
         QCOMPARE(my->name(), QStringLiteral("-"));
@@ -77,7 +77,7 @@ private slots:
         addRefusedRow("data.username", QJsonArray(), Kind::WrongType);
     }
 
-    void refusesBrokenMy() { verifyRefused<MyModel>(m_my); }
+    void refusesBrokenMy() { verifyRefused<MyAccount>(m_my); }
 
     void readsViewerCountry_data() {
         QTest::addColumn<QJsonObject>("profile");

@@ -3,7 +3,7 @@
 #include "RecordTestSupport.h"
 #include "TestMain.h"
 #include "generated/S.h"
-#include "records/LorVanPageModel.h"
+#include "records/WayPageAnswer.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -19,7 +19,7 @@ private:
     QJsonObject m_minimal;
 
     static DriveModel wayWith(const QJsonObject &answer) {
-        const auto page = LorVanPageModel::fromJson(answer);
+        const auto page = WayPageAnswer::fromJson(answer);
         if (!page)
             qWarning("refused: %s", qUtf8Printable(page.error().message()));
         return page ? page->data() : DriveModel();
@@ -37,7 +37,7 @@ private slots:
     }
 
     void readsFullAnswer() {
-        const auto page = LorVanPageModel::fromJson(m_full);
+        const auto page = WayPageAnswer::fromJson(m_full);
         QVERIFY2(page, qUtf8Printable(page ? QString() : page.error().message()));
         const DriveModel way = page->data();
 
@@ -77,7 +77,7 @@ private slots:
         QVERIFY(way.isForSale());
         QVERIFY(!way.isPurchased());
 
-        QCOMPARE(page->bAppend(), true);
+        QCOMPARE(page->inProject(), true);
         QCOMPARE(page->auth(), true);
         QVERIFY(page->user());
         QCOMPARE(page->user()->country(), QStringLiteral("RU"));
@@ -87,7 +87,7 @@ private slots:
     }
 
     void appliesDefaultsToSmallestAnswer() {
-        const auto page = LorVanPageModel::fromJson(m_minimal);
+        const auto page = WayPageAnswer::fromJson(m_minimal);
         QVERIFY2(page, qUtf8Printable(page ? QString() : page.error().message()));
         const DriveModel way = page->data();
 
@@ -108,7 +108,7 @@ private slots:
         QVERIFY(!way.isForSale());
         QVERIFY(!way.isPurchased());
 
-        QCOMPARE(page->bAppend(), std::nullopt);
+        QCOMPARE(page->inProject(), std::nullopt);
         QCOMPARE(page->auth(), std::nullopt);
         QCOMPARE(page->user(), std::nullopt);
         QVERIFY(!page->staff());
@@ -127,8 +127,8 @@ private slots:
             answer = withValue(answer, QStringLiteral("data.") + QLatin1StringView(key), QJsonValue());
         answer = withValue(answer, QStringLiteral("data.tags"), QJsonArray());
 
-        const auto page = LorVanPageModel::fromJson(answer);
-        const auto minimal = LorVanPageModel::fromJson(m_minimal);
+        const auto page = WayPageAnswer::fromJson(answer);
+        const auto minimal = WayPageAnswer::fromJson(m_minimal);
         QVERIFY2(page, qUtf8Printable(page ? QString() : page.error().message()));
         QVERIFY(minimal);
         QVERIFY(*page == *minimal);
@@ -164,7 +164,7 @@ private slots:
             QTest::ignoreMessage(QtWarningMsg,
                                  QRegularExpression(QStringLiteral("^Ошибка при парсинге даты: ")));
         const auto page =
-            LorVanPageModel::fromJson(withValue(m_full, QStringLiteral("data.date_record"), dateRecord));
+            WayPageAnswer::fromJson(withValue(m_full, QStringLiteral("data.date_record"), dateRecord));
         QVERIFY2(page, "a date that cannot be read must not refuse the way");
         QCOMPARE(page->data().dateRecord(), shown);
     }
@@ -247,13 +247,13 @@ private slots:
         addRefusedRow("count_cart_items", 3.5, Kind::NotInteger);
     }
 
-    void refusesBrokenAnswer() { verifyRefused<LorVanPageModel>(m_full); }
+    void refusesBrokenAnswer() { verifyRefused<WayPageAnswer>(m_full); }
 
     void namesFirstBadKeyInAnswerOrder() {
         QJsonObject answer = withValue(m_full, QStringLiteral("data.tags[0].type"), "zero");
         answer = withValue(answer, QStringLiteral("data.user.name"), removed);
         answer = withValue(answer, QStringLiteral("count_cart_items"), 0.5);
-        const auto page = LorVanPageModel::fromJson(answer);
+        const auto page = WayPageAnswer::fromJson(answer);
         QVERIFY(!page);
         QCOMPARE(page.error().path(), QStringLiteral("data.user.name"));
         QCOMPARE(page.error().message(), QStringLiteral("data.user.name: missing (expected text)"));
@@ -261,7 +261,7 @@ private slots:
 
     void explainsWrongValue() {
         const auto page =
-            LorVanPageModel::fromJson(withValue(m_full, QStringLiteral("data.tags[2].type"), 2.5));
+            WayPageAnswer::fromJson(withValue(m_full, QStringLiteral("data.tags[2].type"), 2.5));
         QVERIFY(!page);
         QCOMPARE(page.error().expected(), QStringLiteral("integer"));
         QCOMPARE(page.error().found(), QStringLiteral("2.5"));
@@ -281,13 +281,13 @@ private slots:
         QFETCH(QJsonValue, id);
         QJsonObject answer = withValue(m_full, QStringLiteral("user.id"), id);
         answer = withValue(answer, QStringLiteral("user.name"), removed);
-        const auto page = LorVanPageModel::fromJson(answer);
+        const auto page = WayPageAnswer::fromJson(answer);
         QVERIFY(page);
         QCOMPARE(page->user()->country(), QStringLiteral("RU"));
     }
 
     void defaultsViewerCountry() {
-        const auto page = LorVanPageModel::fromJson(withValue(m_full, QStringLiteral("user"), QJsonObject()));
+        const auto page = WayPageAnswer::fromJson(withValue(m_full, QStringLiteral("user"), QJsonObject()));
         QVERIFY(page);
         QVERIFY(page->user());
         QCOMPARE(page->user()->country(), QStringLiteral("OT"));

@@ -17,9 +17,9 @@
 #include "main/LocaleProvider.h"
 #include "main/Main.h"
 #include "main/Router.h"
-#include "pages/home/LorvanListModel.h"
-#include "pages/home/PostButton.h"
-#include "pages/home/PostGridView.h"
+#include "pages/common/LorvanListModel.h"
+#include "pages/common/PostButton.h"
+#include "pages/common/PostGridView.h"
 #include "pages/index/Index.h"
 #include "pages/search/SearchModule.h"
 #include "pages/search/SearchModuleState.h"
@@ -159,7 +159,7 @@ class SearchTest : public ScreenTest {
 
     static bool settled(SearchModule *search) {
         QTest::qWait(50);
-        return !search->state()->loading() && !search->state()->bMore();
+        return !search->state()->loading() && !search->state()->pageLoading();
     }
 
 public:
@@ -200,7 +200,7 @@ private slots:
         QCOMPARE(request.method, QByteArray("POST"));
         QCOMPARE(request.json().toObject(), body(1, 1, text));
         QCOMPARE(search->searchField()->text(), text);
-        QCOMPARE(search->state()->drivers()->rowCount(), 3);
+        QCOMPARE(search->state()->ways()->rowCount(), 3);
         QCOMPARE(search->body(), SearchModule::Body::Grid);
         QCOMPARE(search->searchField()->hasFocus(), boxFocused);
         QCOMPARE(bool(search->findChild<QWidget *>(u"backButton"_s)), pushed);
@@ -243,17 +243,17 @@ private slots:
             TestSupport::expectQuiet(200);
             QCOMPARE(searches(), 1);
             // The results of before stay.
-            QCOMPARE(uuids(search->state()->drivers()),
+            QCOMPARE(uuids(search->state()->ways()),
                      (QStringList{u"all-1"_s, u"all-2"_s, u"all-3"_s, u"all-4"_s}));
             QCOMPARE(search->body(), SearchModule::Body::Grid);
             return;
         }
         // The old results go at once; the new ones replace them.
-        QCOMPARE(search->state()->drivers()->rowCount(), 0);
+        QCOMPARE(search->state()->ways()->rowCount(), 0);
         QCOMPARE(search->body(), SearchModule::Body::Spinner);
         QVERIFY(waitUntil([&] { return searches() == 2 && settled(search); }));
         QCOMPARE(m_scripted.requests(kSearchPath).last().json().toObject(), body(1, 1, sent));
-        QCOMPARE(uuids(search->state()->drivers()), (QStringList{u"typed-1"_s, u"typed-2"_s}));
+        QCOMPARE(uuids(search->state()->ways()), (QStringList{u"typed-1"_s, u"typed-2"_s}));
         // One burst, one request.
         QVERIFY(!delay->pending());
         TestSupport::expectQuiet(500);
@@ -265,7 +265,7 @@ private slots:
         m_scripted.always(kSearchPath, ScriptedAnswer::json(200, resultPage(u"r"_s, 1, 5, 1)));
         SearchModule *search = openPushed(u"winter"_s);
         QVERIFY(search);
-        QVERIFY(waitUntil([&] { return search->state()->drivers()->rowCount() == 5 && settled(search); }));
+        QVERIFY(waitUntil([&] { return search->state()->ways()->rowCount() == 5 && settled(search); }));
         Debounce *delay = search->state()->typingTimer();
         search->searchField()->setFocus();
         search->searchField()->selectAll();
@@ -275,7 +275,7 @@ private slots:
         TestSupport::expectQuiet(200);
         QCOMPARE(searches(), 1);
         QCOMPARE(search->state()->search(), QString());
-        QCOMPARE(search->state()->drivers()->rowCount(), 5);
+        QCOMPARE(search->state()->ways()->rowCount(), 5);
         QCOMPARE(search->body(), SearchModule::Body::Grid);
     }
 
@@ -289,8 +289,7 @@ private slots:
         m_scripted.setFallback(ScriptedAnswer::json(200, resultPage(u"extra"_s, 1, kFull, 3)));
         SearchModule *search = openPushed(u"winter"_s);
         QVERIFY(search);
-        QVERIFY(
-            waitUntil([&] { return search->state()->drivers()->rowCount() == kFull && settled(search); }));
+        QVERIFY(waitUntil([&] { return search->state()->ways()->rowCount() == kFull && settled(search); }));
         TestSupport::expectQuiet(100);
         QCOMPARE(searches(), 1);
         PostGridView *grid = search->grid();
@@ -299,12 +298,12 @@ private slots:
         QCOMPARE(searches(), 1);
         grid->verticalScrollBar()->setValue(grid->maxScrollExtent() - 250);
         QVERIFY(search->moreSpinnerVisible());
-        QVERIFY(waitUntil(
-            [&] { return search->state()->drivers()->rowCount() == 2 * kFull && settled(search); }));
+        QVERIFY(
+            waitUntil([&] { return search->state()->ways()->rowCount() == 2 * kFull && settled(search); }));
         QVERIFY(!search->moreSpinnerVisible());
         grid->verticalScrollBar()->setValue(grid->maxScrollExtent());
-        QVERIFY(waitUntil(
-            [&] { return search->state()->drivers()->rowCount() == 3 * kFull && settled(search); }));
+        QVERIFY(
+            waitUntil([&] { return search->state()->ways()->rowCount() == 3 * kFull && settled(search); }));
         for (int i = 0; i < 3; ++i) {
             grid->verticalScrollBar()->setValue(grid->maxScrollExtent() - 10 * i);
             QTest::qWait(100);
@@ -312,8 +311,8 @@ private slots:
         QCOMPARE(
             bodies(m_scripted.requests(kSearchPath)),
             (QList<QJsonObject>{body(1, 1, u"winter"_s), body(2, 3, u"winter"_s), body(3, 3, u"winter"_s)}));
-        QCOMPARE(search->state()->drivers()->rowCount(), 3 * kFull);
-        QCOMPARE(uuids(search->state()->drivers()).last(), u"p-%1"_s.arg(3 * kFull));
+        QCOMPARE(search->state()->ways()->rowCount(), 3 * kFull);
+        QCOMPARE(uuids(search->state()->ways()).last(), u"p-%1"_s.arg(3 * kFull));
     }
 
     // A list too short to scroll asks for its further pages without a scroll.
@@ -323,7 +322,7 @@ private slots:
         m_scripted.enqueue(kSearchPath, ScriptedAnswer::json(200, resultPage(u"p"_s, 3, 2, 2)));
         SearchModule *search = openPushed(u"fog"_s);
         QVERIFY(search);
-        QVERIFY(waitUntil([&] { return search->state()->drivers()->rowCount() == 4 && settled(search); }));
+        QVERIFY(waitUntil([&] { return search->state()->ways()->rowCount() == 4 && settled(search); }));
         QCOMPARE(bodies(m_scripted.requests(kSearchPath)),
                  (QList<QJsonObject>{body(1, 1, u"fog"_s), body(2, 2, u"fog"_s)}));
     }
@@ -353,10 +352,10 @@ private slots:
         } else {
             QTest::mouseClick(search->reloadButton(), Qt::LeftButton);
         }
-        QVERIFY(waitUntil([&] { return search->state()->drivers()->rowCount() == 2 && settled(search); }));
+        QVERIFY(waitUntil([&] { return search->state()->ways()->rowCount() == 2 && settled(search); }));
         m_scripted.releaseHeld();
         TestSupport::expectQuiet(300);
-        QCOMPARE(uuids(search->state()->drivers()), (QStringList{u"new-1"_s, u"new-2"_s}));
+        QCOMPARE(uuids(search->state()->ways()), (QStringList{u"new-1"_s, u"new-2"_s}));
         QCOMPARE(search->state()->maxPage(), 1);
         QCOMPARE(m_scripted.requests(kSearchPath).last().json().toObject(),
                  body(1, 1, byTyping ? u"rain"_s : u""_s));
@@ -373,8 +372,7 @@ private slots:
         m_scripted.setFallback(ScriptedAnswer::json(200, resultPage(u"x"_s, 1, kFull, 3)));
         SearchModule *search = openPushed(u"city"_s);
         QVERIFY(search);
-        QVERIFY(
-            waitUntil([&] { return search->state()->drivers()->rowCount() == kFull && settled(search); }));
+        QVERIFY(waitUntil([&] { return search->state()->ways()->rowCount() == kFull && settled(search); }));
         Debounce *delay = search->state()->typingTimer();
         search->grid()->verticalScrollBar()->setValue(search->grid()->maxScrollExtent());
         QVERIFY(waitUntil([&] { return searches() == 2; }));
@@ -385,7 +383,7 @@ private slots:
         delay->fire();
         m_scripted.releaseHeld();
         TestSupport::expectQuiet(300);
-        QCOMPARE(search->state()->drivers()->rowCount(), kFull);
+        QCOMPARE(search->state()->ways()->rowCount(), kFull);
         search->grid()->verticalScrollBar()->setValue(0);
         search->grid()->verticalScrollBar()->setValue(search->grid()->maxScrollExtent());
         TestSupport::expectQuiet(200);
@@ -410,20 +408,19 @@ private slots:
         m_scripted.enqueue(kSearchPath, ScriptedAnswer::json(200, resultPage(u"r"_s, kFull + 1, kFull, 3)));
         SearchModule *search = openPushed(u"snow"_s);
         QVERIFY(search);
-        QVERIFY(
-            waitUntil([&] { return search->state()->drivers()->rowCount() == kFull && settled(search); }));
+        QVERIFY(waitUntil([&] { return search->state()->ways()->rowCount() == kFull && settled(search); }));
         QSignalSpy queued(m_root->snackBarHost(), &SnackBarHost::queued);
         search->grid()->verticalScrollBar()->setValue(search->grid()->maxScrollExtent());
         QVERIFY(waitUntil([&] { return !queued.isEmpty(); }));
         QCOMPARE(queued.first().at(0).toString(), message);
         QCOMPARE(queued.first().at(1).toInt(), 4);
-        QCOMPARE(search->state()->drivers()->rowCount(), kFull);
+        QCOMPARE(search->state()->ways()->rowCount(), kFull);
         QCOMPARE(search->body(), SearchModule::Body::Grid);
-        QVERIFY(!search->state()->bMore());
+        QVERIFY(!search->state()->pageLoading());
         // The next scroll asks again.
         search->grid()->verticalScrollBar()->setValue(0);
         search->grid()->verticalScrollBar()->setValue(search->grid()->maxScrollExtent());
-        QVERIFY(waitUntil([&] { return search->state()->drivers()->rowCount() == 2 * kFull; }));
+        QVERIFY(waitUntil([&] { return search->state()->ways()->rowCount() == 2 * kFull; }));
     }
 
     // F5 with the server down keeps the results and says the reload failed.
@@ -434,19 +431,18 @@ private slots:
         m_scripted.enqueue(kSearchPath, ScriptedAnswer::json(200, resultPage(u"s"_s, 1, 2, 1)));
         SearchModule *search = openPushed(u"snow"_s);
         QVERIFY(search);
-        QVERIFY(
-            waitUntil([&] { return search->state()->drivers()->rowCount() == kFull && settled(search); }));
+        QVERIFY(waitUntil([&] { return search->state()->ways()->rowCount() == kFull && settled(search); }));
         QSignalSpy queued(m_root->snackBarHost(), &SnackBarHost::queued);
         QTest::keyClick(search->grid(), Qt::Key_F5);
         QVERIFY(waitUntil([&] { return !queued.isEmpty(); }));
         QCOMPARE(queued.first().at(0).toString(), S::of(nullptr).reload_failed() + u": {detail: boom}"_s);
         QCOMPARE(queued.first().at(1).toInt(), 4);
-        QCOMPARE(search->state()->drivers()->rowCount(), kFull);
+        QCOMPARE(search->state()->ways()->rowCount(), kFull);
         QCOMPARE(search->body(), SearchModule::Body::Grid);
         // Once the server answers, the reload's page takes their place.
         QTest::keyClick(search->grid(), Qt::Key_F5);
-        QVERIFY(waitUntil([&] { return search->state()->drivers()->rowCount() == 2 && settled(search); }));
-        QCOMPARE(uuids(search->state()->drivers()), (QStringList{u"s-1"_s, u"s-2"_s}));
+        QVERIFY(waitUntil([&] { return search->state()->ways()->rowCount() == 2 && settled(search); }));
+        QCOMPARE(uuids(search->state()->ways()), (QStringList{u"s-1"_s, u"s-2"_s}));
     }
 
     void nothingFoundSaysNoData() {
@@ -470,17 +466,17 @@ private slots:
         delay->fire();
         QVERIFY(waitUntil([&] { return searches() == 2 && settled(search); }));
         search->grid()->verticalScrollBar()->setValue(search->grid()->maxScrollExtent());
-        QVERIFY(waitUntil(
-            [&] { return search->state()->drivers()->rowCount() == 2 * kFull && settled(search); }));
+        QVERIFY(
+            waitUntil([&] { return search->state()->ways()->rowCount() == 2 * kFull && settled(search); }));
         // A key typed just before F5: the reload asks for its text and the delay sends nothing more.
         typeInto(search->searchField(), u"s"_s);
         QTest::keyClick(search->searchField(), Qt::Key_F5);
         // The results stay until the reload's page replaces them.
-        QCOMPARE(search->state()->drivers()->rowCount(), 2 * kFull);
+        QCOMPARE(search->state()->ways()->rowCount(), 2 * kFull);
         QCOMPARE(search->body(), SearchModule::Body::Grid);
         QVERIFY(waitUntil([&] { return searches() == 4 && settled(search); }));
         QVERIFY(!delay->pending());
-        QCOMPARE(search->state()->drivers()->rowCount(), kFull);
+        QCOMPARE(search->state()->ways()->rowCount(), kFull);
         // Pulled past the top by more than 100: once per gesture.
         PostGridView *grid = search->grid();
         grid->verticalScrollBar()->setValue(0);
@@ -542,7 +538,7 @@ private slots:
         SearchModule *search = openModule({{u"token"_s, token}});
         QVERIFY(search);
         QVERIFY(search->searchField()->hasFocus());
-        QVERIFY(waitUntil([&] { return search->state()->drivers()->rowCount() > 0 && settled(search); }));
+        QVERIFY(waitUntil([&] { return search->state()->ways()->rowCount() > 0 && settled(search); }));
         Debounce *delay = search->state()->typingTimer();
         m_emulator.clearRequests();
         typeInto(search->searchField(), u"winter"_s);
@@ -556,8 +552,8 @@ private slots:
         QStringList firstUuids;
         for (const QJsonValue &t : firstPage)
             firstUuids << t.toObject().value(u"uuid"_s).toString();
-        QCOMPARE(uuids(search->state()->drivers()).mid(0, firstUuids.size()), firstUuids);
-        const QString chosen = search->state()->drivers()->at(0).uuid();
+        QCOMPARE(uuids(search->state()->ways()).mid(0, firstUuids.size()), firstUuids);
+        const QString chosen = search->state()->ways()->at(0).uuid();
         // Down to the results and open the first with Enter.
         QTest::keyClick(search->searchField(), Qt::Key_Return);
         QVERIFY(search->grid()->hasFocus());
@@ -594,7 +590,7 @@ private slots:
         QVERIFY(waitUntil([&] { return m_root->router()->depth() == 3; }));
         auto *search = qobject_cast<SearchModule *>(m_root->router()->currentScreen());
         QVERIFY(search);
-        QVERIFY(waitUntil([&] { return search->state()->drivers()->rowCount() > 0 && settled(search); }));
+        QVERIFY(waitUntil([&] { return search->state()->ways()->rowCount() > 0 && settled(search); }));
         const auto sent = m_emulator.requests(kSearchPath);
         QCOMPARE(sent.first().json.toObject(), body(1, 1, name));
         QCOMPARE(search->searchField()->text(), name);

@@ -64,8 +64,8 @@ private slots:
         if (policy)
             QTest::mouseClick(rules->findChild<QCheckBox *>(u"policyBox"_s), Qt::LeftButton, {},
                               QPoint(9, 9));
-        QCOMPARE(rules->bUELA(), licence);
-        QCOMPARE(rules->bPolicy(), policy);
+        QCOMPARE(rules->eulaAccepted(), licence);
+        QCOMPARE(rules->policyAccepted(), policy);
         m_store->log.clear();
         QTest::mouseClick(rules->findChild<SimpleButton *>(u"acceptButton"_s), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return !m_root->snackBarHost()->currentText().isEmpty(); }));

@@ -11,8 +11,8 @@
 #include "facilities/Facilities.h"
 #include "facilities/ShareSheet.h"
 #include "generated/S.h"
-#include "theme/KestroThemeData.h"
 #include "theme/SnackBar.h"
+#include "theme/Theme.h"
 
 #include <QDialog>
 #include <QSignalSpy>
@@ -103,7 +103,7 @@ private slots:
         SnackBarHost host(&root);
         scaffoldMessengerKey = &host;
         root.show();
-        const ThemeData &t = KestroThemeData::darkThemeData();
+        const ThemeData &t = Theme::darkThemeData();
         QList<SnackKind> queued;
         connect(&host, &SnackBarHost::queued, &host,
                 [&](const QString &, int, SnackKind kind) { queued << kind; });
@@ -141,7 +141,7 @@ private slots:
     }
     void snackBarKindsHaveTheirColours() {
         QFETCH(SnackKind, kind);
-        const ThemeData &t = KestroThemeData::darkThemeData();
+        const ThemeData &t = Theme::darkThemeData();
         QWidget root;
         root.resize(600, 400);
         SnackBarHost host(&root);
@@ -235,7 +235,7 @@ private slots:
     }
     void destructiveConfirmation() {
         QFETCH(ConfirmStyle, style);
-        const ThemeData &t = KestroThemeData::darkThemeData();
+        const ThemeData &t = Theme::darkThemeData();
         QWidget screen;
         screen.show();
         int called = 0;
@@ -285,7 +285,7 @@ private slots:
     }
 
     void themeMatchesItsTable() {
-        const ThemeData &t = KestroThemeData::darkThemeData();
+        const ThemeData &t = Theme::darkThemeData();
         QCOMPARE(t.primary, QColor(0x14, 0x14, 0x14));
         QCOMPARE(t.secondary, QColor(0x43, 0xA0, 0x47));
         QCOMPARE(t.snackBarBackground, QColor(0xBA, 0x08, 0x41));
@@ -295,7 +295,7 @@ private slots:
         QCOMPARE(t.font(TextStyle::TitleSmall).weight(), QFont::Bold);
         QCOMPARE(t.font(TextStyle::BodyMedium).family(), u"Roboto"_s);
         QCOMPARE(t.color(TextStyle::BodySmall).alpha(), qRound(0.70 * 255));
-        QCOMPARE(&KestroThemeData::getTheme(), &t); // built once
+        QCOMPARE(&Theme::getTheme(), &t); // built once
     }
 };
 

@@ -27,8 +27,8 @@
 #include "pages/way/widgets/BlockWidget.h"
 #include "pages/way/widgets/SalePanel.h"
 #include "pages/way/widgets/TextInfoWidget.h"
-#include "theme/KestroThemeData.h"
 #include "theme/Spinner.h"
+#include "theme/Theme.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -60,7 +60,7 @@ public:
 };
 
 const ThemeData &theme() {
-    return KestroThemeData::darkThemeData();
+    return Theme::darkThemeData();
 }
 
 // A colour or a font written into a widget's own style sheet.
@@ -149,7 +149,7 @@ private slots:
         S::load(u"en"_s);
         Facilities::setPackageInfo(std::make_unique<Package>());
         HttpClient::install();
-        KestroThemeData::apply(*qApp);
+        Theme::apply(*qApp);
     }
 
     void cleanup() {

@@ -156,7 +156,7 @@ private slots:
                      .value(u"project_uuid"_s)
                      .toString(),
                  projectId);
-        QVERIFY(!page->state()->bAppend());
+        QVERIFY(!page->state()->inProject());
 
         const auto button = [&] { return page->findChild<QToolButton *>(u"projectButton"_s); };
         button()->click();

@@ -313,9 +313,9 @@ private slots:
         QTest::addColumn<QJsonObject>("answer");
         QTest::addColumn<bool>("after");
         QTest::addColumn<QString>("snack");
-        const auto answer = [](bool data, bool bAppend) {
+        const auto answer = [](bool data, bool inProject) {
             return QJsonObject{
-                {u"log"_s, u""_s}, {u"data"_s, data}, {u"info"_s, u"Trip"_s}, {u"bAppend"_s, bAppend}};
+                {u"log"_s, u""_s}, {u"data"_s, data}, {u"info"_s, u"Trip"_s}, {u"bAppend"_s, inProject}};
         };
         QTest::newRow("append") << false << u"/project/way/append"_s << answer(true, true) << true
                                 << u"The lorvan has been added to bookmark \"Trip\""_s;
@@ -345,7 +345,7 @@ private slots:
                  (QJsonObject{{u"uuid_project"_s, u"p-9"_s}, {u"uuid_lorvan"_s, wayId}}));
         QVERIFY(waitUntil([&] { return page->findChild<QToolButton *>(u"projectButton"_s); }));
         QCOMPARE(page->findChild<QToolButton *>(u"projectButton"_s)->property("inProject").toBool(), after);
-        QCOMPARE(page->state()->bAppend(), after);
+        QCOMPARE(page->state()->inProject(), after);
     }
 
     void serverTextsAreNotMarkup() {
@@ -376,7 +376,7 @@ private slots:
         const QString message = page->state()->projectBloc()->state().get<ApiErrorState>()->message;
         QVERIFY(waitUntil([&] { return m_app->snack() == message; }));
         QVERIFY(page->findChild<QToolButton *>(u"projectButton"_s)->property("inProject").toBool());
-        QVERIFY(page->state()->bAppend());
+        QVERIFY(page->state()->inProject());
     }
 
     void cartBadgeFromTheAnswer_data() {
@@ -565,13 +565,13 @@ private slots:
         m_server.enqueue(u"/api/way/get"_s, held);
         page->reload();
         QVERIFY(waitUntil([&] { return pageRequests() == 2; }));
-        QVERIFY(page->state()->bUpdate());
+        QVERIFY(page->state()->reloading());
         page->reload(); // ignored while the first reload is under way
         TestSupport::expectQuiet(100);
         QCOMPARE(pageRequests(), 2);
         m_server.releaseHeld();
         QVERIFY(waitUntil([&] { return page->findChild<QWidget *>(u"wayContent"_s); }));
-        QVERIFY(!page->state()->bUpdate());
+        QVERIFY(!page->state()->reloading());
         m_server.enqueue(u"/api/way/get"_s, ScriptedAnswer::json(200, WayTest::wayAnswer()));
         QTest::keyClick(page, Qt::Key_F5);
         QVERIFY(waitUntil([&] { return pageRequests() == 3; }));
@@ -633,7 +633,7 @@ private slots:
             notch();
         QVERIFY(waitUntil([&] {
             const QWidget *now = page->findChild<QWidget *>(u"wayContent"_s);
-            return pageRequests() == 2 && now && now != content && !page->state()->bUpdate();
+            return pageRequests() == 2 && now && now != content && !page->state()->reloading();
         }));
         for (int i = 0; i < 32; ++i) {
             notch();

@@ -1,7 +1,7 @@
 #include "User.h"
 
 #include "records/ChangeProfileModel.h"
-#include "records/MyModel.h"
+#include "records/MyAccount.h"
 #include "records/ProfileModel.h"
 
 namespace Endpoints::User {
@@ -37,7 +37,7 @@ QStringList registerKeyOrder() {
 
 ApiGetEvent my() {
     return ApiGetEvent(QStringLiteral("/user/my"), {{QStringLiteral("id"), QStringLiteral("-1")}})
-        .reads<MyModel>();
+        .reads<MyAccount>();
 }
 
 ApiGetEvent profile(const QString &userId) {

@@ -16,7 +16,7 @@ QString registerPath();
 QJsonObject registerBody(const ApiRegisterEvent &event);
 QStringList registerKeyOrder();
 
-// GET /user/my?id=-1: the signed-in user's name for the profile menu. -> MyModel
+// GET /user/my?id=-1: the signed-in user's name for the profile menu. -> MyAccount
 ApiGetEvent my();
 // GET /user/profile?id=ID&page=N&type=T: a user's channel ("-1": the signed-in user);
 // type -1 all, 0 preview, 1 on sale. With a page -> ProfileModel; without one: the settings

@@ -1,22 +1,22 @@
 #include "Ways.h"
 
-#include "records/LorVanPageModel.h"
-#include "records/LorvansPageModel.h"
 #include "records/MapMarkersRequest.h"
+#include "records/WayListPage.h"
+#include "records/WayPageAnswer.h"
 
 namespace Endpoints::Ways {
 
 ApiGetEvent all(int page, int type) {
     return ApiGetEvent(QStringLiteral("/way/all"), {{QStringLiteral("page"), QString::number(page)},
                                                     {QStringLiteral("type"), QString::number(type)}})
-        .reads<LorvansPageModel>();
+        .reads<WayListPage>();
 }
 
 ApiPostEvent get(const QString &wayId, const std::optional<QString> &projectId) {
     return ApiPostEvent(QStringLiteral("/way/get"),
                         {{QStringLiteral("lorvan_uuid"), wayId},
                          {QStringLiteral("project_uuid"), projectId ? QJsonValue(*projectId) : QJsonValue()}})
-        .reads<LorVanPageModel>();
+        .reads<WayPageAnswer>();
 }
 
 ApiPostEvent map(double lat, double lng, double zoom, const std::optional<QString> &user, int type) {
@@ -33,7 +33,7 @@ ApiPostEvent search(int page, int maxPage, const QString &text) {
     return ApiPostEvent(QStringLiteral("/way/search/"), {{QStringLiteral("page"), page},
                                                          {QStringLiteral("maxPage"), maxPage},
                                                          {QStringLiteral("search"), text}})
-        .reads<LorvansPageModel>();
+        .reads<WayListPage>();
 }
 
 } // namespace Endpoints::Ways

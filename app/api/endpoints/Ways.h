@@ -10,14 +10,14 @@
 namespace Endpoints::Ways {
 
 // GET /way/all?page=N&type=T: one page of the home feed; type -1 all, 0 not for sale, 1 for sale.
-// -> LorvansPageModel
+// -> WayListPage
 ApiGetEvent all(int page, int type);
 // POST /way/get: the page of one way, seen from the chosen project (null when none).
-// -> LorVanPageModel
+// -> WayPageAnswer
 ApiPostEvent get(const QString &wayId, const std::optional<QString> &projectId);
 // POST /way/search/: one page of the ways a free text finds; maxPage is the last page the
 // client knows of. The text travels as a JSON string, so nothing in it needs escaping here.
-// -> LorvansPageModel
+// -> WayListPage
 ApiPostEvent search(int page, int maxPage, const QString &text);
 
 // POST /way/map/: the markers around a point; user null for everybody's ways. -> MapMarkersRequest

@@ -8,9 +8,9 @@
 #include "pages/common/Labels.h"
 #include "pages/common/WaitingBody.h"
 #include "theme/AppBar.h"
-#include "theme/KestroThemeData.h"
 #include "theme/SnackBar.h"
 #include "theme/Spinner.h"
+#include "theme/Theme.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -34,7 +34,7 @@ CodePage::CodePage(CodePageState::Flow flow, const QString &contact, QWidget *pa
     , m_countdown(textLabel(QString(), TextStyle::BodyMedium))
     , m_resend(new QPushButton) {
     showNotices(m_state, this);
-    const ThemeData &t = KestroThemeData::darkThemeData();
+    const ThemeData &t = Theme::darkThemeData();
     auto *sending = new WaitingBody(40);
     sending->setObjectName(QStringLiteral("sendingSpinner"));
     connect(sending, &WaitingBody::retryRequested, m_state, &CodePageState::requestCode);
@@ -142,12 +142,12 @@ void CodePage::showBody() {
 void CodePage::applyFlags() {
     const S &s = S::of(this);
     const bool wasEnabled = m_code->isEnabled();
-    m_code->setEnabled(m_state->bWaiting());
-    m_code->setError(m_state->bValidatorText());
-    const QString message = m_state->bValidatorText() ? m_state->validatorMessage() : QString();
+    m_code->setEnabled(m_state->idle());
+    m_code->setError(m_state->codeRefused());
+    const QString message = m_state->codeRefused() ? m_state->validatorMessage() : QString();
     m_validator->setText(message);
     m_validator->setVisible(!message.isEmpty());
-    m_checking->setVisible(!m_state->bWaiting());
+    m_checking->setVisible(!m_state->idle());
     const int seconds = m_state->resendTimer();
     m_countdown->setVisible(seconds > 0);
     if (seconds > 0)

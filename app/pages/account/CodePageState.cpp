@@ -78,7 +78,7 @@ void CodePageState::requestCode() {
 
 void CodePageState::codeChanged(const QString &code) {
     if (code.size() < kCodeLength) {
-        m_bValidatorText = false;
+        m_codeRefused = false;
         emit changed();
         return;
     }
@@ -87,9 +87,9 @@ void CodePageState::codeChanged(const QString &code) {
 
 void CodePageState::submit(const QString &code) {
     // The cells are disabled while a check runs; this holds for keys that still arrive.
-    if (!m_bWaiting || code.size() != kCodeLength)
+    if (!m_idle || code.size() != kCodeLength)
         return;
-    m_bValidatorText = true;
+    m_codeRefused = true;
     if (m_flow == Flow::Verify)
         m_checkBloc->add(Endpoints::User::checkVerifyCode(code));
     else
@@ -124,15 +124,15 @@ void CodePageState::onSendState(const ApiState &state) {
 void CodePageState::onCheckState(const ApiState &state) {
     switch (state.kind()) {
     case ApiState::Kind::Await:
-        m_bWaiting = false;
-        m_bValidatorText = false;
+        m_idle = false;
+        m_codeRefused = false;
         emit changed();
         break;
     case ApiState::Kind::Error: {
         const ApiErrorState *error = state.get<ApiErrorState>();
         m_ons = ParseError(error->message).info();
-        m_bValidatorText = true;
-        m_bWaiting = true;
+        m_codeRefused = true;
+        m_idle = true;
         // No answer at all (the connection): the cells say nothing about why, so the
         // transport's text is told as a request failure is.
         if (!error->statusCode)
@@ -141,8 +141,8 @@ void CodePageState::onCheckState(const ApiState &state) {
         break;
     }
     case ApiState::Kind::Successful: {
-        m_bWaiting = true;
-        m_bValidatorText = false;
+        m_idle = true;
+        m_codeRefused = false;
         const QJsonValue token = state.get<ApiSuccessfulState>()->json.value(QStringLiteral("data"));
         emit changed();
         if (m_flow == Flow::Verify) {
@@ -152,7 +152,7 @@ void CodePageState::onCheckState(const ApiState &state) {
         } else {
             // Without a token the new password could never be set: say so rather than
             // open a form that must fail.
-            tell(ExceptionText::kuvExceptionTextError(TransportErrorKind::badResponse), 4);
+            tell(ExceptionText::transportText(TransportErrorKind::badResponse), 4);
         }
         break;
     }

@@ -69,11 +69,11 @@ public:
     ApiBloc *sendBloc() const { return m_sendBloc; }
     ApiPostBloc *checkBloc() const { return m_checkBloc; }
 
-    QString hiddenMail() const { return m_hiddenMail; }      // where the code went, as the server says
-    bool bWaiting() const { return m_bWaiting; }             // no check is running
-    bool bValidatorText() const { return m_bValidatorText; } // the cells show an error
-    QString ons() const { return m_ons; }                    // the last error word of a check
-    int resendTimer() const { return m_resendTimer; }        // seconds until a resend is allowed
+    QString hiddenMail() const { return m_hiddenMail; } // where the code went, as the server says
+    bool idle() const { return m_idle; }                // no check is running
+    bool codeRefused() const { return m_codeRefused; }  // the cells show an error
+    QString ons() const { return m_ons; }               // the last error word of a check
+    int resendTimer() const { return m_resendTimer; }   // seconds until a resend is allowed
 
     // The message for an error word (empty for words without one).
     static QString getMessage(const QString &word);
@@ -114,8 +114,8 @@ private:
     ApiPostBloc *m_checkBloc;
     ResendTicker *m_ticker;
     QString m_hiddenMail;
-    bool m_bWaiting = true;
-    bool m_bValidatorText = false;
+    bool m_idle = true;
+    bool m_codeRefused = false;
     QString m_ons;
     int m_resendTimer = 0;
 };

@@ -5,7 +5,7 @@
 #include "main/Router.h"
 #include "main/Routes.h"
 #include "theme/Icons.h"
-#include "theme/KestroThemeData.h"
+#include "theme/Theme.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -14,7 +14,7 @@ ErrorPage::ErrorPage(const QString &location, QWidget *parent)
     : Screen(parent)
     , m_location(location) {
     setObjectName(QStringLiteral("errorPage"));
-    const ThemeData &t = KestroThemeData::darkThemeData();
+    const ThemeData &t = Theme::darkThemeData();
     auto *icon = new QLabel;
     icon->setPixmap(Icons::pixmap(QStringLiteral("error_outline"), t.error, 64, devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);

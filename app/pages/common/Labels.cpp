@@ -6,7 +6,7 @@
 QLabel *textLabel(const QString &text, TextStyle style, QWidget *parent) {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(KestroThemeData::darkThemeData().font(style));
+    label->setFont(Theme::darkThemeData().font(style));
     return label;
 }
 

@@ -2,7 +2,7 @@
 // Small layout helpers the screens share: a plain-text label in a theme text style
 // (server texts are never read as markup) and a box that centres one child.
 
-#include "theme/KestroThemeData.h"
+#include "theme/Theme.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "NameBigWidget.h"
 
-#include "theme/KestroThemeData.h"
+#include "theme/Theme.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -29,8 +29,8 @@ void NameBigWidget::paintEvent(QPaintEvent *) {
     const QRectF box(rect());
     QPainterPath path;
     path.addRoundedRect(box, 12, 12);
-    p.fillPath(path, KestroThemeData::btnGradient(box));
-    const ThemeData &t = KestroThemeData::darkThemeData();
+    p.fillPath(path, Theme::btnGradient(box));
+    const ThemeData &t = Theme::darkThemeData();
     p.setFont(t.font(TextStyle::TitleMedium));
     p.setPen(t.onSurface);
     QRect text = rect().adjusted(20, 20, -20, -16);

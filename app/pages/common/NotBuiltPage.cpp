@@ -3,7 +3,7 @@
 #include "main/Router.h"
 #include "theme/AppBar.h"
 #include "theme/Icons.h"
-#include "theme/KestroThemeData.h"
+#include "theme/Theme.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -12,7 +12,7 @@ NotBuiltPage::NotBuiltPage(const QString &screenName, const QString &detail, QWi
     : Screen(parent)
     , m_name(screenName) {
     setObjectName(QStringLiteral("notBuiltPage"));
-    const ThemeData &t = KestroThemeData::darkThemeData();
+    const ThemeData &t = Theme::darkThemeData();
     auto *icon = new QLabel;
     icon->setPixmap(Icons::pixmap(QStringLiteral("construction"), t.secondary, 56, devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);

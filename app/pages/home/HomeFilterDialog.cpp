@@ -3,7 +3,7 @@
 #include "HomeModuleState.h"
 #include "generated/S.h"
 #include "theme/Icons.h"
-#include "theme/KestroThemeData.h"
+#include "theme/Theme.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -26,7 +26,7 @@ HomeFilterDialog::HomeFilterDialog(int filterType, const QString &forPay, std::f
     setModal(true);
     const S &s = S::of(this);
     setWindowTitle(s.filter());
-    const ThemeData &theme = KestroThemeData::darkThemeData();
+    const ThemeData &theme = Theme::darkThemeData();
 
     auto *title = new QLabel(s.filter(), this);
     title->setFont(theme.font(TextStyle::TitleMedium));

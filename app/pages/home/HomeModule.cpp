@@ -2,16 +2,16 @@
 
 #include "HomeFilterDialog.h"
 #include "HomeModuleState.h"
-#include "LorvanListModel.h"
-#include "PostButton.h"
-#include "PostGridView.h"
-#include "TileListBody.h"
 #include "generated/S.h"
 #include "main/LocaleProvider.h"
 #include "main/Router.h"
 #include "main/Routes.h"
+#include "pages/common/LorvanListModel.h"
+#include "pages/common/PostButton.h"
+#include "pages/common/PostGridView.h"
+#include "pages/common/TileListBody.h"
 #include "theme/AppBar.h"
-#include "theme/KestroThemeData.h"
+#include "theme/Theme.h"
 
 #include <QLabel>
 #include <QShortcut>
@@ -43,7 +43,7 @@ HomeModule::HomeModule(HomeModuleState *state, QWidget *parent)
     layout->addWidget(m_bar);
     layout->addWidget(m_stack, 1);
 
-    m_grid->setModel(state->drivers());
+    m_grid->setModel(state->ways());
     connect(m_grid, &PostGridView::tileActivated, this,
             [this](const QModelIndex &index) { openTile(index.row()); });
     connect(m_grid, &PostGridView::pulled, this, [this] {
@@ -106,9 +106,9 @@ void HomeModule::refresh() {
         return;
     // With no tiles: wait while a page is on its way, else say there is nothing.
     // A reload keeps the tiles in place: no spinner below them for it.
-    m_stack->showList(m_state->drivers()->rowCount() == 0,
-                      m_state->loading() || (!m_state->failed() && m_state->bMore()),
-                      m_state->bMore() && !m_state->bUpdate());
+    m_stack->showList(m_state->ways()->rowCount() == 0,
+                      m_state->loading() || (!m_state->failed() && m_state->pageLoading()),
+                      m_state->pageLoading() && !m_state->reloading());
 }
 
 HomeFilterDialog *HomeModule::filterDialog() const {
@@ -126,8 +126,8 @@ HomeFilterDialog *HomeModule::openFilter() {
 }
 
 void HomeModule::openTile(int row) {
-    if (!m_state || row < 0 || row >= m_state->drivers()->rowCount())
+    if (!m_state || row < 0 || row >= m_state->ways()->rowCount())
         return;
     if (Router *router = Router::instance())
-        router->push(Locations::wayPage(m_state->drivers()->at(row).uuid()));
+        router->push(Locations::wayPage(m_state->ways()->at(row).uuid()));
 }

@@ -4,7 +4,7 @@
 #include "api/endpoints/Ways.h"
 #include "generated/S.h"
 #include "main/HiddenContent.h"
-#include "records/LorvansPageModel.h"
+#include "records/WayListPage.h"
 
 #include <utility>
 
@@ -14,7 +14,7 @@ HomeModuleState::HomeModuleState(QObject *parent)
     , m_ways(
           new PagedWayModel([this](int page, int) { return Endpoints::Ways::all(page, m_filterType); },
                             [this](const ApiSuccessfulState &answer) -> std::optional<PagedWayModel::Page> {
-                                const auto *read = answer.answer<LorvansPageModel>();
+                                const auto *read = answer.answer<WayListPage>();
                                 if (!read)
                                     return std::nullopt;
                                 m_unverified = read->verifyEmail() == false;

@@ -4,7 +4,7 @@
 // lives as long as it, so leaving the feed module and coming back keeps the tiles and the
 // scroll-driven paging where they were.
 
-#include "PagedWayModel.h"
+#include "pages/common/PagedWayModel.h"
 
 #include "common/ScreenState.h"
 
@@ -18,11 +18,11 @@ public:
 
     int page() const { return m_ways->page(); }
     int maxPage() const { return m_ways->maxPage(); }
-    bool bMore() const { return m_ways->bMore(); }
-    bool bUpdate() const { return m_ways->bUpdate(); }
+    bool pageLoading() const { return m_ways->pageLoading(); }
+    bool reloading() const { return m_ways->reloading(); }
     int filterType() const { return m_filterType; }
     QString forPay() const { return m_forPay; }
-    PagedWayModel *drivers() const { return m_ways; }
+    PagedWayModel *ways() const { return m_ways; }
     // A page request is under way.
     bool loading() const { return m_ways->loading(); }
     // The last request failed and nothing has been asked since.

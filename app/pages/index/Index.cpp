@@ -9,8 +9,8 @@
 #include "pages/profile/Profile.h"
 #include "pages/projects/BookmarksModule.h"
 #include "pages/search/SearchModule.h"
-#include "theme/KestroThemeData.h"
 #include "theme/SnackBar.h"
+#include "theme/Theme.h"
 
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -202,5 +202,5 @@ void Index::resizeEvent(QResizeEvent *event) {
 
 void Index::paintEvent(QPaintEvent *) {
     QPainter p(this);
-    p.fillRect(rect(), KestroThemeData::darkThemeData().primary);
+    p.fillRect(rect(), Theme::darkThemeData().primary);
 }

@@ -2,7 +2,7 @@
 
 #include "generated/S.h"
 #include "theme/Icons.h"
-#include "theme/KestroThemeData.h"
+#include "theme/Theme.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -18,7 +18,7 @@ class MenuHeader : public QWidget {
 public:
     explicit MenuHeader(QWidget *parent = nullptr)
         : QWidget(parent) {
-        const ThemeData &t = KestroThemeData::darkThemeData();
+        const ThemeData &t = Theme::darkThemeData();
         setFixedHeight(56);
         auto *label = new QLabel;
         label->setObjectName(QStringLiteral("menuTitle"));
@@ -38,7 +38,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 15, 15);
-        const ThemeData &t = KestroThemeData::darkThemeData();
+        const ThemeData &t = Theme::darkThemeData();
         p.fillPath(path, t.panel);
         p.setPen(QPen(t.panelOutline, 1));
         p.drawPath(path);
@@ -77,8 +77,8 @@ IndexNavigation::IndexNavigation(Shape shape, const QList<Destination> &destinat
         column->setContentsMargins(0, 16, 1, 16);
         auto *menu = new QLabel;
         menu->setObjectName(QStringLiteral("menuIcon"));
-        menu->setPixmap(Icons::pixmap(QStringLiteral("menu"), KestroThemeData::darkThemeData().onSurface, 24,
-                                      devicePixelRatioF()));
+        menu->setPixmap(
+            Icons::pixmap(QStringLiteral("menu"), Theme::darkThemeData().onSurface, 24, devicePixelRatioF()));
         menu->setAlignment(Qt::AlignCenter);
         menu->setFixedHeight(48);
         column->addWidget(menu);
@@ -133,7 +133,7 @@ int IndexNavigation::thickness() const {
 }
 
 void IndexNavigation::paintEvent(QPaintEvent *) {
-    const ThemeData &t = KestroThemeData::darkThemeData();
+    const ThemeData &t = Theme::darkThemeData();
     QPainter p(this);
     const QColor line = t.navDivider;
     if (m_shape == Shape::Bar) {

@@ -1,7 +1,7 @@
 #include "NavigationDestination.h"
 
 #include "theme/Icons.h"
-#include "theme/KestroThemeData.h"
+#include "theme/Theme.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -39,7 +39,7 @@ QSize NavigationDestination::sizeHint() const {
 }
 
 void NavigationDestination::paintEvent(QPaintEvent *) {
-    const ThemeData &t = KestroThemeData::darkThemeData();
+    const ThemeData &t = Theme::darkThemeData();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);

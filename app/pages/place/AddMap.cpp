@@ -8,7 +8,7 @@
 #include "pages/map/PlaceSearch.h"
 #include "pages/map/widgets/PlaceSearchBar.h"
 #include "theme/Icons.h"
-#include "theme/KestroThemeData.h"
+#include "theme/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,7 +37,7 @@ AddMap::AddMap(TileLoader *loader, QWidget *parent)
     , m_close(new QToolButton(m_bar))
     , m_search(new PlaceSearchBar(m_state->search(), QString(), nullptr, true, this)) {
     setObjectName(QStringLiteral("addMap"));
-    const ThemeData &t = KestroThemeData::darkThemeData();
+    const ThemeData &t = Theme::darkThemeData();
     m_map->setObjectName(QStringLiteral("map"));
     m_map->setCornerRadius(20);
     m_map->setCamera(m_state->camera());

@@ -4,7 +4,7 @@
 #include "api/endpoints/User.h"
 #include "common/Log.h"
 #include "generated/S.h"
-#include "records/MyModel.h"
+#include "records/MyAccount.h"
 
 #include <QCoro/QCoroSignal>
 #include <memory>
@@ -17,7 +17,7 @@ QCoro::Task<Result<QString, Notice>> askOwnId() {
         state = co_await qCoro(bloc.get(), &ApiBloc::stateChanged);
     if (const auto *error = state.get<ApiErrorState>(); error && !error->unreadAnswer)
         co_return Unexpected(Notice{error->message, 4});
-    const MyModel *my = state.answer<MyModel>();
+    const MyAccount *my = state.answer<MyAccount>();
     if (!my || my->id().isEmpty()) {
         // Sharing "-1" would open the receiver's own channel, not this one.
         qCWarning(lcAccount, "own id not in the answer");

@@ -3,8 +3,8 @@
 #include "ProfileMenu.h"
 #include "api/ApiState.h"
 #include "api/endpoints/User.h"
-#include "records/MyModel.h"
-#include "widgets/AccountGate.h"
+#include "pages/common/AccountGate.h"
+#include "records/MyAccount.h"
 
 #include <QVBoxLayout>
 
@@ -12,7 +12,7 @@ Profile::Profile(const QString &id, QWidget *parent)
     : Screen(parent)
     , m_gate(new AccountGate(Endpoints::User::my(), [](const ApiState &answer) -> QWidget * {
         // An answer without the name still leads to the menu.
-        const MyModel *my = answer.answer<MyModel>();
+        const MyAccount *my = answer.answer<MyAccount>();
         return new ProfileMenu(my ? my->name() : QString());
     })) {
     Q_UNUSED(id); // the menu is always the signed-in user's

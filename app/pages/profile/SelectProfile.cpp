@@ -5,9 +5,9 @@
 #include "generated/S.h"
 #include "main/Router.h"
 #include "main/Routes.h"
-#include "pages/home/LorvanListModel.h"
-#include "pages/home/PostButton.h"
-#include "pages/home/PostGridView.h"
+#include "pages/common/LorvanListModel.h"
+#include "pages/common/PostButton.h"
+#include "pages/common/PostGridView.h"
 #include "theme/AppBar.h"
 #include "theme/SnackBar.h"
 #include "theme/Spinner.h"
@@ -80,7 +80,7 @@ void SelectProfile::rebuild() {
 
 void SelectProfile::refresh() {
     m_header->refresh();
-    m_moreSpinner->setVisible(m_state->bMore() && !m_state->bUpdate());
+    m_moreSpinner->setVisible(m_state->pageLoading() && !m_state->reloading());
 }
 
 void SelectProfile::edit() {

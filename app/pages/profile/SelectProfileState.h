@@ -5,7 +5,7 @@
 // first page arrives; one that fails says so, since the user asked for it.
 
 #include "common/ScreenState.h"
-#include "pages/home/PagedWayModel.h"
+#include "pages/common/PagedWayModel.h"
 
 #include <QString>
 
@@ -22,8 +22,8 @@ public:
     void setOwnId(const QString &id) { m_ownId = id; }
     int page() const { return m_ways->page(); }
     int maxPage() const { return m_ways->maxPage(); }
-    bool bMore() const { return m_ways->bMore(); }
-    bool bUpdate() const { return m_ways->bUpdate(); }
+    bool pageLoading() const { return m_ways->pageLoading(); }
+    bool reloading() const { return m_ways->reloading(); }
     int selectData() const { return m_selectData; }
     QString publicName() const { return m_publicName; }
     QString about() const { return m_about; }

@@ -6,11 +6,11 @@
 #include "generated/S.h"
 #include "main/Router.h"
 #include "main/Routes.h"
+#include "pages/common/AccountGate.h"
 #include "pages/common/NameBigWidget.h"
 #include "pages/start/LanguageToggle.h"
 #include "theme/AppBar.h"
 #include "theme/SnackBar.h"
-#include "widgets/AccountGate.h"
 #include "widgets/MenuColumn.h"
 #include "widgets/ProfileMenuButton.h"
 

@@ -5,7 +5,7 @@
 #include "generated/S.h"
 #include "main/Router.h"
 #include "theme/AppBar.h"
-#include "theme/KestroThemeData.h"
+#include "theme/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -28,7 +28,7 @@ AddProjectPage::AddProjectPage(QWidget *parent)
     setObjectName(QStringLiteral("AddProjectPage"));
     setAutoFillBackground(true);
     QPalette p = palette();
-    p.setColor(QPalette::Window, KestroThemeData::darkThemeData().primary);
+    p.setColor(QPalette::Window, Theme::darkThemeData().primary);
     setPalette(p);
     m_field->setObjectName(QStringLiteral("projectName"));
     m_field->setMaximumWidth(addProjectFieldMaxWidth);

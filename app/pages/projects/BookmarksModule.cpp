@@ -7,7 +7,7 @@
 #include "generated/S.h"
 #include "main/Router.h"
 #include "main/Routes.h"
-#include "pages/profile/widgets/AccountGate.h"
+#include "pages/common/AccountGate.h"
 #include "theme/AppBar.h"
 #include "theme/SnackBar.h"
 #include "widgets/BookmarksList.h"

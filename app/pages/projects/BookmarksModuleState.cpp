@@ -10,7 +10,7 @@ BookmarksModuleState::BookmarksModuleState(QObject *parent)
     : ScreenState(parent) {}
 
 void BookmarksModuleState::readCurrent() {
-    QCoro::connect(ReadDataByKey(), this, [this](const std::optional<QString> &id) {
+    QCoro::connect(readCurrentProjectId(), this, [this](const std::optional<QString> &id) {
         m_projectId = id;
         emit changed();
     });
@@ -58,7 +58,7 @@ void BookmarksModuleState::select(QString uuid) {
 QCoro::Task<std::optional<QString>> BookmarksModuleState::saveAndReadBack(QString uuid) {
     co_await SaveDataByKey(uuid);
     // What the store now holds is what the way page will read.
-    co_return co_await ReadDataByKey();
+    co_return co_await readCurrentProjectId();
 }
 
 void BookmarksModuleState::onCreated(const ApiState &state) {

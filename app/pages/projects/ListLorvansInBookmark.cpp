@@ -82,7 +82,7 @@ void ListLorvansInBookmark::openWay(const QString &wayId) {
 void ListLorvansInBookmark::showBody() {
     placeTitle();
     QWidget *body;
-    if (m_state->bMore()) {
+    if (m_state->pageLoading()) {
         auto *waiting = new WaitingBody(40);
         connect(waiting, &WaitingBody::retryRequested, m_state, &ListLorvansInBookmarkState::reload);
         body = waiting;
@@ -91,8 +91,8 @@ void ListLorvansInBookmark::showBody() {
             centredColumn(QStringLiteral("projectWays"), wayListMaxWidth, QMargins(10, 10, 10, 10), 10);
         QScrollArea *scroll = page.scroll;
         QVBoxLayout *cards = page.column;
-        for (const LorvanData &entry : m_state->drivers()) {
-            const LorVan way = entry.way();
+        for (const LorvanData &entry : m_state->ways()) {
+            const ProjectWay way = entry.way();
             auto *card = new ProjectWayCard(way.uuid(), way.poster().poster250(), way.street());
             connect(card, &ProjectWayCard::playClicked, this,
                     [this](const QString &wayId) { openWay(wayId); });

@@ -22,17 +22,17 @@ void ListLorvansInBookmarkState::reload() {
 void ListLorvansInBookmarkState::onState(const ApiState &state) {
     switch (state.kind()) {
     case ApiState::Kind::Await:
-        m_bMore = true;
+        m_pageLoading = true;
         break;
     case ApiState::Kind::Successful:
-        m_bMore = false;
+        m_pageLoading = false;
         if (const auto *answer = state.answer<LorvansProjectResponse>()) {
             m_name = answer->name();
-            m_drivers = answer->data();
+            m_ways = answer->data();
         }
         break;
     case ApiState::Kind::Error: {
-        m_bMore = false;
+        m_pageLoading = false;
         // Not a project page: nothing to list, and the user is told so.
         const ApiErrorState *error = state.get<ApiErrorState>();
         tell(error->unreadAnswer ? ExceptionText::standardExceptionTextError(QStringLiteral("other"))

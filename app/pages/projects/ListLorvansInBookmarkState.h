@@ -20,10 +20,10 @@ public:
     static constexpr int page = 1;
 
     QString projectId() const { return m_projectId; }
-    bool bMore() const { return m_bMore; }
+    bool pageLoading() const { return m_pageLoading; }
     // Empty until the project has loaded.
     QString name() const { return m_name; }
-    const QList<LorvanData> &drivers() const { return m_drivers; }
+    const QList<LorvanData> &ways() const { return m_ways; }
     ApiGetBloc *bloc() const { return m_bloc; }
     // Asks again (after a way page opened from here closed: it may have left the project).
     void reload();
@@ -35,8 +35,8 @@ private:
     void onState(const ApiState &state);
 
     QString m_projectId;
-    bool m_bMore = false;
+    bool m_pageLoading = false;
     QString m_name;
-    QList<LorvanData> m_drivers;
+    QList<LorvanData> m_ways;
     ApiGetBloc *m_bloc;
 };

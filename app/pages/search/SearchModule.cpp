@@ -6,13 +6,13 @@
 #include "generated/S.h"
 #include "main/Router.h"
 #include "main/Routes.h"
-#include "pages/home/LorvanListModel.h"
-#include "pages/home/PostButton.h"
-#include "pages/home/PostGridView.h"
-#include "pages/home/TileListBody.h"
+#include "pages/common/LorvanListModel.h"
+#include "pages/common/PostButton.h"
+#include "pages/common/PostGridView.h"
+#include "pages/common/TileListBody.h"
 #include "theme/AppBar.h"
-#include "theme/KestroThemeData.h"
 #include "theme/SnackBar.h"
+#include "theme/Theme.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -53,7 +53,7 @@ SearchModule::SearchModule(const QString &initial, QWidget *parent)
     layout->addWidget(m_stack, 1);
 
     m_delegate->setSaleBadgeShown(false);
-    m_grid->setModel(m_state->drivers());
+    m_grid->setModel(m_state->ways());
     connect(m_grid, &PostGridView::tileActivated, this,
             [this](const QModelIndex &index) { openTile(index.row()); });
     connect(m_grid, &PostGridView::pulled, m_state, &SearchModuleState::reload);
@@ -64,7 +64,7 @@ SearchModule::SearchModule(const QString &initial, QWidget *parent)
     connect(m_stack, &TileListBody::retryRequested, m_state, &SearchModuleState::reload);
     // Enter in the box moves on to the results.
     connect(m_box->lineEdit(), &QLineEdit::returnPressed, m_grid, [this] {
-        if (m_state->drivers()->rowCount() > 0)
+        if (m_state->ways()->rowCount() > 0)
             m_grid->setFocus();
     });
 
@@ -103,13 +103,13 @@ void SearchModule::rebuild() {
 
 void SearchModule::refresh() {
     // A reload keeps the results in place: no spinner below them for it.
-    m_stack->showList(m_state->drivers()->rowCount() == 0, m_state->loading(),
-                      m_state->bMore() && !m_state->bUpdate());
+    m_stack->showList(m_state->ways()->rowCount() == 0, m_state->loading(),
+                      m_state->pageLoading() && !m_state->reloading());
 }
 
 void SearchModule::openTile(int row) {
-    if (row < 0 || row >= m_state->drivers()->rowCount())
+    if (row < 0 || row >= m_state->ways()->rowCount())
         return;
     if (Router *router = Router::instance())
-        router->push(Locations::wayPage(m_state->drivers()->at(row).uuid()));
+        router->push(Locations::wayPage(m_state->ways()->at(row).uuid()));
 }

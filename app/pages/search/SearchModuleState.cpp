@@ -4,7 +4,7 @@
 #include "api/endpoints/Ways.h"
 #include "common/Debounce.h"
 #include "main/HiddenContent.h"
-#include "records/LorvansPageModel.h"
+#include "records/WayListPage.h"
 
 SearchModuleState::SearchModuleState(const QString &initial, QObject *parent)
     : ScreenState(parent)
@@ -12,7 +12,7 @@ SearchModuleState::SearchModuleState(const QString &initial, QObject *parent)
     , m_ways(new PagedWayModel(
           [this](int page, int knownPages) { return Endpoints::Ways::search(page, knownPages, m_search); },
           [](const ApiSuccessfulState &answer) -> std::optional<PagedWayModel::Page> {
-              const auto *read = answer.answer<LorvansPageModel>();
+              const auto *read = answer.answer<WayListPage>();
               if (!read)
                   return std::nullopt;
               return PagedWayModel::Page{read->data(), read->pages()};

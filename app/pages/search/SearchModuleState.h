@@ -8,7 +8,7 @@
 // lands among the results of the newer one.
 
 #include "common/ScreenState.h"
-#include "pages/home/PagedWayModel.h"
+#include "pages/common/PagedWayModel.h"
 
 #include <QString>
 
@@ -26,9 +26,9 @@ public:
     QString search() const { return m_search; }
     int page() const { return m_ways->page(); }
     int maxPage() const { return m_ways->maxPage(); }
-    bool bMore() const { return m_ways->bMore(); }
-    bool bUpdate() const { return m_ways->bUpdate(); }
-    PagedWayModel *drivers() const { return m_ways; }
+    bool pageLoading() const { return m_ways->pageLoading(); }
+    bool reloading() const { return m_ways->reloading(); }
+    PagedWayModel *ways() const { return m_ways; }
     // A request is under way.
     bool loading() const { return m_ways->loading(); }
     // The last request failed and nothing has been asked since.

@@ -10,8 +10,8 @@
 #include "main/Routes.h"
 #include "pages/common/StaticPages.h"
 #include "theme/Icons.h"
-#include "theme/KestroThemeData.h"
 #include "theme/SnackBar.h"
+#include "theme/Theme.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -35,7 +35,7 @@ protected:
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 24, 24);
         QLinearGradient g(0, 0, 0, height());
-        const ThemeData &t = KestroThemeData::darkThemeData();
+        const ThemeData &t = Theme::darkThemeData();
         g.setColorAt(0, t.rulesCardTop);
         g.setColorAt(1, t.rulesCardBottom);
         p.fillPath(path, g);
@@ -49,14 +49,14 @@ QLabel *linkLabel(QWidget *parent) {
     l->setTextFormat(Qt::RichText);
     l->setWordWrap(true);
     l->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    l->setFont(KestroThemeData::darkThemeData().font(TextStyle::BodyLarge));
+    l->setFont(Theme::darkThemeData().font(TextStyle::BodyLarge));
     return l;
 }
 
 QString linkHtml(const QString &prefix, const QString &link) {
     return prefix.toHtmlEscaped() +
            QStringLiteral("<a href=\"#\" style=\"color:%1; text-decoration:underline;\">")
-               .arg(KestroThemeData::darkThemeData().linkText.name()) +
+               .arg(Theme::darkThemeData().linkText.name()) +
            link.toHtmlEscaped() + QStringLiteral("</a>");
 }
 
@@ -72,7 +72,7 @@ RulesWidget::RulesWidget(QWidget *parent)
     , m_accept(new SimpleButton(QString(), nullptr, 200, 45, 20))
     , m_toggle(new LanguageToggle) {
     setObjectName(QStringLiteral("rulesScreen"));
-    const ThemeData &t = KestroThemeData::darkThemeData();
+    const ThemeData &t = Theme::darkThemeData();
 
     auto *logo = new QLabel;
     QPixmap logoImage = Icons::bundledPng(QStringLiteral(":/lorvans/icons/logo.png"));
@@ -148,13 +148,13 @@ void RulesWidget::rebuild() {
 }
 
 void RulesWidget::setUELA(bool on) {
-    m_bUELA = on;
+    m_eulaAccepted = on;
     if (m_eulaBox->isChecked() != on)
         m_eulaBox->setChecked(on);
 }
 
 void RulesWidget::setPolicy(bool on) {
-    m_bPolicy = on;
+    m_policyAccepted = on;
     if (m_policyBox->isChecked() != on)
         m_policyBox->setChecked(on);
 }
@@ -173,7 +173,7 @@ QCoro::Task<> RulesWidget::openLink(Link link) {
 }
 
 QCoro::Task<> RulesWidget::accept() {
-    if (!(m_bPolicy && m_bUELA)) {
+    if (!(m_policyAccepted && m_eulaAccepted)) {
         ShowSnackBar(S::of(this).o_have_to_enable_all(), 3, SnackKind::Info);
         co_return;
     }

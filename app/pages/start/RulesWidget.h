@@ -17,8 +17,8 @@ public:
     explicit RulesWidget(QWidget *parent = nullptr);
     void rebuild() override;
 
-    bool bUELA() const { return m_bUELA; }
-    bool bPolicy() const { return m_bPolicy; }
+    bool eulaAccepted() const { return m_eulaAccepted; }
+    bool policyAccepted() const { return m_policyAccepted; }
     void setUELA(bool on);
     void setPolicy(bool on);
     QCoro::Task<> accept();
@@ -39,6 +39,6 @@ private:
     QLabel *m_policyText;
     SimpleButton *m_accept;
     LanguageToggle *m_toggle;
-    bool m_bUELA = false;
-    bool m_bPolicy = false;
+    bool m_eulaAccepted = false;
+    bool m_policyAccepted = false;
 };

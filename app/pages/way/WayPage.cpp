@@ -90,7 +90,7 @@ WayPage::WayPage(const QString &wayId, QWidget *parent)
 
 WayPage::~WayPage() = default;
 
-const std::optional<LorVanPageModel> &WayPage::model() const {
+const std::optional<WayPageAnswer> &WayPage::model() const {
     return m_state->model();
 }
 
@@ -212,7 +212,7 @@ QWidget *WayPage::buildContent() {
     }
 
     // 2. Project button, date, menu button, share button.
-    m_dateBar = new DateBar(way.dateRecord(), m_state->bAuth());
+    m_dateBar = new DateBar(way.dateRecord(), m_state->signedIn());
     connect(m_dateBar, &DateBar::projectClicked, m_state, [this] { m_state->toggleProject(); });
     connect(m_dateBar, &DateBar::menuClicked, this, [this] { openMenu(); });
     connect(m_dateBar, &DateBar::shareClicked, this, &WayPage::share);
@@ -246,7 +246,7 @@ QWidget *WayPage::buildContent() {
 
 void WayPage::fillProject() {
     if (m_dateBar)
-        m_dateBar->setProject(m_state->projectBusy(), m_state->bAppend());
+        m_dateBar->setProject(m_state->projectBusy(), m_state->inProject());
 }
 
 void WayPage::fillCart() {
@@ -259,7 +259,7 @@ void WayPage::fillCart() {
         m_salePanel->setCart(Cart::Waiting);
     else if (m_state->isPurchased())
         m_salePanel->setCart(Cart::Purchased);
-    else if (m_state->bAddedToCart())
+    else if (m_state->inCart())
         m_salePanel->setCart(Cart::InCart);
     else
         // The author does not buy their own way (the server refuses it).

@@ -5,7 +5,7 @@
 // WayPlayerController; the page lays out what they hold and navigates.
 
 #include "main/Screen.h"
-#include "records/LorVanPageModel.h"
+#include "records/WayPageAnswer.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -31,7 +31,7 @@ public:
 
     WayPageState *state() const { return m_state; }
     // The model of the last answer shown; none before the first or after a bad one.
-    const std::optional<LorVanPageModel> &model() const;
+    const std::optional<WayPageAnswer> &model() const;
 
     // The sale panel's price: roubles for nobody signed in or a viewer from "RU", else euros.
     static QString priceText(const DriveModel &way, const std::optional<SimpleProfileModel> &viewer);

@@ -34,7 +34,7 @@ VideoPlayer *WayPageState::player() const {
 }
 
 void WayPageState::requestPage() {
-    QCoro::connect(ReadDataByKey(), this, [this](const std::optional<QString> &projectId) {
+    QCoro::connect(readCurrentProjectId(), this, [this](const std::optional<QString> &projectId) {
         m_projectId = projectId;
         m_pageBloc->add(Endpoints::Ways::get(m_wayId, projectId));
     });
@@ -83,21 +83,21 @@ bool WayPageState::ownWay() const {
 }
 
 void WayPageState::reload() {
-    if (m_bUpdate)
+    if (m_reloading)
         return;
-    m_bUpdate = true;
+    m_reloading = true;
     requestPage();
 }
 
 void WayPageState::toggleProject() {
     qCInfo(lcWay, "Add LorVan");
-    QCoro::connect(ReadDataByKey(), this, [this](const std::optional<QString> &projectId) {
+    QCoro::connect(readCurrentProjectId(), this, [this](const std::optional<QString> &projectId) {
         if (!projectId) {
             tell(S::of(nullptr).select_or_add_project(), 3, SnackKind::Info);
             return;
         }
-        m_projectBloc->add(m_bAppend ? Endpoints::Projects::deleteWay(*projectId, m_wayId)
-                                     : Endpoints::Projects::appendWay(*projectId, m_wayId));
+        m_projectBloc->add(m_inProject ? Endpoints::Projects::deleteWay(*projectId, m_wayId)
+                                       : Endpoints::Projects::appendWay(*projectId, m_wayId));
     });
 }
 
@@ -119,12 +119,12 @@ void WayPageState::onPageState(const ApiState &state) {
         m_model.reset();
         break;
     case ApiState::Kind::Error:
-        m_bUpdate = false;
+        m_reloading = false;
         m_model.reset();
         break;
     case ApiState::Kind::Successful:
-        m_bUpdate = false;
-        if (const LorVanPageModel *model = state.answer<LorVanPageModel>())
+        m_reloading = false;
+        if (const WayPageAnswer *model = state.answer<WayPageAnswer>())
             applyModel(*model);
         else
             m_model.reset();
@@ -137,16 +137,16 @@ void WayPageState::onPageState(const ApiState &state) {
 
 // What a new answer tells the page; local changes since the last answer (cart,
 // project) are replaced by the server's view only here, not on every redraw.
-void WayPageState::applyModel(const LorVanPageModel &model) {
+void WayPageState::applyModel(const WayPageAnswer &model) {
     m_model = model;
     const DriveModel way = model.data();
-    m_bAddedToCart = model.checkCartItem();
+    m_inCart = model.checkCartItem();
     m_countItemsInCart = int(model.countCartItems());
     m_isPurchased = way.isPurchased();
     m_staff = model.staff();
     if (model.auth())
-        m_bAuth = *model.auth();
-    m_bAppend = model.bAppend().value_or(false);
+        m_signedIn = *model.auth();
+    m_inProject = model.inProject().value_or(false);
     if (const std::optional<QString> file = way.preview() ? way.preview()->file() : std::nullopt)
         m_player->open(*file);
     m_cartCounter->add(UpdateSimpleEvent(m_countItemsInCart));
@@ -154,10 +154,10 @@ void WayPageState::applyModel(const LorVanPageModel &model) {
 
 void WayPageState::onProjectState(const ApiState &state) {
     if (const auto *answer = state.answer<AppendLorVanInProject>()) {
-        m_bAppend = answer->bAppend();
+        m_inProject = answer->inProject();
         if (answer->data()) {
             const S &s = S::of(nullptr);
-            const QString message = m_bAppend ? s.add_in_bookmark() : s.remove_from_bookmark();
+            const QString message = m_inProject ? s.add_in_bookmark() : s.remove_from_bookmark();
             tell(message + QStringLiteral(" \"") + answer->info() + u'"', 3, SnackKind::Success);
         } else {
             tell(ExceptionText::answerText(state.get<ApiSuccessfulState>()->json), 3);
@@ -173,7 +173,7 @@ void WayPageState::onCartState(const ApiState &state) {
     if (state.is<ApiAwaitState>()) {
         qCInfo(lcWay, "ApiAwaitState");
     } else if (const auto *change = state.answer<CartChange>()) {
-        m_bAddedToCart = change->added.value_or(m_bAddedToCart);
+        m_inCart = change->added.value_or(m_inCart);
         m_countItemsInCart = change->count.value_or(m_countItemsInCart);
         m_cartCounter->add(UpdateSimpleEvent(m_countItemsInCart));
     } else if (const auto *error = state.get<ApiErrorState>()) {

@@ -7,7 +7,7 @@
 // (a language change, a refilled cell) keep what the user changed since.
 
 #include "common/ScreenState.h"
-#include "records/LorVanPageModel.h"
+#include "records/WayPageAnswer.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -48,14 +48,14 @@ public:
     int cartCount() const;
 
     // The last answer that read as a way; none before the first or after a bad one.
-    const std::optional<LorVanPageModel> &model() const { return m_model; }
-    bool bAppend() const { return m_bAppend; }                  // in the current project
-    bool bAuth() const { return m_bAuth; }                      // the viewer is signed in
+    const std::optional<WayPageAnswer> &model() const { return m_model; }
+    bool inProject() const { return m_inProject; }              // in the current project
+    bool signedIn() const { return m_signedIn; }                // the viewer is signed in
     bool staff() const { return m_staff; }                      // the viewer may edit the way
     bool isPurchased() const { return m_isPurchased; }          // the viewer has bought the way
-    bool bAddedToCart() const { return m_bAddedToCart; }        // in the viewer's cart
+    bool inCart() const { return m_inCart; }                    // in the viewer's cart
     int countItemsInCart() const { return m_countItemsInCart; } // items in the viewer's cart
-    bool bUpdate() const { return m_bUpdate; }                  // a user's reload is under way
+    bool reloading() const { return m_reloading; }              // a user's reload is under way
     // The viewer is the way's author (the viewer's id is the author's): nothing to hide
     // or to buy. The right to edit does not tell it: staff may edit others' ways.
     bool ownWay() const;
@@ -83,7 +83,7 @@ private:
     void onPageState(const ApiState &state);
     void onProjectState(const ApiState &state);
     void onCartState(const ApiState &state);
-    void applyModel(const LorVanPageModel &model);
+    void applyModel(const WayPageAnswer &model);
 
     QString m_wayId;
     ApiPostBloc *m_pageBloc;
@@ -91,13 +91,13 @@ private:
     ApiPostBloc *m_cartBloc;
     SimpleBloc *m_cartCounter;
     WayPlayerController *m_player;
-    std::optional<LorVanPageModel> m_model;
-    bool m_bAppend = false;
-    bool m_bAuth = false;
+    std::optional<WayPageAnswer> m_model;
+    bool m_inProject = false;
+    bool m_signedIn = false;
     bool m_staff = false;
     bool m_isPurchased = false;
-    bool m_bAddedToCart = false;
+    bool m_inCart = false;
     int m_countItemsInCart = 0;
-    bool m_bUpdate = false;
+    bool m_reloading = false;
     std::optional<QString> m_projectId;
 };

@@ -1,6 +1,6 @@
 #include "CodeInput.h"
 
-#include "theme/KestroThemeData.h"
+#include "theme/Theme.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,7 +21,7 @@ CodeInput::CodeInput(QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kGap);
-    QFont digitFont = KestroThemeData::darkThemeData().font(TextStyle::HeadlineLarge);
+    QFont digitFont = Theme::darkThemeData().font(TextStyle::HeadlineLarge);
     for (int i = 0; i < kLength; ++i) {
         auto *cell = new QLineEdit(this);
         cell->setObjectName(QStringLiteral("codeCell%1").arg(i));
@@ -236,5 +236,5 @@ void CodeInput::changeEvent(QEvent *event) {
 
 void CodeInput::applyStyle() {
     // The cells' borders turn to the error colour through the style sheet's `error` rules.
-    KestroThemeData::setStyleState(this, "error", m_error);
+    Theme::setStyleState(this, "error", m_error);
 }

@@ -2,7 +2,7 @@
 
 #include "generated/S.h"
 #include "theme/Icons.h"
-#include "theme/KestroThemeData.h"
+#include "theme/Theme.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -23,7 +23,7 @@ CountryField::CountryField(std::function<void(const QString &)> onChosen, QWidge
     , m_label(new QLabel(this))
     , m_combo(new QComboBox(this))
     , m_onChosen(std::move(onChosen)) {
-    const ThemeData &t = KestroThemeData::darkThemeData();
+    const ThemeData &t = Theme::darkThemeData();
     setFixedHeight(52);
     auto *icon = new QLabel(this);
     icon->setPixmap(Icons::pixmap(QStringLiteral("flag"), t.inversePrimary, 20, devicePixelRatioF()));
@@ -80,7 +80,7 @@ void CountryField::paintEvent(QPaintEvent *) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 15, 15);
-    const ThemeData &t = KestroThemeData::darkThemeData();
+    const ThemeData &t = Theme::darkThemeData();
     p.fillPath(path, t.fieldFill);
     p.setPen(QPen(m_combo->hasFocus() ? t.fieldBorderFocused : t.fieldBorder, 1));
     p.drawPath(path);

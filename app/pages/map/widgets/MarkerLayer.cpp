@@ -1,7 +1,7 @@
 #include "MarkerLayer.h"
 
 #include "classes/ImageCache.h"
-#include "theme/KestroThemeData.h"
+#include "theme/Theme.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -67,7 +67,7 @@ QPixmap MarkerLayer::picture(const QString &img, qreal dpr) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QPointF c(side / 2.0, side / 2.0);
-    const ThemeData &t = KestroThemeData::darkThemeData();
+    const ThemeData &t = Theme::darkThemeData();
     // The shadow: a soft blue-grey disc fading out over the blur distance.
     QRadialGradient glow(c, kDiameter / 2.0 + kShadowBlur);
     QColor inner = t.markerShadow;

@@ -6,8 +6,8 @@
 #include "pages/common/WidgetRowList.h"
 #include "pages/map/PlaceSearch.h"
 #include "theme/Icons.h"
-#include "theme/KestroThemeData.h"
 #include "theme/Spinner.h"
+#include "theme/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,7 +59,7 @@ PlaceSearchBar::PlaceSearchBar(PlaceSearch *search, const QString &label, QWidge
     m_results->setObjectName(QStringLiteral("placeResultList"));
     m_results->setMargins(QMargins(10, 10, 10, 10));
     m_results->setModel(m_resultTexts);
-    const ThemeData &t = KestroThemeData::darkThemeData();
+    const ThemeData &t = Theme::darkThemeData();
     m_idle->setPixmap(Icons::pixmap(QStringLiteral("travel_explore"), t.onSurface, 40, devicePixelRatioF()));
     m_idle->setAlignment(Qt::AlignCenter);
     m_message->setObjectName(QStringLiteral("placeMessage"));
@@ -151,11 +151,11 @@ void PlaceSearchBar::paintEvent(QPaintEvent *) {
     if (!m_greenBox) {
         // A dark field, so the box reads on light and dark map areas alike.
         p.setPen(Qt::NoPen);
-        p.setBrush(KestroThemeData::darkThemeData().mapSearchField);
+        p.setBrush(Theme::darkThemeData().mapSearchField);
         p.drawRoundedRect(QRectF(m_box->geometry().translated(m_row->pos())).adjusted(-2, -2, 2, 2), 14, 14);
         return;
     }
-    const ThemeData &t = KestroThemeData::darkThemeData();
+    const ThemeData &t = Theme::darkThemeData();
     QLinearGradient green(0, 0, width(), 0);
     green.setColorAt(0, t.secondary.darker(130));
     green.setColorAt(1, t.secondary);

@@ -1,7 +1,7 @@
 #include "ReasonList.h"
 
 #include "generated/S.h"
-#include "theme/KestroThemeData.h"
+#include "theme/Theme.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -20,7 +20,7 @@ ReasonBox::ReasonBox(const QString &text, QWidget *parent)
     setFixedHeight(reasonBoxHeight);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    setFont(KestroThemeData::darkThemeData().font(TextStyle::BodyLarge));
+    setFont(Theme::darkThemeData().font(TextStyle::BodyLarge));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -34,8 +34,8 @@ void ReasonBox::paintEvent(QPaintEvent *) {
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
     QPainterPath path;
     path.addRoundedRect(box, reasonBoxRadius, reasonBoxRadius);
-    const ThemeData &t = KestroThemeData::darkThemeData();
-    p.fillPath(path, isChecked() ? QBrush(KestroThemeData::btnGradient(box)) : QBrush(t.tertiary));
+    const ThemeData &t = Theme::darkThemeData();
+    p.fillPath(path, isChecked() ? QBrush(Theme::btnGradient(box)) : QBrush(t.tertiary));
     if (underMouse() && !isChecked())
         p.fillPath(path, t.hoverTint);
     if (hasFocus()) {

@@ -7,13 +7,13 @@
 #include "generated/S.h"
 #include "main/Router.h"
 #include "main/Routes.h"
-#include "pages/home/ChannelFilterButton.h"
+#include "pages/common/ChannelFilterButton.h"
 #include "pages/map/MapModule.h"
 #include "pages/profile/OwnId.h"
 #include "pages/profile/SelectProfileState.h"
 #include "theme/AppBar.h"
-#include "theme/KestroThemeData.h"
 #include "theme/SnackBar.h"
+#include "theme/Theme.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -30,7 +30,7 @@ class GradientName : public QWidget {
 public:
     explicit GradientName(QWidget *parent = nullptr)
         : QWidget(parent) {
-        setFont(KestroThemeData::darkThemeData().font(TextStyle::TitleLarge));
+        setFont(Theme::darkThemeData().font(TextStyle::TitleLarge));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
     void setText(const QString &text) {
@@ -47,7 +47,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setFont(font());
-        p.setPen(QPen(QBrush(KestroThemeData::btnGradient(QRectF(rect()))), 1));
+        p.setPen(QPen(QBrush(Theme::btnGradient(QRectF(rect()))), 1));
         p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
                    fontMetrics().elidedText(m_text, Qt::ElideRight, width()));
     }
@@ -68,7 +68,7 @@ ChannelHeader::ChannelHeader(SelectProfileState *state, QWidget *parent)
     , m_site(AppBar::iconButton(QStringLiteral("link"), QStringLiteral("siteButton"), QString()))
     , m_share(AppBar::iconButton(QStringLiteral("share"), QStringLiteral("shareButton"), QString())) {
     setObjectName(QStringLiteral("channelHeader"));
-    const ThemeData &t = KestroThemeData::darkThemeData();
+    const ThemeData &t = Theme::darkThemeData();
     m_name->setObjectName(QStringLiteral("channelName"));
     m_about->setObjectName(QStringLiteral("channelAbout"));
     m_about->setTextFormat(Qt::PlainText); // the user's own words, never markup

@@ -1,6 +1,6 @@
 #include "ProfileMenuButton.h"
 
-#include "theme/KestroThemeData.h"
+#include "theme/Theme.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -36,11 +36,11 @@ void ProfileMenuButton::paintEvent(QPaintEvent *) {
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;
     path.addRoundedRect(box, 10, 10);
-    const ThemeData &t = KestroThemeData::darkThemeData();
+    const ThemeData &t = Theme::darkThemeData();
     if (m_destructive)
         p.fillPath(path, t.destructive);
     else
-        p.fillPath(path, KestroThemeData::btnGradient(box));
+        p.fillPath(path, Theme::btnGradient(box));
     if (isDown() || underMouse())
         p.fillPath(path, isDown() ? t.pressTint : t.hoverTint);
     if (hasFocus()) {

@@ -5,7 +5,7 @@
 #include "pages/common/WidgetRowList.h"
 #include "pages/projects/BookmarksModuleState.h"
 #include "pages/projects/ProjectListModel.h"
-#include "theme/KestroThemeData.h"
+#include "theme/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,7 +69,7 @@ void BookmarksList::rebuild() {
     message->setWordWrap(true);
     message->setAlignment(Qt::AlignCenter);
     message->setMaximumWidth(emptyMessageMaxWidth);
-    message->setFont(KestroThemeData::darkThemeData().font(TextStyle::BodyLarge));
+    message->setFont(Theme::darkThemeData().font(TextStyle::BodyLarge));
     message->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     message->setFocusPolicy(Qt::StrongFocus);
     connect(message, &QLabel::linkActivated, this, &BookmarksList::addClicked);

@@ -4,8 +4,8 @@
 #include "classes/ImageCache.h"
 #include "generated/S.h"
 #include "theme/AppBar.h"
-#include "theme/KestroThemeData.h"
 #include "theme/SnackBar.h"
+#include "theme/Theme.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -28,7 +28,7 @@ ProjectWayCard::ProjectWayCard(const QString &wayId, const QString &posterUrl, c
     setFixedHeight(kHeight);
     m_play->setFixedSize(kHeight, kHeight);
     m_street->setObjectName(QStringLiteral("wayStreet"));
-    m_street->setFont(KestroThemeData::darkThemeData().font(TextStyle::TitleSmall));
+    m_street->setFont(Theme::darkThemeData().font(TextStyle::TitleSmall));
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -59,14 +59,14 @@ void ProjectWayCard::paintEvent(QPaintEvent *) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     QPainterPath card;
     card.addRoundedRect(QRectF(rect()), wayCardRadius, wayCardRadius);
-    p.fillPath(card, KestroThemeData::darkThemeData().tertiary);
+    p.fillPath(card, Theme::darkThemeData().tertiary);
     // The poster fills its square, cropped to the middle.
     const QRectF square(0, 0, kHeight, kHeight);
     QPainterPath clip;
     clip.addRoundedRect(square, wayCardRadius, wayCardRadius);
     p.setClipPath(clip);
     if (m_poster.isNull()) {
-        p.fillRect(square, KestroThemeData::darkThemeData().posterPlaceholder);
+        p.fillRect(square, Theme::darkThemeData().posterPlaceholder);
         return;
     }
     const QSizeF size = QSizeF(m_poster.size()).scaled(square.size(), Qt::KeepAspectRatioByExpanding);

@@ -3,8 +3,8 @@
 #include "TextButton.h"
 #include "generated/S.h"
 #include "theme/AppBar.h"
-#include "theme/KestroThemeData.h"
 #include "theme/SnackBar.h"
+#include "theme/Theme.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -16,19 +16,19 @@ constexpr int projectRowRadius = 12;
 constexpr int archiveWidth = 45;
 } // namespace
 
-ProjectWidget::ProjectWidget(const QString &uuid, const QString &title, bool bSelect, QWidget *parent)
+ProjectWidget::ProjectWidget(const QString &uuid, const QString &title, bool selected, QWidget *parent)
     : QFrame(parent)
     , m_uuid(uuid)
-    , m_bSelect(bSelect)
+    , m_selected(selected)
     , m_select(AppBar::iconButton(QStringLiteral("arrow_forward"), QStringLiteral("selectProject"), {}))
     , m_title(new TextButton(title))
     , m_archive(AppBar::iconButton(QStringLiteral("archive"), QStringLiteral("archiveProject"), {}, 22)) {
     setObjectName(QStringLiteral("projectWidget"));
     setFixedHeight(kHeight);
     m_select->setFixedSize(kHeight, kHeight);
-    m_select->setProperty("selected", bSelect);
+    m_select->setProperty("selected", selected);
     m_title->setObjectName(QStringLiteral("projectTitle"));
-    m_title->setFont(KestroThemeData::darkThemeData().font(TextStyle::TitleMedium));
+    m_title->setFont(Theme::darkThemeData().font(TextStyle::TitleMedium));
     m_archive->setFixedWidth(archiveWidth);
 
     auto *layout = new QHBoxLayout(this);
@@ -49,11 +49,11 @@ void ProjectWidget::paintEvent(QPaintEvent *) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath row;
     row.addRoundedRect(QRectF(rect()), projectRowRadius, projectRowRadius);
-    p.fillPath(row, KestroThemeData::darkThemeData().tertiary);
+    p.fillPath(row, Theme::darkThemeData().tertiary);
     // The square of the current project is green; the others are greyed. It takes the
     // row's rounded left corners and a straight right edge.
     const QRectF square(0, 0, kHeight, kHeight);
     p.setClipPath(row);
-    p.fillRect(square, m_bSelect ? QBrush(KestroThemeData::mainGradient(square))
-                                 : QBrush(KestroThemeData::desableGradient(square)));
+    p.fillRect(square,
+               m_selected ? QBrush(Theme::mainGradient(square)) : QBrush(Theme::desableGradient(square)));
 }

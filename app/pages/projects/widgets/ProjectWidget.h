@@ -13,10 +13,10 @@ class ProjectWidget : public QFrame {
 public:
     static constexpr int kHeight = 70;
 
-    ProjectWidget(const QString &uuid, const QString &title, bool bSelect, QWidget *parent = nullptr);
+    ProjectWidget(const QString &uuid, const QString &title, bool selected, QWidget *parent = nullptr);
 
     QString uuid() const { return m_uuid; }
-    bool isSelected() const { return m_bSelect; }
+    bool isSelected() const { return m_selected; }
     QToolButton *selectButton() const { return m_select; }
     TextButton *titleButton() const { return m_title; }
     QToolButton *archiveButton() const { return m_archive; }
@@ -30,7 +30,7 @@ protected:
 
 private:
     QString m_uuid;
-    bool m_bSelect;
+    bool m_selected;
     QToolButton *m_select;
     TextButton *m_title;
     QToolButton *m_archive;

@@ -1,6 +1,6 @@
 #include "TextButton.h"
 
-#include "theme/KestroThemeData.h"
+#include "theme/Theme.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -38,7 +38,7 @@ QString TextButton::shownText() const {
 
 void TextButton::paintEvent(QPaintEvent *) {
     QPainter p(this);
-    const ThemeData &t = KestroThemeData::darkThemeData();
+    const ThemeData &t = Theme::darkThemeData();
     if (isDown())
         p.fillRect(rect(), t.rowPressTint);
     else if (underMouse() || hasFocus())

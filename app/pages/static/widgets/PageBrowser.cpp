@@ -1,7 +1,7 @@
 #include "PageBrowser.h"
 
 #include "common/Log.h"
-#include "theme/KestroThemeData.h"
+#include "theme/Theme.h"
 
 #include <QRegularExpression>
 #include <QResizeEvent>
@@ -45,7 +45,7 @@ PageBrowser::PageBrowser(QWidget *parent)
     // show a text caret in a page nobody can type into (the arrows scroll instead).
     setTextInteractionFlags(Qt::TextBrowserInteraction);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    const ThemeData &t = KestroThemeData::darkThemeData();
+    const ThemeData &t = Theme::darkThemeData();
     QPalette p = palette();
     p.setColor(QPalette::Link, t.pageLink);
     p.setColor(QPalette::LinkVisited, t.pageLinkVisited);
@@ -84,7 +84,7 @@ void PageBrowser::showPage(const QString &html, const QString &dateLine, const Q
         qCInfo(lcPages, "page of %lld characters cut to %lld", qlonglong(html.size()),
                qlonglong(shown.size()));
     setHtml(withoutLinkTags(shown));
-    const ThemeData &t = KestroThemeData::darkThemeData();
+    const ThemeData &t = Theme::darkThemeData();
     if (m_cut && !cutNote.isEmpty())
         appendLine(cutNote, t.secondary);
     appendLine(dateLine, t.hint);
@@ -109,7 +109,7 @@ void PageBrowser::appendLine(const QString &text, const QColor &color) {
     QTextBlockFormat block;
     block.setTopMargin(16);
     QTextCharFormat chars;
-    chars.setFont(KestroThemeData::darkThemeData().font(TextStyle::BodyMedium));
+    chars.setFont(Theme::darkThemeData().font(TextStyle::BodyMedium));
     chars.setForeground(color);
     cursor.insertBlock(block, chars);
     cursor.insertText(text, chars); // plain text, never read as markup

@@ -4,7 +4,7 @@
 #include "main/Router.h"
 #include "pages/map/MapModule.h"
 #include "theme/Icons.h"
-#include "theme/KestroThemeData.h"
+#include "theme/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,7 +19,7 @@ AddressWidget::AddressWidget(const QString &street, const QString &place, std::f
     , m_street(new QLabel(street))
     , m_mapButton(new QToolButton) {
     setObjectName(QStringLiteral("addressWidget"));
-    const ThemeData &t = KestroThemeData::darkThemeData();
+    const ThemeData &t = Theme::darkThemeData();
     auto *title = new QLabel(S::of(this).route());
     title->setFont(t.font(TextStyle::TitleSmall));
     m_street->setObjectName(QStringLiteral("street"));

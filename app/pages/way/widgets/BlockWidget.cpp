@@ -1,6 +1,6 @@
 #include "BlockWidget.h"
 
-#include "theme/KestroThemeData.h"
+#include "theme/Theme.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -11,7 +11,7 @@ BlockWidget::BlockWidget(const QString &title, const QList<QWidget *> &children,
     auto *heading = new QLabel(title);
     heading->setObjectName(QStringLiteral("blockTitle"));
     heading->setTextFormat(Qt::PlainText);
-    heading->setFont(KestroThemeData::darkThemeData().font(TextStyle::TitleSmall));
+    heading->setFont(Theme::darkThemeData().font(TextStyle::TitleSmall));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 14);
     layout->setSpacing(8);

@@ -28,7 +28,7 @@ SalePanel::SalePanel(const Content &content, QWidget *parent)
     auto *shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(24);
     shadow->setOffset(0, -4);
-    shadow->setColor(KestroThemeData::darkThemeData().panelShadow);
+    shadow->setColor(Theme::darkThemeData().panelShadow);
     setGraphicsEffect(shadow);
 
     auto *centring = new QHBoxLayout(this);

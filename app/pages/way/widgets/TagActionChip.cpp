@@ -3,7 +3,7 @@
 #include "main/Router.h"
 #include "pages/search/SearchModule.h"
 #include "records/Tag.h"
-#include "theme/KestroThemeData.h"
+#include "theme/Theme.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -19,7 +19,7 @@ TagActionChip::TagActionChip(qint64 kind, const QString &name, QWidget *parent)
     , m_name(name) {
     setObjectName(QStringLiteral("tagChip"));
     setText(Tag(name, kind).chipText());
-    setFont(KestroThemeData::darkThemeData().font(TextStyle::BodyMedium));
+    setFont(Theme::darkThemeData().font(TextStyle::BodyMedium));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     connect(this, &QAbstractButton::clicked, this, &TagActionChip::openSearch);
@@ -40,13 +40,13 @@ void TagActionChip::paintEvent(QPaintEvent *) {
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;
     path.addRoundedRect(box, 8, 8);
-    QColor fill = KestroThemeData::darkThemeData().onPrimary; // deep green
+    QColor fill = Theme::darkThemeData().onPrimary; // deep green
     if (isDown())
         fill = fill.darker(120);
     else if (underMouse())
         fill = fill.lighter(125);
     p.fillPath(path, fill);
-    const ThemeData &t = KestroThemeData::darkThemeData();
+    const ThemeData &t = Theme::darkThemeData();
     p.setPen(QPen(hasFocus() ? t.focusRing : t.secondary, 1));
     p.drawPath(path);
     p.setPen(t.onSurface);

@@ -1,6 +1,6 @@
 #include "TextInfoWidget.h"
 
-#include "theme/KestroThemeData.h"
+#include "theme/Theme.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -10,7 +10,7 @@ TextInfoWidget::TextInfoWidget(const QString &title, const QString &text, QWidge
     , m_title(new QLabel(title + QStringLiteral(":")))
     , m_text(new QLabel(text)) {
     setObjectName(QStringLiteral("textInfo"));
-    const ThemeData &t = KestroThemeData::darkThemeData();
+    const ThemeData &t = Theme::darkThemeData();
     m_title->setFont(t.font(TextStyle::TitleSmall));
     m_text->setFont(t.font(TextStyle::BodyMedium));
     m_text->setWordWrap(true);

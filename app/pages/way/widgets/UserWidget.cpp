@@ -1,7 +1,7 @@
 #include "UserWidget.h"
 
 #include "theme/Icons.h"
-#include "theme/KestroThemeData.h"
+#include "theme/Theme.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -17,7 +17,7 @@ UserWidget::UserWidget(const QString &name, std::function<void()> action, QWidge
     , m_action(std::move(action)) {
     setObjectName(QStringLiteral("userWidget"));
     setText(name);
-    setFont(KestroThemeData::darkThemeData().font(TextStyle::TitleSmall));
+    setFont(Theme::darkThemeData().font(TextStyle::TitleSmall));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -37,14 +37,14 @@ void UserWidget::paintEvent(QPaintEvent *) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath panel;
     panel.addRoundedRect(QRectF(rect()), 12, 12);
-    const ThemeData &theme = KestroThemeData::darkThemeData();
+    const ThemeData &theme = Theme::darkThemeData();
     p.fillPath(panel, theme.panel);
     if (hasFocus()) {
         p.setPen(QPen(theme.panelFocusRing, 1));
         p.drawPath(panel);
     }
     const QRect icon(pad, (height() - avatarSize) / 2, avatarSize, avatarSize);
-    p.drawPixmap(icon, Icons::pixmap(QStringLiteral("account_circle"), KestroThemeData::mainColor, avatarSize,
+    p.drawPixmap(icon, Icons::pixmap(QStringLiteral("account_circle"), Theme::mainColor, avatarSize,
                                      devicePixelRatioF()));
     QFont f = font();
     f.setUnderline(underMouse() || hasFocus());
@@ -53,6 +53,6 @@ void UserWidget::paintEvent(QPaintEvent *) {
     const QRect textRect(icon.right() + pad, 0, width() - icon.right() - 2 * pad, height());
     const QString shown = fm.elidedText(text(), Qt::ElideRight, textRect.width());
     const QRectF textBox(textRect.x(), textRect.y(), fm.horizontalAdvance(shown), textRect.height());
-    p.setPen(QPen(QBrush(KestroThemeData::mainGradient(textBox)), 1));
+    p.setPen(QPen(QBrush(Theme::mainGradient(textBox)), 1));
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, shown);
 }

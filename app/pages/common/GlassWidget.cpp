@@ -1,6 +1,6 @@
 #include "GlassWidget.h"
 
-#include "theme/KestroThemeData.h"
+#include "theme/Theme.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -106,7 +106,7 @@ void GlassWidget::paintPanel(QPainter &p, const QRectF &rect, const GlassCorners
     p.setClipPath(path, Qt::IntersectClip);
     if (!backdrop.isNull())
         p.drawImage(backdropRect, backdrop);
-    QColor tint = KestroThemeData::darkThemeData().onSecondary;
+    QColor tint = Theme::darkThemeData().onSecondary;
     tint.setAlphaF(0.5);
     p.fillPath(path, tint);
     p.restore();

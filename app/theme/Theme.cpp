@@ -1,4 +1,4 @@
-#include "KestroThemeData.h"
+#include "Theme.h"
 
 #include <QApplication>
 #include <QRectF>
@@ -305,7 +305,7 @@ QLineEdit#shareText { border: 1px solid %4; border-radius: 10px; padding: 8px; }
 
 } // namespace
 
-const QColor KestroThemeData::mainColor = QColor(0x4C, 0xAF, 0x50); // green
+const QColor Theme::mainColor = QColor(0x4C, 0xAF, 0x50); // green
 
 static QLinearGradient diagonal(const QRectF &rect, const QColor &from, const QColor &to) {
     QLinearGradient g(rect.topLeft(), rect.bottomRight());
@@ -314,15 +314,15 @@ static QLinearGradient diagonal(const QRectF &rect, const QColor &from, const QC
     return g;
 }
 
-QLinearGradient KestroThemeData::mainGradient(const QRectF &rect) {
+QLinearGradient Theme::mainGradient(const QRectF &rect) {
     return diagonal(rect, QColor(0x8B, 0xC3, 0x4A), mainColor); // light green to green
 }
 
-QLinearGradient KestroThemeData::btnGradient(const QRectF &rect) {
+QLinearGradient Theme::btnGradient(const QRectF &rect) {
     return mainGradient(rect);
 }
 
-QLinearGradient KestroThemeData::desableGradient(const QRectF &rect) {
+QLinearGradient Theme::desableGradient(const QRectF &rect) {
     QColor a(Qt::black), b(Qt::black);
     a.setAlphaF(0.38);
     b.setAlphaF(0.54);
@@ -353,18 +353,18 @@ QColor ThemeData::color(TextStyle style) const {
     return spec(style).color;
 }
 
-const ThemeData &KestroThemeData::darkThemeData() {
+const ThemeData &Theme::darkThemeData() {
     static const ThemeData theme = build();
     return theme;
 }
 
-const ThemeData &KestroThemeData::getTheme() {
+const ThemeData &Theme::getTheme() {
     std::puts("dark");
     std::fflush(stdout);
     return darkThemeData();
 }
 
-void KestroThemeData::apply(QApplication &app) {
+void Theme::apply(QApplication &app) {
     const ThemeData &t = getTheme();
     app.setPalette(t.palette);
     QFont f(t.fontFamily);
@@ -373,7 +373,7 @@ void KestroThemeData::apply(QApplication &app) {
     app.setStyleSheet(t.styleSheet);
 }
 
-void KestroThemeData::setStyleState(QWidget *widget, const char *name, const QVariant &value) {
+void Theme::setStyleState(QWidget *widget, const char *name, const QVariant &value) {
     if (widget->property(name) == value)
         return;
     widget->setProperty(name, value);

@@ -4,7 +4,7 @@
 #include "LorvanListModel.h"
 #include "classes/ImageCache.h"
 #include "generated/S.h"
-#include "theme/KestroThemeData.h"
+#include "theme/Theme.h"
 
 #include <QAbstractItemView>
 #include <QPainter>
@@ -116,7 +116,7 @@ QImage PostButton::blurredPoster(const QUrl &url, const QImage &poster, qreal dr
 
 void PostButton::paintTile(QPainter *p, const QRectF &rect, const ShortLorvanModel &way, const QImage &poster,
                            const QImage &blurredPoster, bool focused, bool hovered) const {
-    const ThemeData &theme = KestroThemeData::darkThemeData();
+    const ThemeData &theme = Theme::darkThemeData();
     const GlassCorners all{kRadius, kRadius, kRadius, kRadius};
     const QPainterPath tile = GlassWidget::shape(rect, all);
     p->save();

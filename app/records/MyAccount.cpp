@@ -1,4 +1,4 @@
-#include "MyModel.h"
+#include "MyAccount.h"
 
 #include "JsonReader.h"
 #include "generated/S.h"
@@ -31,9 +31,9 @@ public:
 
 } // namespace
 
-Result<MyModel, RecordError> MyModel::fromJson(const QJsonObject &json) {
+Result<MyAccount, RecordError> MyAccount::fromJson(const QJsonObject &json) {
     JsonReader r(json);
-    MyModel my;
+    MyAccount my;
     const MyData data = r.record<MyData>("data"_L1);
     my.m_id = data.id;
     my.m_name = data.name;

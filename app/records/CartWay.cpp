@@ -1,12 +1,12 @@
-#include "CartLorvan.h"
+#include "CartWay.h"
 
 #include "JsonReader.h"
 
 using namespace Qt::StringLiterals;
 
-Result<Lorvan, RecordError> Lorvan::fromJson(const QJsonObject &json) {
+Result<CartWay, RecordError> CartWay::fromJson(const QJsonObject &json) {
     JsonReader r(json);
-    Lorvan way;
+    CartWay way;
     way.m_uuid = r.text("uuid"_L1);
     way.m_street = r.text("street"_L1);
     r.record<Framerate>("framerate"_L1);

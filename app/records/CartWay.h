@@ -1,7 +1,5 @@
 #pragma once
 // The way inside a cart or order item (the object under `lorvan`): what the cart shows of it.
-// The class keeps its server name Lorvan; the file is named apart from LorVan.h so the two
-// do not collide on case-insensitive file systems.
 
 #include "Framerate.h"
 #include "RecordError.h"
@@ -13,9 +11,9 @@
 
 class QJsonObject;
 
-class Lorvan {
+class CartWay {
 public:
-    static Result<Lorvan, RecordError> fromJson(const QJsonObject &json);
+    static Result<CartWay, RecordError> fromJson(const QJsonObject &json);
 
     // The way's identifier, which the cart needs to remove the item.
     QString uuid() const { return m_uuid; }
@@ -23,7 +21,7 @@ public:
     // The way's tags, when the answer carries them; empty otherwise.
     QList<Tag> tags() const { return m_tags; }
 
-    friend bool operator==(const Lorvan &, const Lorvan &) = default;
+    friend bool operator==(const CartWay &, const CartWay &) = default;
 
 private:
     QString m_uuid;

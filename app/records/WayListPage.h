@@ -10,9 +10,9 @@
 
 class QJsonObject;
 
-class LorvansPageModel {
+class WayListPage {
 public:
-    static Result<LorvansPageModel, RecordError> fromJson(const QJsonObject &json);
+    static Result<WayListPage, RecordError> fromJson(const QJsonObject &json);
 
     QList<ShortLorvanModel> data() const { return m_data; }
     // false: the signed-in user has not verified their e-mail address yet.
@@ -20,7 +20,7 @@ public:
     // The last page; pages count from 1.
     qint64 pages() const { return m_pages; }
 
-    friend bool operator==(const LorvansPageModel &, const LorvansPageModel &) = default;
+    friend bool operator==(const WayListPage &, const WayListPage &) = default;
 
 private:
     QList<ShortLorvanModel> m_data;

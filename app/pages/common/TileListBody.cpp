@@ -3,8 +3,8 @@
 #include "PostButton.h"
 #include "PostGridView.h"
 #include "pages/common/WaitingBody.h"
-#include "theme/KestroThemeData.h"
 #include "theme/Spinner.h"
+#include "theme/Theme.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -20,7 +20,7 @@ TileListBody::TileListBody(QWidget *parent)
     connect(spinnerPage, &WaitingBody::retryRequested, this, &TileListBody::retryRequested);
     m_noData->setAlignment(Qt::AlignCenter);
     m_noData->setObjectName(QStringLiteral("noData"));
-    m_noData->setFont(KestroThemeData::darkThemeData().font(TextStyle::TitleMedium));
+    m_noData->setFont(Theme::darkThemeData().font(TextStyle::TitleMedium));
 
     auto *gridPage = new QWidget(this);
     auto *gridLayout = new QVBoxLayout(gridPage);

@@ -1,4 +1,4 @@
-#include "LorVan.h"
+#include "ProjectWay.h"
 
 #include "JsonReader.h"
 
@@ -13,9 +13,9 @@ QJsonValue written(const QJsonValue &value) {
 
 } // namespace
 
-Result<LorVan, RecordError> LorVan::fromJson(const QJsonObject &json) {
+Result<ProjectWay, RecordError> ProjectWay::fromJson(const QJsonObject &json) {
     JsonReader r(json);
-    LorVan way;
+    ProjectWay way;
     way.m_uuid = r.text("uuid"_L1);
     way.m_poster = r.record<Poster>("poster"_L1);
     way.m_street = r.text("street"_L1);
@@ -24,7 +24,7 @@ Result<LorVan, RecordError> LorVan::fromJson(const QJsonObject &json) {
     return r.finish(std::move(way));
 }
 
-QJsonObject LorVan::toJson() const {
+QJsonObject ProjectWay::toJson() const {
     return QJsonObject{
         {QStringLiteral("uuid"), m_uuid},          {QStringLiteral("poster"), m_poster.toJson()},
         {QStringLiteral("street"), m_street},      {QStringLiteral("height"), written(m_height)},

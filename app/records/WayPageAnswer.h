@@ -11,13 +11,13 @@
 
 class QJsonObject;
 
-class LorVanPageModel {
+class WayPageAnswer {
 public:
-    static Result<LorVanPageModel, RecordError> fromJson(const QJsonObject &json);
+    static Result<WayPageAnswer, RecordError> fromJson(const QJsonObject &json);
 
     DriveModel data() const { return m_data; }
     // In the viewer's current project; none counts as false.
-    std::optional<bool> bAppend() const { return m_bAppend; }
+    std::optional<bool> inProject() const { return m_inProject; }
     // Signed in; none leaves the page's own idea unchanged.
     std::optional<bool> auth() const { return m_auth; }
     // The viewer's profile; none when nobody is signed in.
@@ -26,11 +26,11 @@ public:
     bool checkCartItem() const { return m_checkCartItem; }
     qint64 countCartItems() const { return m_countCartItems; }
 
-    friend bool operator==(const LorVanPageModel &, const LorVanPageModel &) = default;
+    friend bool operator==(const WayPageAnswer &, const WayPageAnswer &) = default;
 
 private:
     DriveModel m_data;
-    std::optional<bool> m_bAppend;
+    std::optional<bool> m_inProject;
     std::optional<bool> m_auth;
     std::optional<SimpleProfileModel> m_user;
     bool m_staff = false;

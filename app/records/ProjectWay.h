@@ -11,9 +11,9 @@
 
 class QJsonObject;
 
-class LorVan {
+class ProjectWay {
 public:
-    static Result<LorVan, RecordError> fromJson(const QJsonObject &json);
+    static Result<ProjectWay, RecordError> fromJson(const QJsonObject &json);
     QJsonObject toJson() const;
 
     QString uuid() const { return m_uuid; }
@@ -23,7 +23,7 @@ public:
     QJsonValue height() const { return m_height; }
     QJsonValue time() const { return m_time; }
 
-    friend bool operator==(const LorVan &, const LorVan &) = default;
+    friend bool operator==(const ProjectWay &, const ProjectWay &) = default;
 
 private:
     QString m_uuid;

@@ -4,7 +4,7 @@
 #include "ScrollPaging.h"
 #include "controls/PullGesture.h"
 #include "theme/Icons.h"
-#include "theme/KestroThemeData.h"
+#include "theme/Theme.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -343,11 +343,10 @@ void PostGridView::paintEvent(QPaintEvent *event) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setOpacity(0.4 + 0.6 * progress);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(KestroThemeData::darkThemeData().secondary);
+        painter.setBrush(Theme::darkThemeData().secondary);
         painter.drawEllipse(disc);
         painter.drawPixmap(disc.adjusted(8, 8, -8, -8).toRect(),
-                           Icons::pixmap(QStringLiteral("refresh"),
-                                         KestroThemeData::darkThemeData().onSurface, 24,
+                           Icons::pixmap(QStringLiteral("refresh"), Theme::darkThemeData().onSurface, 24,
                                          devicePixelRatioF()));
     }
 }

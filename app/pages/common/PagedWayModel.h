@@ -65,9 +65,9 @@ public:
     // The last request failed and nothing has been asked since.
     bool failed() const { return m_pages.failed; }
     // A page (a reload's included) is on its way.
-    bool bMore() const { return m_pages.bMore; }
+    bool pageLoading() const { return m_pages.pageLoading; }
     // A reload is under way.
-    bool bUpdate() const { return m_pages.bUpdate; }
+    bool reloading() const { return m_pages.reloading; }
     int page() const { return m_pages.page; }
     int maxPage() const { return m_pages.maxPage; }
     // The machine of the current list; none before the first request.

@@ -1,12 +1,12 @@
-#include "LorvansPageModel.h"
+#include "WayListPage.h"
 
 #include "JsonReader.h"
 
 using namespace Qt::StringLiterals;
 
-Result<LorvansPageModel, RecordError> LorvansPageModel::fromJson(const QJsonObject &json) {
+Result<WayListPage, RecordError> WayListPage::fromJson(const QJsonObject &json) {
     JsonReader r(json);
-    LorvansPageModel page;
+    WayListPage page;
     page.m_data = r.records<ShortLorvanModel>("data"_L1);
     r.text("log"_L1);
     // `info` may be anything.

@@ -68,7 +68,7 @@ void PagedWayModel::dropMachine() {
 
 void PagedWayModel::freshMachine() {
     dropMachine();
-    m_pages.bMore = false;
+    m_pages.pageLoading = false;
 }
 
 template <typename Machine> Machine *PagedWayModel::machine() {
@@ -98,7 +98,7 @@ void PagedWayModel::onState(const ApiState &state) {
     QString failure;
     switch (state.kind()) {
     case ApiState::Kind::Await:
-        m_pages.bMore = true;
+        m_pages.pageLoading = true;
         return;
     case ApiState::Kind::Successful: {
         const auto read = m_read(*state.get<ApiSuccessfulState>());
@@ -113,7 +113,7 @@ void PagedWayModel::onState(const ApiState &state) {
             return;
         }
         // The endpoint reads another record: no page to show, as for an answer of another shape.
-        failure = ExceptionText::kuvExceptionTextError(TransportErrorKind::badResponse);
+        failure = ExceptionText::transportText(TransportErrorKind::badResponse);
         break;
     }
     case ApiState::Kind::Error:

@@ -8,7 +8,7 @@ bool TilePages::advance() {
     if (!canAdvance())
         return false;
     ++page;
-    bMore = true;
+    pageLoading = true;
     return true;
 }
 
@@ -16,17 +16,17 @@ void TilePages::restart() {
     page = 1;
     maxPage = 1;
     shownPages = 0;
-    bMore = false;
-    bUpdate = false;
+    pageLoading = false;
+    reloading = false;
 }
 
 bool TilePages::startReload(bool anyShown) {
     // With nothing shown, a reload that hangs may be asked for again (the waiting body's
     // retry): there are no tiles it could disturb.
-    if (bUpdate && anyShown)
+    if (reloading && anyShown)
         return false;
-    bUpdate = true;
-    bMore = false;
+    reloading = true;
+    pageLoading = false;
     page = 1;
     return true;
 }
@@ -34,22 +34,22 @@ bool TilePages::startReload(bool anyShown) {
 void TilePages::stop() {
     page = 1;
     maxPage = 1;
-    bMore = false;
-    bUpdate = false;
+    pageLoading = false;
+    reloading = false;
 }
 
 bool TilePages::arrived(qint64 pages) {
-    bMore = false;
+    pageLoading = false;
     maxPage = int(std::clamp<qint64>(pages, 0, std::numeric_limits<int>::max()));
     shownPages = page;
-    return std::exchange(bUpdate, false);
+    return std::exchange(reloading, false);
 }
 
 bool TilePages::fail(bool anyShown) {
-    const bool keptByReload = bUpdate && anyShown;
+    const bool keptByReload = reloading && anyShown;
     failed = true;
-    bMore = false;
-    bUpdate = false;
+    pageLoading = false;
+    reloading = false;
     // The page that failed is the one asked for next.
     page = std::max(1, shownPages);
     return keptByReload;

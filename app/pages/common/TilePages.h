@@ -11,7 +11,7 @@
 
 struct TilePages {
     // There is a next page and nothing stands in its way (a page or a reload on its way).
-    bool canAdvance() const { return !bMore && !bUpdate && page < maxPage; }
+    bool canAdvance() const { return !pageLoading && !reloading && page < maxPage; }
     // Moves on to the next page; false, changing nothing, when canAdvance() is false.
     bool advance();
     // A list of its own (a new filter or text): page 1, nothing shown.
@@ -32,8 +32,8 @@ struct TilePages {
 
     int page = 1;
     int maxPage = 1;
-    int shownPages = 0;   // pages whose tiles the list holds
-    bool bMore = false;   // a page is on its way
-    bool bUpdate = false; // a reload is under way
+    int shownPages = 0;       // pages whose tiles the list holds
+    bool pageLoading = false; // a page is on its way
+    bool reloading = false;   // a reload is under way
     bool failed = false;
 };

@@ -1,7 +1,7 @@
 #include "ChannelFilterButton.h"
 
 #include "GlassWidget.h"
-#include "theme/KestroThemeData.h"
+#include "theme/Theme.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -25,7 +25,7 @@ QSize ChannelFilterButton::sizeHint() const {
 }
 
 void ChannelFilterButton::paintEvent(QPaintEvent *) {
-    const ThemeData &theme = KestroThemeData::darkThemeData();
+    const ThemeData &theme = Theme::darkThemeData();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal r = std::min<qreal>(kRadius, height() / 2.0);

@@ -106,7 +106,7 @@ struct ThemeData {
     QColor color(TextStyle style) const;
 };
 
-class KestroThemeData {
+class Theme {
 public:
     static const QColor mainColor;
     static QLinearGradient mainGradient(const QRectF &rect);

@@ -8,9 +8,9 @@
 
 class QJsonObject;
 
-class MyModel {
+class MyAccount {
 public:
-    static Result<MyModel, RecordError> fromJson(const QJsonObject &json);
+    static Result<MyAccount, RecordError> fromJson(const QJsonObject &json);
 
     // "-" (in the current language's table) when the user has no name.
     QString name() const { return m_name; }
@@ -18,7 +18,7 @@ public:
     // answer carries none.
     QString id() const { return m_id; }
 
-    friend bool operator==(const MyModel &, const MyModel &) = default;
+    friend bool operator==(const MyAccount &, const MyAccount &) = default;
 
 private:
     QString m_id;

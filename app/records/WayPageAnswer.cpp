@@ -1,16 +1,16 @@
-#include "LorVanPageModel.h"
+#include "WayPageAnswer.h"
 
 #include "JsonReader.h"
 
 using namespace Qt::StringLiterals;
 
-Result<LorVanPageModel, RecordError> LorVanPageModel::fromJson(const QJsonObject &json) {
+Result<WayPageAnswer, RecordError> WayPageAnswer::fromJson(const QJsonObject &json) {
     JsonReader r(json);
-    LorVanPageModel page;
+    WayPageAnswer page;
     r.text("log"_L1);
     page.m_data = r.record<DriveModel>("data"_L1);
     r.text("info"_L1);
-    page.m_bAppend = r.optionalBoolean("bAppend"_L1);
+    page.m_inProject = r.optionalBoolean("bAppend"_L1);
     page.m_auth = r.optionalBoolean("auth"_L1);
     page.m_user = r.optionalRecord<SimpleProfileModel>("user"_L1);
     page.m_staff = r.booleanOr("staff"_L1, false);

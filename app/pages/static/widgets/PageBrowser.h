@@ -14,8 +14,8 @@ public:
     static constexpr int kMaxWidth = 1000;
     static constexpr int kTextMargin = 16; // around the text, inside the column
     // Past this many characters of HTML the page is cut (at a tag) so that laying it
-    // out never holds the window for seconds: setHtml of 5 MB took 2.3-3.2 s on the
-    // (busy) build machine, 1 MB 0.6 s. Real pages are a few kilobytes.
+    // out never holds the window for seconds (setHtml of a few megabytes does). Real
+    // pages are a few kilobytes.
     static constexpr qsizetype kMaxHtmlLength = 1'000'000;
 
     explicit PageBrowser(QWidget *parent = nullptr);

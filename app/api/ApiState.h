@@ -38,7 +38,7 @@ struct ApiSuccessfulState {
     QJsonObject json;
     // Set by the machine when the event names a record (see ApiEvent::reads); shared, so
     // copies of the state cost nothing.
-    std::shared_ptr<const std::any> record;
+    std::shared_ptr<const std::any> record = nullptr;
 
     // The record as T; null when the endpoint names no record or another one.
     template <typename T> const T *answer() const {
@@ -56,7 +56,7 @@ struct ApiErrorState {
     // The server answered with success, but the answer is not the record the endpoint
     // names: the answer as it came (message is then the bad-answer text). Screens that say
     // something else about such an answer tell it by this. None for every other failure.
-    std::optional<QJsonObject> unreadAnswer;
+    std::optional<QJsonObject> unreadAnswer = std::nullopt;
 
     // Reports this state to the server's error log, at most once a second. Callers
     // start it and do not wait; it works on its own copy of the state.

@@ -246,20 +246,8 @@ class RouteTextsTest : public ScreenTest {
         QVERIFY(waitUntil([&] { return S::defaultLocale() == language; }));
     }
 
-    // Waits until the screen on top is what is wanted and nothing on it is loading.
     bool settle(const std::function<bool(QWidget *)> &isWanted) {
-        return waitUntil(
-            [&] {
-                QWidget *screen = m_root->router()->currentScreen();
-                if (!screen || !isWanted(screen))
-                    return false;
-                for (Spinner *spinner : m_root->findChildren<Spinner *>()) {
-                    if (spinner->isVisible())
-                        return false;
-                }
-                return true;
-            },
-            20000);
+        return TestSupport::settledOn(*m_root, isWanted);
     }
 
     // The strings of the server's answers to the requests made during this walk (a screen

@@ -1,6 +1,9 @@
 #include "TestSupport.h"
 
 #include "facilities/Facilities.h"
+#include "main/Main.h"
+#include "main/Router.h"
+#include "theme/Spinner.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -43,6 +46,21 @@ bool waitUntil(const std::function<bool()> &pred, int timeoutMs) {
         QThread::msleep(2);
     }
     return true;
+}
+
+bool settledOn(const Main &root, const std::function<bool(QWidget *)> &isWanted) {
+    return waitUntil(
+        [&] {
+            QWidget *screen = root.router()->currentScreen();
+            if (!screen || !isWanted(screen))
+                return false;
+            for (Spinner *spinner : root.findChildren<Spinner *>()) {
+                if (spinner->isVisible())
+                    return false;
+            }
+            return true;
+        },
+        20000);
 }
 
 void expectQuiet(int ms) {

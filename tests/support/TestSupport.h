@@ -10,6 +10,9 @@
 #include <functional>
 #include <optional>
 
+class Main;
+class QWidget;
+
 namespace TestSupport {
 
 // A settings store in memory that records every operation, for screens and
@@ -34,5 +37,9 @@ bool waitUntil(const std::function<bool()> &pred, int timeoutMs = 5000);
 // chance; the checks after it show that it did not. Waiting for something that must happen
 // is waitUntil's or QTRY_VERIFY's job, never this one's.
 void expectQuiet(int ms);
+
+// Waits (up to 20 s) until the screen on top of root is one isWanted accepts and no spinner
+// shows anywhere in root: the screen has what it loads.
+bool settledOn(const Main &root, const std::function<bool(QWidget *)> &isWanted);
 
 } // namespace TestSupport

@@ -128,20 +128,8 @@ class RolesTest : public QObject {
     QString m_token;
     QString m_wayId;
 
-    // Waits until the screen on top is the one wanted and nothing on it loads.
     bool settle(const std::function<bool(QWidget *)> &isWanted) {
-        return waitUntil(
-            [&] {
-                QWidget *screen = m_root->router()->currentScreen();
-                if (!screen || !isWanted(screen))
-                    return false;
-                for (Spinner *spinner : m_root->findChildren<Spinner *>()) {
-                    if (spinner->isVisible())
-                        return false;
-                }
-                return true;
-            },
-            20000);
+        return TestSupport::settledOn(*m_root, isWanted);
     }
 
 private slots:

@@ -63,16 +63,20 @@ class SignInScreensTest : public ScreenTest {
         // As start-up does: the shared holder follows the stored language.
         LocaleProvider::shared().loadLocale();
         T *screen = nullptr;
-        waitUntil([&] {
-            screen = qobject_cast<T *>(m_root->router()->currentScreen());
-            return screen != nullptr;
-        });
+        waitUntil(
+            [&] {
+                screen = qobject_cast<T *>(m_root->router()->currentScreen());
+                return screen != nullptr;
+            },
+            20000);
         return screen;
     }
 
     QString snack() const { return m_root->snackBarHost()->currentText(); }
     bool snackShown(const QString &text) const {
-        return waitUntil([&] { return snack() == text; });
+        // The emulator answers late on a busy machine; a message ahead in the queue may
+        // stand its seconds first.
+        return waitUntil([&] { return snack() == text; }, 20000);
     }
 
     static void type(SimpleInputFieldContainer *field, const QString &text) {

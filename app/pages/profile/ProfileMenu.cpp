@@ -8,6 +8,7 @@
 #include "pages/common/DownloadLinks.h"
 #include "pages/common/NameBigWidget.h"
 #include "pages/common/NotBuiltPage.h"
+#include "pages/common/ShopPages.h"
 #include "widgets/MenuColumn.h"
 #include "widgets/ProfileMenuButton.h"
 
@@ -42,15 +43,8 @@ ProfileMenu::ProfileMenu(const QString &name, QWidget *parent)
              pushNotBuilt(QStringLiteral("UploadRawPage"), QStringLiteral("Raw file upload"),
                           QStringLiteral("UploadRawPage"));
          }},
-        {"library",
-         [] {
-             pushNotBuilt(QStringLiteral("PurchasedPage"), QStringLiteral("Library of purchases"),
-                          QStringLiteral("PurchasedPage"));
-         }},
-        {"cart",
-         [] {
-             pushNotBuilt(QStringLiteral("CartPage"), QStringLiteral("The cart"), QStringLiteral("cart"));
-         }},
+        {"library", [] { openLibrary(); }},
+        {"cart", [] { openCart(); }},
         {"settings", [] { Settings::open(); }},
         {"information", [] { InfoPage::open(); }},
     };

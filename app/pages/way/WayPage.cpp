@@ -11,6 +11,7 @@
 #include "main/Routes.h"
 #include "pages/common/Labels.h"
 #include "pages/common/NotBuiltPage.h"
+#include "pages/common/ShopPages.h"
 #include "pages/common/WaitingBody.h"
 #include "pages/moderation/HiddenDataPage.h"
 #include "pages/way/widgets/DateBar.h"
@@ -317,8 +318,7 @@ void WayPage::openChannel() {
 }
 
 void WayPage::openPurchases() {
-    pushNotBuilt(QStringLiteral("PurchasedPage"), QStringLiteral("Library of purchases"),
-                 QStringLiteral("purchases"));
+    openLibrary();
 }
 
 void WayPage::openEdit() {
@@ -334,14 +334,12 @@ void WayPage::openEdit() {
 void WayPage::openCart() {
     if (!Router::instance())
         return;
-    QCoro::connect(
-        pushNotBuilt(QStringLiteral("CartPage"), QStringLiteral("The cart"), QStringLiteral("cart")), this,
-        [this](const QVariant &result) {
-            m_state->resetCart();
-            if (result.typeId() == QMetaType::Bool && result.toBool())
-                ShowSnackBar(S::of(this).success_payment(), 4, SnackKind::Success);
-            m_state->requestPage();
-        });
+    QCoro::connect(::openCart(), this, [this](const QVariant &result) {
+        m_state->resetCart();
+        if (result.typeId() == QMetaType::Bool && result.toBool())
+            ShowSnackBar(S::of(this).success_payment(), 4, SnackKind::Success);
+        m_state->requestPage();
+    });
 }
 
 void WayPage::openMenu() {

@@ -23,6 +23,9 @@ struct BodyLimit {
 // so about 20 MiB for those.
 constexpr BodyLimit kBodyLimits[] = {
     {"/api/logs/data/", 64 * kKiB}, // a report is a few KiB of text
+    {"/api/shop/", 4 * kKiB},       // a way's, an order's or a raw file's id and a word or two
+    {"/pay/", 1 * kKiB},            // the payment page's buttons send empty forms
+    {"/download/", 0},              // a download is a GET
 };
 // JSON, multipart without files and anything else, the control surface included.
 constexpr std::uint64_t kDefaultLimit = 1 * kMiB;

@@ -1,5 +1,5 @@
 // The test control surface under /__emulator/: what was received, scripted faults, and shortcuts
-// that set up accounts and purchases without going through the client.
+// that set up accounts and purchases and settle payments without going through the client.
 #include "clock.h"
 #include "crypto.h"
 #include "database.h"
@@ -8,6 +8,7 @@
 #include "onetimecodes.h"
 #include "requestjournal.h"
 #include "router.h"
+#include "shopstore.h"
 #include "wayrecords.h"
 
 #include <QDateTime>
@@ -95,13 +96,136 @@ void addPurchase(EmulatorContext &context, const httplib::Request &request, http
         sendReply(response, Reply::detail(404, u"no such user or way"_s));
         return;
     }
-    context.db.prepare("INSERT OR IGNORE INTO purchases(user_id, way_id, purchased_at) VALUES(?1, ?2, ?3)")
-        .with(user->id, *wayId, QDateTime::currentDateTimeUtc().toString(Qt::ISODate))
-        .run();
-    context.db.prepare("DELETE FROM cart_items WHERE user_id = ?1 AND way_id = ?2")
-        .with(user->id, *wayId)
-        .run();
-    sendReply(response, Reply::ok({{u"purchased"_s, true}}));
+    // A paid order of the one way, so the library lists it like any other purchase.
+    const bool added =
+        ShopStore(context.db, context.media).purchaseDirectly(*user, *wayId, context.clock.now());
+    sendReply(response, Reply::ok({{u"purchased"_s, true}, {u"added"_s, added}}));
+}
+
+// Does on the payment page's behalf what its buttons do, for the order's latest payment.
+void settlePayment(EmulatorContext &context, const httplib::Request &request, httplib::Response &response,
+                   bool pay) {
+    const auto json = jsonBody(request, response);
+    if (!json)
+        return;
+    auto lock = context.db.lock();
+    auto order = context.db.prepare("SELECT id FROM orders WHERE uuid = ?1");
+    order.with(json->value(u"order_id"_s).toString());
+    if (!order.next()) {
+        sendReply(response, Reply::detail(404, u"no such order"_s));
+        return;
+    }
+    ShopStore store(context.db, context.media);
+    const auto payment = store.latestPayment(order.integer(0));
+    if (!payment) {
+        sendReply(response, Reply::detail(404, u"the order has no payment"_s));
+        return;
+    }
+    const bool changed = pay ? store.markPaid(payment->id, context.clock.now())
+                             : store.cancel(payment->id, context.clock.now());
+    if (!changed) {
+        sendReply(response, Reply::detail(409, u"the payment is "_s + payment->status + u", not pending"_s));
+        return;
+    }
+    sendReply(response, Reply::ok({{u"id"_s, double(payment->id)},
+                                   {u"status"_s, store.latestPayment(order.integer(0))->status}}));
+}
+
+void listPayments(EmulatorContext &context, const httplib::Request &request, httplib::Response &response) {
+    const QString username = QString::fromStdString(request.get_param_value("username"));
+    const QString orderUuid = QString::fromStdString(request.get_param_value("order_id"));
+    auto lock = context.db.lock();
+    auto rows =
+        context.db.prepare("SELECT p.id, o.uuid, u.username, p.provider, p.amount_minor, p.currency, "
+                           "p.status, p.transaction_id, "
+                           "p.created_at, p.paid_at, p.captured_at, p.canceled_at FROM payments p "
+                           "JOIN orders o ON o.id = p.order_id JOIN users u ON u.id = o.user_id "
+                           "WHERE (?1 = '' OR u.username = ?1) AND (?2 = '' OR o.uuid = ?2) ORDER BY p.id");
+    rows.with(username, orderUuid);
+    auto optional = [&rows](int column) {
+        return rows.isNull(column) ? QJsonValue() : QJsonValue(rows.text(column));
+    };
+    QJsonArray payments;
+    while (rows.next()) {
+        payments.append(QJsonObject{
+            {u"id"_s, double(rows.integer(0))},
+            {u"order"_s, rows.text(1)},
+            {u"username"_s, rows.text(2)},
+            {u"provider"_s, rows.text(3)},
+            {u"amount"_s, money::text(rows.integer(4))},
+            {u"currency"_s, rows.text(5)},
+            {u"status"_s, rows.text(6)},
+            {u"transaction_id"_s, rows.text(7)},
+            {u"created_at"_s, rows.text(8)},
+            {u"paid_at"_s, optional(9)},
+            {u"captured_at"_s, optional(10)},
+            {u"canceled_at"_s, optional(11)},
+        });
+    }
+    sendReply(response, Reply::ok({{u"payments"_s, payments}}));
+}
+
+void listOrders(EmulatorContext &context, const httplib::Request &request, httplib::Response &response) {
+    const QString username = QString::fromStdString(request.get_param_value("username"));
+    auto lock = context.db.lock();
+    std::vector<QJsonObject> orders;
+    std::vector<std::int64_t> ids;
+    {
+        auto rows = context.db.prepare(
+            "SELECT o.id, o.uuid, u.username, o.status, o.currency, o.platform, o.total_minor, o.created_at, "
+            "o.paid_at FROM orders o JOIN users u ON u.id = o.user_id WHERE (?1 = '' OR u.username = ?1) "
+            "ORDER BY o.id");
+        rows.with(username);
+        while (rows.next()) {
+            ids.push_back(rows.integer(0));
+            orders.push_back(QJsonObject{
+                {u"uuid"_s, rows.text(1)},
+                {u"username"_s, rows.text(2)},
+                {u"status"_s, rows.text(3)},
+                {u"currency"_s, rows.text(4)},
+                {u"platform"_s, rows.text(5)},
+                {u"total"_s, money::text(rows.integer(6))},
+                {u"created_at"_s, rows.text(7)},
+                {u"paid_at"_s, rows.isNull(8) ? QJsonValue() : QJsonValue(rows.text(8))},
+            });
+        }
+    }
+    QJsonArray list;
+    for (std::size_t i = 0; i < orders.size(); ++i) {
+        auto items = context.db.prepare("SELECT w.uuid, i.price_minor FROM order_items i "
+                                        "JOIN ways w ON w.id = i.way_id WHERE i.order_id = ?1 ORDER BY i.id");
+        items.with(ids[i]);
+        QJsonArray ways;
+        while (items.next())
+            ways.append(QJsonObject{{u"way"_s, items.text(0)}, {u"price"_s, money::text(items.integer(1))}});
+        QJsonObject order = orders[i];
+        order.insert(u"items"_s, ways);
+        list.append(order);
+    }
+    sendReply(response, Reply::ok({{u"orders"_s, list}}));
+}
+
+// The download addresses handed out (never their tokens).
+void listDownloads(EmulatorContext &context, httplib::Response &response) {
+    auto lock = context.db.lock();
+    auto rows = context.db.prepare("SELECT l.id, u.username, r.uuid, w.uuid, l.created_at, l.expires_at, "
+                                   "l.used_at FROM download_links l "
+                                   "JOIN users u ON u.id = l.user_id JOIN raw_files r ON r.id = "
+                                   "l.raw_file_id JOIN ways w ON w.id = r.way_id "
+                                   "ORDER BY l.id");
+    QJsonArray downloads;
+    while (rows.next()) {
+        downloads.append(QJsonObject{
+            {u"id"_s, double(rows.integer(0))},
+            {u"username"_s, rows.text(1)},
+            {u"raw"_s, rows.text(2)},
+            {u"way"_s, rows.text(3)},
+            {u"created_at"_s, rows.text(4)},
+            {u"expires_at"_s, rows.text(5)},
+            {u"used_at"_s, rows.isNull(6) ? QJsonValue() : QJsonValue(rows.text(6))},
+        });
+    }
+    sendReply(response, Reply::ok({{u"downloads"_s, downloads}}));
 }
 
 // A project for any user, without signing in as them.
@@ -239,8 +363,18 @@ void registerControl(Router &router) {
                    [&context](const auto &, auto &response) { listComplaints(context, response); });
     router.control("GET", "/__emulator/logs",
                    [&context](const auto &, auto &response) { listLogs(context, response); });
-    // Reserved: completes a payment once the payment endpoints exist.
-    router.control("POST", "/__emulator/payments/complete", [](const auto &, auto &response) {
-        sendReply(response, Reply::detail(501, u"payments are not emulated yet"_s));
+    router.control("POST", "/__emulator/payments/confirm", [&context](const auto &request, auto &response) {
+        settlePayment(context, request, response, true);
     });
+    router.control("POST", "/__emulator/payments/cancel", [&context](const auto &request, auto &response) {
+        settlePayment(context, request, response, false);
+    });
+    router.control("GET", "/__emulator/payments", [&context](const auto &request, auto &response) {
+        listPayments(context, request, response);
+    });
+    router.control("GET", "/__emulator/orders", [&context](const auto &request, auto &response) {
+        listOrders(context, request, response);
+    });
+    router.control("GET", "/__emulator/downloads",
+                   [&context](const auto &, auto &response) { listDownloads(context, response); });
 }

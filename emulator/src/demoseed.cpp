@@ -6,6 +6,7 @@
 #include "mediagenerator.h"
 #include "userstore.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -164,6 +165,31 @@ private:
     std::mt19937 m_engine;
 };
 
+// A GPS track of a drive from the way's place, one point a second, as a GPX file.
+QByteArray gpxTrack(std::mt19937_64 &engine, const QString &recordedAt, double lat, double lng) {
+    QDateTime time = QDateTime::fromString(recordedAt, Qt::ISODate);
+    if (!time.isValid())
+        time = QDateTime(QDate(2024, 1, 1), QTime(12, 0), Qt::UTC);
+    const int points = 1500 + int(engine() % 2500);
+    QByteArray gpx =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<gpx version=\"1.1\" creator=\"Lorvans demo\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+        "<trk><name>Drive</name><trkseg>\n";
+    double heading = double(engine() % 360) * std::numbers::pi / 180;
+    double elevation = 120 + double(engine() % 200);
+    for (int i = 0; i < points; ++i) {
+        gpx += "<trkpt lat=\"" + QByteArray::number(lat, 'f', 6) + "\" lon=\"" +
+               QByteArray::number(lng, 'f', 6) + "\"><ele>" + QByteArray::number(elevation, 'f', 1) +
+               "</ele><time>" + time.addSecs(i).toString(Qt::ISODate).toLatin1() + "</time></trkpt>\n";
+        // About 40 km/h, turning a little now and then.
+        heading += (double(engine() % 2001) - 1000) / 1000 * 0.05;
+        lat += 0.0001 * std::cos(heading);
+        lng += 0.0001 * std::sin(heading) / std::cos(lat * std::numbers::pi / 180);
+        elevation += (double(engine() % 201) - 100) / 100 * 0.3;
+    }
+    return gpx + "</trkseg></trk>\n</gpx>\n";
+}
+
 struct Author {
     std::int64_t id = 0;
     bool russian = true;
@@ -185,7 +211,8 @@ bool DemoSeed::run(QString *error, int extraWays) {
                 return false;
             insertData();
         }
-        addRevisions();
+        if (!addRevisions(error))
+            return false;
         if (extraWays > 0 && !addExtraWays(extraWays, error))
             return false;
     } catch (const SqlError &e) {
@@ -195,7 +222,7 @@ bool DemoSeed::run(QString *error, int extraWays) {
     return true;
 }
 
-void DemoSeed::addRevisions() {
+bool DemoSeed::addRevisions(QString *error) {
     auto lock = m_db.lock();
     int revision = 1;
     {
@@ -204,7 +231,7 @@ void DemoSeed::addRevisions() {
             revision = row.text(0).toInt();
     }
     if (revision >= kRevision)
-        return;
+        return true;
     Database::Transaction transaction(m_db);
     if (revision < 2) {
         // Public profiles; ivan keeps none, so the channel page shows its empty form.
@@ -257,10 +284,81 @@ void DemoSeed::addRevisions() {
         for (const auto &[id, lat, lng] : moves)
             m_db.prepare("UPDATE ways SET geo_lat = ?2, geo_lng = ?3 WHERE id = ?1").with(id, lat, lng).run();
     }
+    if (revision < 4 && !writeRawContents(error))
+        return false;
     m_db.prepare("INSERT OR REPLACE INTO meta(key, value) VALUES('seed_revision', ?1)")
         .with(QString::number(kRevision))
         .run();
     transaction.commit();
+    return true;
+}
+
+bool DemoSeed::writeRawContents(QString *error) {
+    if (!QDir().mkpath(m_media.path(u"raw"_s))) {
+        *error = u"cannot create the folder "_s + m_media.path(u"raw"_s);
+        return false;
+    }
+    struct Raw {
+        std::int64_t id;
+        QString uuid;
+        QString localLink;
+        QString recordedAt;
+        double lat;
+        double lng;
+    };
+    std::vector<Raw> raws;
+    {
+        // The raw files of the set's own ways; the copies made by --extra-ways have none.
+        auto rows =
+            m_db.prepare("SELECT r.id, r.uuid, COALESCE(r.local_link, ''), COALESCE(w.date_record, ''), "
+                         "COALESCE(w.geo_lat, 55.75), COALESCE(w.geo_lng, 37.62) FROM raw_files r JOIN ways "
+                         "w ON w.id = r.way_id "
+                         "WHERE w.id IN (SELECT id FROM ways ORDER BY id LIMIT ?1) ORDER BY r.id");
+        rows.with(kWays);
+        while (rows.next())
+            raws.push_back(
+                {rows.integer(0), rows.text(1), rows.text(2), rows.text(3), rows.real(4), rows.real(5)});
+    }
+    for (const Raw &raw : raws) {
+        const auto path = m_media.rawPath(raw.uuid);
+        if (!path)
+            continue;
+        if (!QFileInfo::exists(*path)) {
+            // Values drawn from the file's own uuid, so every file differs and every seeding agrees.
+            const QByteArray digest = QCryptographicHash::hash(raw.uuid.toUtf8(), QCryptographicHash::Sha256);
+            std::uint64_t seed = 0;
+            std::memcpy(&seed, digest.constData(), sizeof(seed));
+            std::mt19937_64 engine(seed);
+            QByteArray content;
+            if (raw.localLink.endsWith(u".gpx"_s, Qt::CaseInsensitive)) {
+                content = gpxTrack(engine, raw.recordedAt, raw.lat, raw.lng);
+            } else {
+                const std::size_t size = 160 * 1024 + std::size_t(engine() % (864 * 1024));
+                content = "Lorvans demo raw file " + raw.uuid.toLatin1() + '\n';
+                content.reserve(qsizetype(size));
+                while (std::size_t(content.size()) < size) {
+                    const std::uint64_t word = engine();
+                    content.append(reinterpret_cast<const char *>(&word), sizeof(word));
+                }
+                content.truncate(qsizetype(size));
+            }
+            QFile file(*path + u".part"_s);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                file.write(content) != content.size() || !file.flush()) {
+                *error = u"cannot write "_s + file.fileName();
+                return false;
+            }
+            file.close();
+            if (!QFile::rename(file.fileName(), *path)) {
+                *error = u"cannot write "_s + *path;
+                return false;
+            }
+        }
+        m_db.prepare("UPDATE raw_files SET size = ?2 WHERE id = ?1")
+            .with(raw.id, std::int64_t(QFileInfo(*path).size()))
+            .run();
+    }
+    return true;
 }
 
 bool DemoSeed::addExtraWays(int wanted, QString *error) {

@@ -14,6 +14,7 @@
 #include "router.h"
 #include "schema.h"
 #include "selfsignedcertificate.h"
+#include "shopstore.h"
 #include "userstore.h"
 
 #include <QDir>
@@ -65,6 +66,14 @@ bool Emulator::start(QString *error) {
     if (m_options.seed == u"demo" &&
         !DemoSeed(*m_db, *m_users, *m_media, m_options.ffmpeg).run(error, m_options.extraWays))
         return false;
+    try {
+        // Every purchase lists the order it came with, the demo set's and older folders' too.
+        auto lock = m_db->lock();
+        ShopStore(*m_db, *m_media).backfillOrders(m_clock->now());
+    } catch (const SqlError &e) {
+        *error = u"database: "_s + QString::fromUtf8(e.what());
+        return false;
+    }
 
     if (m_options.https) {
         const auto certificate = SelfSignedCertificate::create(m_options.host, error);
@@ -132,6 +141,8 @@ void Emulator::registerRoutes() {
     registerModeration(router);
     registerStaticPages(router);
     registerMedia(router);
+    registerPaymentPage(router);
+    registerDownloads(router);
     registerTiles(router);
     registerGeocoder(router);
     if (m_options.testControl)

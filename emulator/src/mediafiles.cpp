@@ -13,6 +13,8 @@ QString MediaFiles::url(const QString &relative) const {
 std::optional<QString> MediaFiles::resolve(const std::string &relative) const {
     const QString text = QString::fromUtf8(relative.data(), qsizetype(relative.size()));
     const QStringList segments = text.split(u'/');
+    if (segments.first() == u"raw")
+        return std::nullopt;
     for (const QString &segment : segments) {
         if (segment.isEmpty() || segment == u"." || segment == u"..")
             return std::nullopt;
@@ -34,6 +36,18 @@ std::optional<QString> MediaFiles::resolve(const std::string &relative) const {
     return canonical;
 }
 
+std::optional<QString> MediaFiles::rawPath(const QString &uuid) const {
+    if (uuid.isEmpty() || uuid.size() > 64)
+        return std::nullopt;
+    for (QChar c : uuid) {
+        const bool allowed =
+            (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F') || (c >= u'0' && c <= u'9') || c == u'-';
+        if (!allowed)
+            return std::nullopt;
+    }
+    return path(u"raw/"_s + uuid);
+}
+
 const char *MediaFiles::contentType(const QString &fileName) {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix == u"webm")
@@ -46,5 +60,7 @@ const char *MediaFiles::contentType(const QString &fileName) {
         return "image/jpeg";
     if (suffix == u"png")
         return "image/png";
+    if (suffix == u"gpx")
+        return "application/gpx+xml";
     return "application/octet-stream";
 }

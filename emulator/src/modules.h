@@ -15,6 +15,9 @@ void registerShop(Router &router);
 void registerModeration(Router &router);
 void registerStaticPages(Router &router);
 void registerMedia(Router &router);
+// Outside /api: the payment service's page and the download addresses of bought raw files.
+void registerPaymentPage(Router &router);
+void registerDownloads(Router &router);
 // Outside /api: the map tile server and the place search service, for clients pointed here.
 void registerTiles(Router &router);
 void registerGeocoder(Router &router);

@@ -156,6 +156,58 @@ CREATE TABLE hidden_authors(
 
 CREATE INDEX projects_owner ON projects(user_id, created_at DESC, id DESC);
 )sql",
+    // 4: orders, payments and download addresses. Amounts are integers of minor units (kopecks,
+    // cents), so sums are exact. Payment pages and download addresses are bearer secrets: only
+    // their digests are kept.
+    R"sql(
+CREATE TABLE orders(
+  id INTEGER PRIMARY KEY,
+  uuid TEXT NOT NULL UNIQUE,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  currency TEXT NOT NULL,
+  platform TEXT NOT NULL,
+  total_minor INTEGER NOT NULL,
+  status TEXT NOT NULL DEFAULT 'created',
+  created_at TEXT NOT NULL,
+  paid_at TEXT);
+CREATE INDEX orders_owner ON orders(user_id, id);
+
+CREATE TABLE order_items(
+  id INTEGER PRIMARY KEY,
+  order_id INTEGER NOT NULL REFERENCES orders(id) ON DELETE CASCADE,
+  way_id INTEGER NOT NULL REFERENCES ways(id) ON DELETE CASCADE,
+  quantity INTEGER NOT NULL DEFAULT 1,
+  price_minor INTEGER NOT NULL);
+CREATE INDEX order_items_order ON order_items(order_id, id);
+
+CREATE TABLE payments(
+  id INTEGER PRIMARY KEY,
+  order_id INTEGER NOT NULL REFERENCES orders(id) ON DELETE CASCADE,
+  page_digest TEXT NOT NULL UNIQUE,
+  provider TEXT NOT NULL,
+  amount_minor INTEGER NOT NULL,
+  currency TEXT NOT NULL,
+  status TEXT NOT NULL,
+  transaction_id TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  paid_at TEXT,
+  captured_at TEXT,
+  canceled_at TEXT);
+CREATE INDEX payments_order ON payments(order_id, id);
+
+ALTER TABLE purchases ADD COLUMN order_id INTEGER REFERENCES orders(id) ON DELETE SET NULL;
+ALTER TABLE purchases ADD COLUMN price_minor INTEGER;
+ALTER TABLE purchases ADD COLUMN currency TEXT;
+
+CREATE TABLE download_links(
+  id INTEGER PRIMARY KEY,
+  digest TEXT NOT NULL UNIQUE,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  raw_file_id INTEGER NOT NULL REFERENCES raw_files(id) ON DELETE CASCADE,
+  created_at TEXT NOT NULL,
+  expires_at TEXT NOT NULL,
+  used_at TEXT);
+)sql",
 };
 
 } // namespace

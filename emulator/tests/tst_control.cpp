@@ -221,10 +221,6 @@ private slots:
         QCOMPARE(again.bytes(), R"({"detail":"username_exist"})"_ba);
     }
 
-    void paymentHookIsReserved() {
-        QCOMPARE(m_server.http().post("/__emulator/payments/complete", {}).status, 501);
-    }
-
     void routing_data() {
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<QByteArray>("path");

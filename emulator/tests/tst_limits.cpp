@@ -203,6 +203,16 @@ private slots:
         const QByteArray form = "application/x-www-form-urlencoded"_ba;
         QTest::newRow("form at its limit") << login << form << paddedForm(8 * kKiB) << 400 << false;
         QTest::newRow("form a byte over") << login << form << paddedForm(8 * kKiB + 1) << 413 << false;
+        // The shop takes a few ids; nobody is signed in here, so a body within the limit gets 401.
+        const QByteArray payment = "/api/shop/payment/add"_ba;
+        QTest::newRow("shop JSON at its limit")
+            << payment << "application/json"_ba << paddedLogin(4 * kKiB) << 401 << false;
+        QTest::newRow("shop JSON a byte over")
+            << payment << "application/json"_ba << paddedLogin(4 * kKiB + 1) << 413 << false;
+        // The payment page's buttons post empty forms; this page is not known.
+        const QByteArray pay = "/pay/"_ba + QByteArray(64, 'a') + "/pay"_ba;
+        QTest::newRow("payment page form at its limit") << pay << form << paddedForm(kKiB) << 404 << false;
+        QTest::newRow("payment page form a byte over") << pay << form << paddedForm(kKiB + 1) << 413 << false;
     }
 
     void bodyLimit() {

@@ -3,9 +3,12 @@
 #include "demoseed.h"
 #include "testserver.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -116,8 +119,11 @@ private slots:
             Database &db = older.emulator().database();
             auto lock = db.lock();
             db.exec("DELETE FROM meta WHERE key = 'seed_revision'; "
-                    "UPDATE users SET about = NULL, site = NULL, public_email = NULL");
+                    "UPDATE users SET about = NULL, site = NULL, public_email = NULL; "
+                    "UPDATE raw_files SET size = 4096 * 1048576");
         }
+        // Before raw files had content.
+        QVERIFY(QDir(folder.path() + u"/media/raw"_s).removeRecursively());
         Options options;
         options.dataDir = folder.path();
         options.seed = u"demo"_s;
@@ -134,7 +140,15 @@ private slots:
         QCOMPARE(count(db, "SELECT CAST(value AS INTEGER) FROM meta WHERE key = 'seed_revision'"),
                  std::int64_t(DemoSeed::kRevision));
         QCOMPARE(count(db, "SELECT COUNT(*) FROM ways"), std::int64_t(DemoSeed::kWays));
+        checkRawContents(db, folder.path());
         emulator.stop();
+    }
+
+    // Every raw file of the set has real content of its recorded size; each file differs.
+    void rawFilesHaveContent() {
+        Database &db = m_server->emulator().database();
+        QVERIFY(count(db, "SELECT COUNT(*) FROM raw_files") >= 20);
+        checkRawContents(db, seededDataDir());
     }
 
     // Copies of the demo ways for lists at scale: added once, older than the set, each with
@@ -257,14 +271,37 @@ private slots:
     }
 
 private:
+    static void checkRawContents(Database &db, const QString &folder) {
+        auto lock = db.lock();
+        auto rows = db.prepare("SELECT uuid, size, local_link FROM raw_files ORDER BY id");
+        QSet<QByteArray> digests;
+        int files = 0;
+        while (rows.next()) {
+            QFile file(folder + u"/media/raw/"_s + rows.text(0));
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+            const QByteArray content = file.readAll();
+            QCOMPARE(std::int64_t(content.size()), rows.integer(1));
+            QVERIFY2(content.size() >= 100 * 1024 && content.size() <= 2 * 1024 * 1024,
+                     qPrintable(QString::number(content.size())));
+            if (rows.text(2).endsWith(u".gpx"_s)) {
+                QVERIFY(content.startsWith("<?xml"));
+                QVERIFY(content.contains("<trkpt lat=\""));
+                QVERIFY(content.endsWith("</gpx>\n"));
+            }
+            digests.insert(QCryptographicHash::hash(content, QCryptographicHash::Sha256));
+            ++files;
+        }
+        QCOMPARE(digests.size(), files);
+    }
+
     Snapshot snapshot() {
         Snapshot result;
         Database &db = m_server->emulator().database();
         for (const char *table : {"users", "ways", "way_tags", "previews", "raw_files", "projects",
-                                  "project_ways", "cart_items", "purchases", "meta"})
+                                  "project_ways", "cart_items", "purchases", "orders", "meta"})
             result.counts << count(db, (std::string("SELECT COUNT(*) FROM ") + table).c_str());
         const QDir media(seededDataDir() + u"/media"_s);
-        for (const char *folder : {"posters", "previews"}) {
+        for (const char *folder : {"posters", "previews", "raw"}) {
             const QDir dir(media.filePath(QString::fromLatin1(folder)));
             for (const QFileInfo &file : dir.entryInfoList(QDir::Files, QDir::Name))
                 result.files << file.fileName() + u' ' + file.lastModified().toString(Qt::ISODateWithMs);

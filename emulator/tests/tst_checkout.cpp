@@ -529,6 +529,51 @@ private slots:
         QCOMPARE(m_server->http().get("/pay/" + std::string(64, 'c')).status, 404);
     }
 
+    // Behind another name, the addresses handed out carry that origin.
+    void addressesUseThePublicOrigin() {
+        QTemporaryDir folder;
+        QVERIFY(copySeededDataDir(folder.path()));
+        Options options;
+        options.dataDir = folder.path();
+        options.testControl = true;
+        options.publicOrigin = u"https://shop.lorvans.example:8443"_s;
+        Emulator emulator(options);
+        QString error;
+        QVERIFY2(emulator.start(&error), qPrintable(error));
+        const Http http(emulator.port());
+        const QString token =
+            http.post("/__emulator/users", {{u"username"_s, u"behind"_s}, {u"password"_s, u"p"_s}})
+                .json.value(u"token"_s)
+                .toString();
+        QCOMPARE(http.post("/__emulator/purchases", {{u"username"_s, u"behind"_s}, {u"way"_s, m_withRaw[0]}})
+                     .status,
+                 200);
+        QCOMPARE(
+            http.post("/api/shop/cart/add/", {{u"lorvan_id"_s, m_withoutRaw[0]}}, Http::token(token)).status,
+            200);
+        const QString orderId =
+            http.post("/api/shop/order/get", {{u"platform"_s, u"WIN"_s}}, Http::token(token))
+                .json[u"data"_s][u"uuid"_s]
+                .toString();
+        const QString page =
+            http.post("/api/shop/payment/add", {{u"order_id"_s, orderId}, {u"provider"_s, u"TOCH"_s}},
+                      Http::token(token))
+                .json[u"data"_s][u"payment_url"_s]
+                .toString();
+        QVERIFY2(page.startsWith(u"https://shop.lorvans.example:8443/pay/"_s), qPrintable(page));
+        const QString download =
+            http.post("/api/shop/purchased/download",
+                      {{u"uuid_content"_s, rawsOf(m_withRaw[0]).first()}, {u"uuid_lorvan"_s, m_withRaw[0]}},
+                      Http::token(token))
+                .json.value(u"data"_s)
+                .toString();
+        QVERIFY2(download.startsWith(u"https://shop.lorvans.example:8443/download/"_s), qPrintable(download));
+        // The path part works on the address actually listened on.
+        QCOMPARE(http.get(QUrl(download).path().toStdString(), {{"Range", "bytes=0-0"}}).status, 206);
+        QCOMPARE(http.get(QUrl(page).path().toStdString()).status, 200);
+        emulator.stop();
+    }
+
     // Last: it moves the emulator's clock.
     void downloadAddressesExpire() {
         const QString token = buyerOf(m_withRaw[5 % m_withRaw.size()], u"late"_s);

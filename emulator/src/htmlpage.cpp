@@ -53,7 +53,8 @@ li span:last-child{white-space:nowrap}
 .total{display:flex;justify-content:space-between;font-size:20px;font-weight:700;margin:12px 0 20px}
 .actions{display:flex;gap:12px}
 .actions form{flex:1;margin:0}
-button{width:100%;border:0;border-radius:22px;padding:12px 16px;font:inherit;font-weight:600;cursor:pointer}
+button{width:100%;border:0;border-radius:22px;padding:12px 14px;font:inherit;font-weight:600;cursor:pointer;
+white-space:nowrap}
 .pay{background:#2e7d32;color:#fff}
 .pay:hover{background:#276b2b}
 .cancel{background:#eceff4;color:#1f2430}

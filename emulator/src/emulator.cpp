@@ -132,6 +132,9 @@ void Emulator::registerRoutes() {
     registerModeration(router);
     registerStaticPages(router);
     registerMedia(router);
+    registerWayAdd(router);
+    registerUploads(router);
+    registerRawLists(router);
     registerTiles(router);
     registerGeocoder(router);
     if (m_options.testControl)

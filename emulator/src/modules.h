@@ -15,6 +15,10 @@ void registerShop(Router &router);
 void registerModeration(Router &router);
 void registerStaticPages(Router &router);
 void registerMedia(Router &router);
+// Publishing: creating a way, its files in chunks, and the raw files still to send.
+void registerWayAdd(Router &router);
+void registerUploads(Router &router);
+void registerRawLists(Router &router);
 // Outside /api: the map tile server and the place search service, for clients pointed here.
 void registerTiles(Router &router);
 void registerGeocoder(Router &router);

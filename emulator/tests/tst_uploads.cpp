@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <arpa/inet.h>
@@ -489,6 +490,65 @@ private slots:
         QCOMPARE(completed.status, 200);
         QCOMPARE(uploadState(upload->uploadId).value(u"sha256"_s).toString(), hexSha256(content));
         QVERIFY(http.get("/__emulator/faults").json.value(u"faults"_s).toArray().isEmpty());
+    }
+
+    // An author who starts files again and again leaves at most one unfinished upload per file and
+    // a bounded number in all; what is discarded leaves nothing on disk.
+    void unfinishedUploadsAreBounded() {
+        const Publisher olga(m_server.http(), m_server.createUser(u"olga"_s));
+        const QString way = olga.createWay();
+        const QByteArray content = webpBytes(kChunk + 1, 50);
+        const auto first = olga.startFile(way, u"poster"_s, u"webp"_s, content.size());
+        QVERIFY(first);
+        QCOMPARE(olga.sendChunk(*first, 0, 2, content.left(kChunk)).status, 200);
+        const QString firstPart = m_server.dataDir() + u"/uploads/"_s + first->uploadId + u".part"_s;
+        QVERIFY(QFile::exists(firstPart));
+        const auto second = olga.startFile(way, u"poster"_s, u"webp"_s, content.size());
+        QVERIFY(second);
+        QVERIFY(!QFile::exists(firstPart));
+        QCOMPARE(olga.sendChunk(*first, 1, 2, content.mid(kChunk)).json.value(u"code"_s).toString(),
+                 u"upload_not_found"_s);
+
+        for (int i = 0; i < 32; ++i)
+            QVERIFY(olga.startFile(olga.createWay(), u"poster"_s, u"webp"_s, 100));
+        const Answer evicted = olga.sendChunk(*second, 0, 2, content.left(kChunk));
+        QCOMPARE(evicted.json.value(u"code"_s).toString(), u"upload_not_found"_s);
+        int open = 0;
+        for (const auto &upload :
+             m_server.http().get("/__emulator/uploads").json.value(u"uploads"_s).toArray())
+            open += upload.toObject().value(u"username"_s) == u"olga"_s ? 1 : 0;
+        QCOMPARE(open, 32);
+    }
+
+    void uploadsSurviveARestart() {
+        QTemporaryDir folder;
+        const QByteArray content = mp4Bytes(kChunk + 20, 51);
+        std::optional<CreatedUpload> upload;
+        QString token;
+        {
+            TestServer before(folder.path());
+            QVERIFY(before.start());
+            token = before.createUser(u"sven"_s);
+            const Publisher sven(before.http(), token);
+            upload = sven.startFile(sven.createWay(), u"preview"_s, u"mp4"_s, content.size());
+            QVERIFY(upload);
+            QCOMPARE(sven.sendChunk(*upload, 0, 2, content.left(kChunk)).status, 200);
+        }
+        TestServer after(folder.path());
+        QVERIFY(after.start());
+        const Publisher sven(after.http(), token);
+        QCOMPARE(sven.sendChunk(*upload, 1, 2, content.mid(kChunk)).status, 200);
+        QCOMPARE(sven.complete(*upload, 2).status, 200);
+        const QJsonArray uploads = after.http().get("/__emulator/uploads").json.value(u"uploads"_s).toArray();
+        QCOMPARE(uploads.first().toObject().value(u"sha256"_s).toString(), hexSha256(content));
+    }
+
+    void faultFieldsAreChecked() {
+        for (const QJsonObject &fault :
+             {QJsonObject{{u"after"_s, u"yes"_s}, {u"drop"_s, true}}, QJsonObject{{u"refuse_chunk"_s, 1}}}) {
+            QCOMPARE(m_server.http().post("/__emulator/faults", fault).status, 400);
+        }
+        QVERIFY(m_server.http().get("/__emulator/faults").json.value(u"faults"_s).toArray().isEmpty());
     }
 
     void journalShowsChunkFields() {

@@ -184,6 +184,15 @@ private slots:
         QVERIFY(!way.contains(u"task"_s));
     }
 
+    void draftsAreBounded() {
+        const Publisher olga(m_server.http(), m_server.createUser(u"olga"_s));
+        for (int i = 0; i < 100; ++i)
+            QVERIFY(!olga.createWay().isEmpty());
+        const Answer refused = olga.addWay(Publisher::wayForm());
+        QCOMPARE(refused.json.value(u"data"_s), QJsonValue(false));
+        QCOMPARE(refused.json.value(u"info"_s).toString(), u"too_many_drafts"_s);
+    }
+
     void needsSignIn() {
         const Answer anonymous = m_server.http().post("/api/way/add", Publisher::wayForm());
         QCOMPARE(anonymous.status, 401);

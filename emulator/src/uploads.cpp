@@ -300,13 +300,12 @@ Reply createRawUpload(ApiCall &call) {
     return Reply::ok(createdAnswer(storeOf(call).create(upload)));
 }
 
-// The text parts of a multipart body by name, and its file parts.
+// The text parts of a multipart body by name, and the chunk's part.
 struct Form {
     QHash<QString, QString> fields;
     const httplib::MultipartFormData *chunk = nullptr;
 
     QString text(const char *name) const { return fields.value(QString::fromLatin1(name)); }
-    bool has(const char *name) const { return fields.contains(QString::fromLatin1(name)); }
 };
 
 std::optional<Form> multipartForm(const ApiCall &call) {

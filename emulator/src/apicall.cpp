@@ -79,9 +79,16 @@ QJsonValue floatNumber(double value) {
 }
 
 void sendReply(httplib::Response &response, const Reply &reply) {
+    response.status = reply.status;
+    for (const auto &[name, value] : reply.headers)
+        response.set_header(name, value);
+    // Some answers are a bare JSON false, which clients read as a failure.
+    if (reply.body.isBool()) {
+        response.set_content(reply.body.toBool() ? "true" : "false", "application/json");
+        return;
+    }
     const QJsonDocument document =
         reply.body.isArray() ? QJsonDocument(reply.body.toArray()) : QJsonDocument(reply.body.toObject());
-    response.status = reply.status;
     response.set_content(writeFloats(document.toJson(QJsonDocument::Compact)).toStdString(),
                          "application/json");
 }

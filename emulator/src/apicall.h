@@ -8,6 +8,9 @@
 #include <QString>
 
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace httplib {
 struct Request;
@@ -26,6 +29,8 @@ enum class Access {
 struct Reply {
     int status = 200;
     QJsonValue body;
+    // Extra response headers, e.g. the reason of a refusal whose body can carry none.
+    std::vector<std::pair<std::string, std::string>> headers = {};
 
     static Reply ok(const QJsonObject &body) { return {200, body}; }
     // The framework's own error form: {"detail": text}.

@@ -16,16 +16,19 @@ constexpr std::uint64_t kMiB = 1024 * kKiB;
 struct BodyLimit {
     std::string_view pathPrefix;
     std::uint64_t bytes;
+    std::string_view method = {}; // empty: every method
 };
 
 // Each limit is far above what the client sends, and far below what would hurt the machine the
-// emulator runs on. Endpoints that take uploads add a line: the client sends chunks of 5 and 15 MiB,
-// so about 20 MiB for those.
+// emulator runs on. The client sends file chunks of 5 and 15 MiB, so about 20 MiB for those.
 constexpr BodyLimit kBodyLimits[] = {
     {"/api/logs/data/", 64 * kKiB}, // a report is a few KiB of text
     {"/api/shop/", 4 * kKiB},       // a way's, an order's or a raw file's id and a word or two
     {"/pay/", 1 * kKiB},            // the payment page's buttons send empty forms
     {"/download/", 0},              // a download is a GET
+    // One chunk of a file with its form fields; creating and completing stay at the default.
+    {"/api/way/upload/", 20 * kMiB, "PATCH"},
+    {"/api/way/raw-upload/", 20 * kMiB, "PATCH"},
 };
 // JSON, multipart without files and anything else, the control surface included.
 constexpr std::uint64_t kDefaultLimit = 1 * kMiB;
@@ -64,7 +67,8 @@ bool refuseDeclared(const httplib::Request &request, httplib::Response &response
 std::uint64_t bodyLimit(const httplib::Request &request) {
     std::uint64_t limit = kDefaultLimit;
     for (const BodyLimit &entry : kBodyLimits) {
-        if (std::string_view(request.path).substr(0, entry.pathPrefix.size()) == entry.pathPrefix)
+        if (std::string_view(request.path).substr(0, entry.pathPrefix.size()) == entry.pathPrefix &&
+            (entry.method.empty() || entry.method == request.method))
             limit = entry.bytes;
     }
     if (request.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0)

@@ -4,12 +4,16 @@
 #include "crypto.h"
 #include "database.h"
 #include "faultplan.h"
+#include "mediafiles.h"
 #include "modules.h"
 #include "onetimecodes.h"
 #include "requestjournal.h"
 #include "router.h"
 #include "shopstore.h"
 #include "wayrecords.h"
+
+#include <QCryptographicHash>
+#include <QFile>
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -326,6 +330,43 @@ void listLogs(EmulatorContext &context, httplib::Response &response) {
     sendReply(response, Reply::ok({{u"logs"_s, logs}}));
 }
 
+// Uploads and the files they made, with each stored file's SHA-256 (hex) for byte-for-byte checks.
+void listUploads(EmulatorContext &context, const httplib::Request &request, httplib::Response &response) {
+    const QString way = QString::fromStdString(request.get_param_value("way"));
+    auto lock = context.db.lock();
+    auto rows = context.db.prepare(
+        "SELECT u.uuid, u.kind, w.uuid, r.uuid, u.format, u.size, u.chunks, "
+        "(SELECT COUNT(*) FROM upload_chunks c WHERE c.upload_id = u.id), u.file, u.completed_at, "
+        "us.username FROM uploads u JOIN ways w ON w.id = u.way_id JOIN users us ON us.id = u.user_id "
+        "LEFT JOIN raw_files r ON r.id = u.raw_file_id WHERE ?1 = '' OR w.uuid = ?1 ORDER BY u.id");
+    rows.with(way);
+    QJsonArray uploads;
+    while (rows.next()) {
+        QJsonValue sha256;
+        if (!rows.isNull(8)) {
+            QFile file(context.media.path(rows.text(8)));
+            QCryptographicHash hash(QCryptographicHash::Sha256);
+            if (file.open(QIODevice::ReadOnly) && hash.addData(&file))
+                sha256 = QString::fromLatin1(hash.result().toHex());
+        }
+        uploads.append(QJsonObject{
+            {u"upload_id"_s, rows.text(0)},
+            {u"kind"_s, rows.text(1)},
+            {u"way"_s, rows.text(2)},
+            {u"raw_id"_s, rows.isNull(3) ? QJsonValue() : QJsonValue(rows.text(3))},
+            {u"format"_s, rows.text(4)},
+            {u"size"_s, double(rows.integer(5))},
+            {u"chunks"_s, double(rows.integer(6))},
+            {u"received"_s, double(rows.integer(7))},
+            {u"file"_s, rows.isNull(8) ? QJsonValue() : QJsonValue(rows.text(8))},
+            {u"completed"_s, !rows.isNull(9)},
+            {u"username"_s, rows.text(10)},
+            {u"sha256"_s, sha256},
+        });
+    }
+    sendReply(response, Reply::ok({{u"uploads"_s, uploads}}));
+}
+
 } // namespace
 
 void registerControl(Router &router) {
@@ -361,6 +402,9 @@ void registerControl(Router &router) {
     });
     router.control("GET", "/__emulator/complaints",
                    [&context](const auto &, auto &response) { listComplaints(context, response); });
+    router.control("GET", "/__emulator/uploads", [&context](const auto &request, auto &response) {
+        listUploads(context, request, response);
+    });
     router.control("GET", "/__emulator/logs",
                    [&context](const auto &, auto &response) { listLogs(context, response); });
     router.control("POST", "/__emulator/payments/confirm", [&context](const auto &request, auto &response) {

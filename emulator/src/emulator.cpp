@@ -143,6 +143,9 @@ void Emulator::registerRoutes() {
     registerMedia(router);
     registerPaymentPage(router);
     registerDownloads(router);
+    registerWayAdd(router);
+    registerUploads(router);
+    registerRawLists(router);
     registerTiles(router);
     registerGeocoder(router);
     if (m_options.testControl)

@@ -22,6 +22,7 @@ QJsonObject Fault::toJson() const {
         {u"count"_s, remaining},
         {u"delay_ms"_s, delayMs},
         {u"drop"_s, drop},
+        {u"after"_s, after},
         {u"status"_s, status == 0 ? QJsonValue() : QJsonValue(status)},
         {u"body"_s, QString::fromStdString(body)},
         {u"content_type"_s, QString::fromStdString(contentType)},
@@ -58,6 +59,10 @@ std::optional<Fault> FaultPlan::fromJson(const QJsonObject &json, QString *error
     if (!drop.isUndefined() && !drop.isNull() && !drop.isBool())
         return fail(u"drop must be a boolean"_s);
     fault.drop = drop.toBool(false);
+    const QJsonValue after = json.value(u"after"_s);
+    if (!after.isUndefined() && !after.isNull() && !after.isBool())
+        return fail(u"after must be a boolean"_s);
+    fault.after = after.toBool(false);
 
     for (const auto &[key, target] :
          {std::pair{u"path_prefix"_s, &fault.pathPrefix}, std::pair{u"method"_s, &fault.method},
@@ -82,6 +87,18 @@ std::optional<Fault> FaultPlan::fromJson(const QJsonObject &json, QString *error
     }
     if (fault.contentType.empty())
         fault.contentType = "application/json";
+
+    // A file chunk refused the way the server refuses one, so that the client sends it again.
+    const QJsonValue refuseChunk = json.value(u"refuse_chunk"_s);
+    if (!refuseChunk.isUndefined() && !refuseChunk.isNull() && !refuseChunk.isBool())
+        return fail(u"refuse_chunk must be a boolean"_s);
+    if (refuseChunk.toBool(false)) {
+        if (fault.status == 0)
+            fault.status = 200;
+        fault.body =
+            R"({"log":"","data":"False","detail":"The chunk was refused by a scripted fault.","code":"fault"})";
+        fault.contentType = "application/json";
+    }
 
     if (fault.status == 0 && !fault.drop && fault.delayMs == 0)
         return fail(u"a fault needs a status, a delay or drop"_s);

@@ -20,6 +20,8 @@ struct Fault {
     int status = 0;    // 0: answer normally (after the delay)
     std::string body;
     std::string contentType;
+    // Handle the request first, then misbehave: the work is done but its answer is lost or wrong.
+    bool after = false;
 
     QJsonObject toJson() const;
 };

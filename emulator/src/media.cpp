@@ -9,7 +9,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 void serveMedia(MediaFiles &media, const httplib::Request &request, httplib::Response &response) {
-    const auto path = media.resolve(request.matches[1]);
+    // Raw file contents are what buyers pay for: they are kept here but never served to anyone.
+    const bool rawContent = std::string(request.matches[1]).rfind("raw/", 0) == 0;
+    const auto path = rawContent ? std::nullopt : media.resolve(request.matches[1]);
     if (!path) {
         sendReply(response, Reply::detail(404, u"Not found."_s));
         return;

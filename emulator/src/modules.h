@@ -18,6 +18,10 @@ void registerMedia(Router &router);
 // Outside /api: the payment service's page and the download addresses of bought raw files.
 void registerPaymentPage(Router &router);
 void registerDownloads(Router &router);
+// Publishing: creating a way, its files in chunks, and the raw files still to send.
+void registerWayAdd(Router &router);
+void registerUploads(Router &router);
+void registerRawLists(Router &router);
 // Outside /api: the map tile server and the place search service, for clients pointed here.
 void registerTiles(Router &router);
 void registerGeocoder(Router &router);

@@ -72,6 +72,22 @@ std::int64_t RequestJournal::record(const httplib::Request &request) {
                                 : json.isArray() ? QJsonValue(json.array())
                                                  : QJsonValue());
     }
+    // httplib keeps a multipart body as its parts only; text parts are kept as they came, file
+    // parts by their name, type and size (a file chunk is megabytes).
+    if (!request.files.empty()) {
+        QJsonObject form;
+        for (const auto &[name, part] : request.files) {
+            const QString key = QString::fromStdString(name);
+            if (part.filename.empty()) {
+                addValue(form, key, QString::fromStdString(part.content.substr(0, kMaxBody)));
+                continue;
+            }
+            form.insert(key, QJsonObject{{u"filename"_s, QString::fromStdString(part.filename)},
+                                         {u"content_type"_s, QString::fromStdString(part.content_type)},
+                                         {u"size"_s, double(part.content.size())}});
+        }
+        entry.insert(u"form"_s, form);
+    }
     entry.insert(u"fault"_s, QJsonValue());
 
     std::lock_guard guard(m_mutex);

@@ -129,6 +129,15 @@ std::optional<Reply> authenticate(const httplib::Request &request, ApiCall &call
     return std::nullopt;
 }
 
+void runHandler(const httplib::Server::Handler &handler, const httplib::Request &request,
+                httplib::Response &response) {
+    try {
+        handler(request, response);
+    } catch (const std::exception &error) {
+        sendReply(response, Reply::failure(500, u"server_error"_s, QString::fromUtf8(error.what())));
+    }
+}
+
 } // namespace
 
 Router::Router(httplib::Server &server, EmulatorContext &context)
@@ -155,7 +164,10 @@ httplib::Server::Handler Router::observed(httplib::Server::Handler handler) {
     return
         [this, handler = std::move(handler)](const httplib::Request &request, httplib::Response &response) {
             const std::int64_t sequence = m_context.journal.record(request);
-            if (const auto fault = m_context.faults.take(request.method, request.path)) {
+            const auto fault = m_context.faults.take(request.method, request.path);
+            if (fault && fault->after)
+                runHandler(handler, request, response);
+            if (fault) {
                 m_context.journal.markFault(sequence, fault->id);
                 if (fault->delayMs > 0 && !m_context.faults.sleep(fault->delayMs)) {
                     sendReply(response, Reply::detail(503, u"The emulator is stopping."_s));
@@ -171,12 +183,10 @@ httplib::Server::Handler Router::observed(httplib::Server::Handler handler) {
                     response.set_content(fault->body, fault->contentType.c_str());
                     return;
                 }
+                if (fault->after)
+                    return;
             }
-            try {
-                handler(request, response);
-            } catch (const std::exception &error) {
-                sendReply(response, Reply::failure(500, u"server_error"_s, QString::fromUtf8(error.what())));
-            }
+            runHandler(handler, request, response);
         };
 }
 

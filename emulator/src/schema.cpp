@@ -208,6 +208,49 @@ CREATE TABLE download_links(
   expires_at TEXT NOT NULL,
   used_at TEXT);
 )sql",
+    // 5: publishing. A new way stays out of every list until its preview and poster are in;
+    // files arrive chunk by chunk into a staging file of the server's own name.
+    R"sql(
+ALTER TABLE ways ADD COLUMN published INTEGER NOT NULL DEFAULT 1;
+ALTER TABLE ways ADD COLUMN local_link TEXT;
+-- When the all-ways raw run last offered this way: a counter, so each run offers every way once.
+ALTER TABLE ways ADD COLUMN raw_offer INTEGER;
+ALTER TABLE raw_files ADD COLUMN position INTEGER;
+ALTER TABLE raw_files ADD COLUMN metadata TEXT;
+CREATE UNIQUE INDEX raw_files_position ON raw_files(way_id, position) WHERE position IS NOT NULL;
+
+CREATE TABLE raw_rounds(
+  user_id INTEGER PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
+  start INTEGER NOT NULL);
+
+-- kind: preview, poster or raw. file: the media path once the upload is complete.
+CREATE TABLE uploads(
+  id INTEGER PRIMARY KEY,
+  uuid TEXT NOT NULL UNIQUE,
+  file_key TEXT NOT NULL,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  way_id INTEGER NOT NULL REFERENCES ways(id) ON DELETE CASCADE,
+  raw_file_id INTEGER REFERENCES raw_files(id) ON DELETE CASCADE,
+  kind TEXT NOT NULL,
+  format TEXT,
+  size INTEGER NOT NULL,
+  chunk_size INTEGER NOT NULL,
+  chunks INTEGER NOT NULL,
+  local_link TEXT,
+  duration TEXT,
+  metadata TEXT,
+  file TEXT,
+  created_at TEXT NOT NULL,
+  completed_at TEXT);
+CREATE INDEX uploads_owner ON uploads(user_id, id);
+
+CREATE TABLE upload_chunks(
+  upload_id INTEGER NOT NULL REFERENCES uploads(id) ON DELETE CASCADE,
+  number INTEGER NOT NULL,
+  size INTEGER NOT NULL,
+  sha256 TEXT NOT NULL,
+  PRIMARY KEY(upload_id, number));
+)sql",
 };
 
 } // namespace

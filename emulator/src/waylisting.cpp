@@ -16,7 +16,7 @@ namespace {
 
 // Fixed SQL; every value is bound: ?1 type, ?2 author or NULL, ?3 viewer or NULL.
 constexpr const char *kFilter =
-    " FROM ways w JOIN users u ON u.id = w.user_id WHERE u.deleted_at IS NULL"
+    " FROM ways w JOIN users u ON u.id = w.user_id WHERE u.deleted_at IS NULL AND w.published = 1"
     " AND (?1 = -1 OR (?1 = 1 AND w.payment_status = 1) OR (?1 = 0 AND w.payment_status <> 1))"
     " AND (?2 IS NULL OR w.user_id = ?2)"
     " AND (?3 IS NULL OR w.user_id = ?3 OR (NOT EXISTS (SELECT 1 FROM hidden_ways h"

@@ -12,7 +12,8 @@
 class Database;
 class MediaFiles;
 
-// Which ways a list shows. Every list leaves out the ways of deleted accounts.
+// Which ways a list shows. Every list leaves out the ways of deleted accounts, and new ways whose
+// preview and poster are not in yet.
 struct WayFilter {
     // -1: everything; 0: preview-only ways (not for sale); 1: ways on sale.
     int type = -1;

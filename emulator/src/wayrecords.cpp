@@ -82,6 +82,12 @@ bool WayRecords::purchased(std::int64_t wayId, const std::optional<UserRecord> &
     return row.next();
 }
 
+bool WayRecords::unpublishedFor(std::int64_t wayId, const std::optional<UserRecord> &viewer) {
+    auto row = m_db.prepare("SELECT 1 FROM ways WHERE id = ?1 AND published = 0 AND user_id IS NOT ?2");
+    row.with(wayId, viewer ? std::optional(viewer->id) : std::nullopt);
+    return row.next();
+}
+
 QJsonObject WayRecords::poster500(const QString &poster500, const QString &poster32) const {
     return QJsonObject{{u"poster_500"_s, m_media.url(poster500)}, {u"poster_32"_s, m_media.url(poster32)}};
 }
@@ -190,7 +196,7 @@ std::optional<std::int64_t> liveWayFromBody(ApiCall &call, const QString &key, R
     }
     WayRecords records(call.context.db, call.context.media);
     const auto wayId = records.idOf(*uuid);
-    if (!wayId || records.authorDeleted(*wayId)) {
+    if (!wayId || records.authorDeleted(*wayId) || records.unpublishedFor(*wayId, call.viewer)) {
         *refused = Reply::failure(404, QStringLiteral("not_found"), QStringLiteral("no way with this id"));
         return std::nullopt;
     }

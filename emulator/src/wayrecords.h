@@ -13,9 +13,9 @@ class Database;
 class MediaFiles;
 struct Reply;
 
-// The way whose uuid the request body carries under key, unless it is gone (unknown, or its
-// author deleted); otherwise nothing, with *refused set to the answer: 400 when the key holds
-// no text, 404 when there is no such way.
+// The way whose uuid the request body carries under key, unless it is gone (unknown, its author
+// deleted, or not published yet and the viewer not its author); otherwise nothing, with *refused set to the
+// answer: 400 when the key holds no text, 404 when there is no such way.
 std::optional<std::int64_t> liveWayFromBody(ApiCall &call, const QString &key, Reply *refused);
 
 // Writes ways in the shapes the client reads: the tile of a list and the full record of the way
@@ -35,6 +35,8 @@ public:
     std::optional<std::int64_t> authorOf(std::int64_t wayId);
     bool authorDeleted(std::int64_t wayId);
     bool purchased(std::int64_t wayId, const std::optional<UserRecord> &viewer);
+    // A new way whose preview and poster are not in yet is its author's alone.
+    bool unpublishedFor(std::int64_t wayId, const std::optional<UserRecord> &viewer);
 
 private:
     QJsonObject poster500(const QString &poster500, const QString &poster32) const;

@@ -39,7 +39,8 @@ Reply wayPage(ApiCall &call, const QString &uuid, const std::optional<QString> &
     const auto viewer = call.viewer;
     const auto wayId = records.idOf(uuid);
     // A deleted account's ways stay open only to those who bought them.
-    if (!wayId || (records.authorDeleted(*wayId) && !records.purchased(*wayId, viewer)))
+    if (!wayId || (records.authorDeleted(*wayId) && !records.purchased(*wayId, viewer)) ||
+        records.unpublishedFor(*wayId, viewer))
         return Reply::failure(404, u"not_found"_s, u"no way with this id"_s);
 
     QJsonObject answer{

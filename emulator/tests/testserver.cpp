@@ -62,6 +62,18 @@ Answer Http::del(const std::string &path) const {
     return finish(client.Delete(path));
 }
 
+Answer Http::send(const std::string &method, const std::string &path, const std::string &body,
+                  const std::string &contentType, const httplib::Headers &headers) const {
+    httplib::Client client("127.0.0.1", m_port);
+    if (method == "PATCH")
+        return finish(client.Patch(path, headers, body, contentType.c_str()));
+    if (method == "PUT")
+        return finish(client.Put(path, headers, body, contentType.c_str()));
+    if (method == "POST")
+        return finish(client.Post(path, headers, body, contentType.c_str()));
+    return finish(client.Delete(path, headers, body, contentType.c_str()));
+}
+
 TestServer::TestServer(const QString &dataDir, bool testControl, bool https) {
     if (dataDir.isEmpty()) {
         m_temporary = std::make_unique<QTemporaryDir>();

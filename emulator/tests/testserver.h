@@ -36,6 +36,9 @@ public:
     Answer postRaw(const std::string &path, const std::string &body, const std::string &contentType,
                    const httplib::Headers &headers = {}) const;
     Answer del(const std::string &path) const;
+    // Any method with a body, e.g. PATCH and PUT.
+    Answer send(const std::string &method, const std::string &path, const std::string &body,
+                const std::string &contentType, const httplib::Headers &headers = {}) const;
 
     static httplib::Headers token(const QString &token);
 

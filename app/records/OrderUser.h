@@ -1,0 +1,25 @@
+#pragma once
+// The buyer of an order: the name and the country the order screen shows.
+
+#include "RecordError.h"
+#include "common/Result.h"
+
+#include <QString>
+
+class QJsonObject;
+
+class OrderUser {
+public:
+    static Result<OrderUser, RecordError> fromJson(const QJsonObject &json);
+
+    QString id() const { return m_id; }
+    QString name() const { return m_name; }
+    QString country() const { return m_country; }
+
+    friend bool operator==(const OrderUser &, const OrderUser &) = default;
+
+private:
+    QString m_id;
+    QString m_name;
+    QString m_country;
+};

@@ -23,6 +23,7 @@ CartPage::CartPage(QWidget *parent)
     : Screen(parent)
     , m_state(new CartPageState(this))
     , m_bar(new AppBar(this))
+    , m_centring(new QHBoxLayout)
     , m_column(new QWidget)
     , m_gate(new AccountGate(Endpoints::Shop::cartOnOpening(),
                              [this](const ApiState &answer) { return makeList(answer); }))
@@ -34,7 +35,6 @@ CartPage::CartPage(QWidget *parent)
     showNotices(m_state, this);
     m_gate->setAsksAgainOnSignIn(true);
     m_column->setObjectName(QStringLiteral("cartColumn"));
-    m_column->setMaximumWidth(kMaxWidth);
     m_total->setObjectName(QStringLiteral("cartTotal"));
     m_total->setWordWrap(true);
     m_proceed->setObjectName(QStringLiteral("proceedToPayment"));
@@ -50,16 +50,15 @@ CartPage::CartPage(QWidget *parent)
     column->addWidget(m_gate, 1);
     column->addWidget(m_totalRow);
 
-    auto *centring = new QHBoxLayout;
-    centring->setContentsMargins(0, 0, 0, 0);
-    centring->addWidget(m_column, 1, Qt::AlignHCenter);
-    m_column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // The side margins centre the column (see resizeEvent).
+    m_centring->setContentsMargins(0, 0, 0, 0);
+    m_centring->addWidget(m_column);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_bar);
-    layout->addLayout(centring, 1);
+    layout->addLayout(m_centring, 1);
 
     // Signed out, the sign-in screen stands alone; the total comes back with the cart.
     connect(m_gate, &AccountGate::signInShown, m_totalRow, &QWidget::hide);
@@ -80,6 +79,12 @@ void CartPage::rebuild() {
     for (CartItemWidget *row : rows())
         row->rebuild();
     showTotal();
+}
+
+void CartPage::resizeEvent(QResizeEvent *event) {
+    const int room = qMax(0, width() - kMaxWidth);
+    m_centring->setContentsMargins(room / 2, 0, room - room / 2, 0);
+    Screen::resizeEvent(event);
 }
 
 void CartPage::showTotal() {

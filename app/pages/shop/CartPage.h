@@ -14,6 +14,7 @@ class ApiState;
 class AppBar;
 class CartItemWidget;
 class CartPageState;
+class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 class SimpleButton;
@@ -37,6 +38,9 @@ public:
     // The list area's error text; empty when none shows.
     QString errorText() const;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     // The items' area the gate shows once the first listing answered.
     QWidget *makeList(const ApiState &answer);
@@ -46,6 +50,7 @@ private:
 
     CartPageState *m_state;
     AppBar *m_bar;
+    QHBoxLayout *m_centring;
     QWidget *m_column;
     AccountGate *m_gate;
     QWidget *m_totalRow;

@@ -139,8 +139,10 @@ QWidget *GetOrder::orderBody(const OrderData &order) {
         AppBar::iconButton(QStringLiteral("content_copy"), QStringLiteral("copyOrderNumber"), s.copy(), 18);
     copy->setFocusPolicy(Qt::StrongFocus);
     connect(copy, &QToolButton::clicked, m_state, &GetOrderState::copyNumber);
-    numberRow->addWidget(number, 1);
+    // The copy button right after the number; a long number wraps before it.
+    numberRow->addWidget(number);
     numberRow->addWidget(copy);
+    numberRow->addStretch(1);
     column->addLayout(numberRow);
 
     // 2. The buyer.

@@ -11,8 +11,6 @@ Result<CartModel, RecordError> CartModel::fromJson(const QJsonObject &json) {
     CartModel cart;
     cart.m_items = r.records<CartItem>("items"_L1);
     cart.m_currency = r.text("currency"_L1);
-    r.optionalText("platformOS"_L1);
-    r.optionalBoolean("platform30P"_L1);
     if (r.failed())
         return Unexpected(r.error());
     const auto total = Money::read(json, "total_price"_L1);

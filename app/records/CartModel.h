@@ -1,7 +1,8 @@
 #pragma once
 // The cart as the cart screen shows it (the object under `data` of the listing): its
 // items in the server's order, the total and the total's currency. The total is the
-// server's; the client never adds prices up for display.
+// server's; the client never adds prices up for display. Keys the screen does not use
+// (`platformOS`, `platform30P`) are not read.
 
 #include "CartItem.h"
 #include "Money.h"

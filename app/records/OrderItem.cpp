@@ -7,7 +7,6 @@ using namespace Qt::StringLiterals;
 Result<OrderItem, RecordError> OrderItem::fromJson(const QJsonObject &json) {
     JsonReader r(json);
     OrderItem item;
-    r.integerOr("id"_L1, 0);
     item.m_way = r.record<CartWay>("lorvan"_L1);
     if (r.failed())
         return Unexpected(r.error());

@@ -176,7 +176,6 @@ private slots:
         addRefusedRow("data.items[0].currency", removed, Kind::Missing);
         addRefusedRow("data.items[0].lorvan", removed, Kind::Missing);
         addRefusedRow("data.items[0].lorvan.uuid", 7, Kind::WrongType);
-        addRefusedRow("data.platform30P", "no", Kind::WrongType);
     }
     void refusesBrokenCart() { verifyRefused<GetCartResponse>(m_cart); }
 

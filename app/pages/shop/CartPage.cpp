@@ -106,6 +106,8 @@ QString CartPage::errorText() const {
 }
 
 QWidget *CartPage::makeList(const ApiState &answer) {
+    // A sign-in in the gate's place makes the area anew; the old one goes with the gate's content.
+    m_listBody = nullptr;
     m_list = new QWidget;
     m_list->setObjectName(QStringLiteral("cartList"));
     auto *layout = new QVBoxLayout(m_list);

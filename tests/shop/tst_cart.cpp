@@ -386,6 +386,7 @@ private slots:
         QVERIFY(waitUntil([&] { return (login = qobject_cast<Login *>(cart->gate()->current())); }));
         QVERIFY(!cart->proceedButton()->isVisibleTo(cart));
         QVERIFY(!cart->totalLabel()->isVisibleTo(cart));
+        ShopTest::shot(m_app->root.get(), u"cart-signed-out-en-1280x720"_s);
         m_server.enqueue(u"/api/user/login"_s,
                          ScriptedAnswer::json(200, QJsonObject{{u"auth_token"_s, u"fresh"_s}}));
         m_server.enqueue(listing, ScriptedAnswer::json(200, twoWays()));

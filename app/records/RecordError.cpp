@@ -16,6 +16,7 @@ QString RecordError::message() const {
         return m_path + QStringLiteral(": missing (expected ") + m_expected + u')';
     case Kind::WrongType:
     case Kind::NotInteger:
+    case Kind::OutOfRange:
         break;
     }
     return m_path + QStringLiteral(": expected ") + m_expected + QStringLiteral(", found ") + m_found;

@@ -10,6 +10,7 @@ public:
         Missing,    // a required key is absent
         WrongType,  // present with another JSON type (null included where it is not allowed)
         NotInteger, // a number where a whole number is required: fractional or out of range
+        OutOfRange, // a value of the right type the record cannot take (a negative price)
     };
 
     RecordError() = default;

@@ -218,6 +218,7 @@ const QStringList kAllKeys = {
     u"rainy"_s,
     u"ready"_s,
     u"redacting"_s,
+    u"region"_s,
     u"register"_s,
     u"reload_failed"_s,
     u"remove_account"_s,
@@ -343,11 +344,11 @@ class MessagesTest : public QObject {
     Q_OBJECT
 private slots:
     void tablesHoldExactlyTheKeys() {
-        QCOMPARE(kAllKeys.size(), 299);
+        QCOMPARE(kAllKeys.size(), 300);
         QCOMPARE(keysInFileOrder(u"messages_en.json"_s), kAllKeys);
         QStringList ru = kAllKeys;
         ru.removeAll(u"uerope"_s);
-        QCOMPARE(ru.size(), 298);
+        QCOMPARE(ru.size(), 299);
         QCOMPARE(keysInFileOrder(u"messages_ru.json"_s), ru);
         QCOMPARE(S::keys(), kAllKeys);
     }

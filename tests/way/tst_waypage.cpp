@@ -18,6 +18,7 @@
 #include "pages/common/NotBuiltPage.h"
 #include "pages/moderation/HiddenDataPage.h"
 #include "pages/moderation/HiddenDataPageState.h"
+#include "pages/shop/CartPage.h"
 #include "pages/way/WayPage.h"
 #include "pages/way/WayPageState.h"
 #include "pages/way/widgets/TextInfoWidget.h"
@@ -545,7 +546,7 @@ private slots:
         m_server.enqueue(u"/api/way/get"_s, ScriptedAnswer::json(200, WayTest::wayAnswer()));
         page->findChild<QToolButton *>(u"cartButton"_s)->click();
         QVERIFY(waitUntil([&] { return m_app->router()->depth() == 2; }));
-        QCOMPARE(qobject_cast<NotBuiltPage *>(m_app->router()->currentScreen())->screenName(), u"CartPage"_s);
+        QVERIFY(qobject_cast<CartPage *>(m_app->router()->currentScreen()));
         m_app->router()->pop(result);
         QVERIFY(waitUntil([&] { return pageRequests() == 2; }));
         QVERIFY(page->state()->cartBloc()->state().is<ApiInitial>());

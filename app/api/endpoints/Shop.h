@@ -9,4 +9,12 @@ namespace Endpoints::Shop {
 ApiPostEvent addToCart(const QString &wayId);
 ApiPostEvent removeFromCart(const QString &wayId);
 
+// GET /shop/cart/get: the cart, asked with ?platform=WIN when the cart screen opens and
+// without it after a removal. -> GetCartResponse
+ApiGetEvent cartOnOpening();
+ApiGetEvent cartAfterRemoval();
+
+// POST /shop/order/get {platform: "WIN"}: the payment order made from the cart. -> OrderCreateView
+ApiPostEvent createOrder();
+
 } // namespace Endpoints::Shop

@@ -93,7 +93,11 @@ Login::Login(QWidget *parent)
     setTabOrder(m_action, m_register);
     setTabOrder(m_register, m_forgot);
     connect(m_state, &LoginState::changed, this, &Login::updateButton);
-    connect(m_state, &LoginState::signedInNow, this, [] {
+    connect(m_state, &LoginState::signedInNow, this, [this] {
+        if (m_staysOnSignIn) {
+            emit signedIn();
+            return;
+        }
         QTimer::singleShot(0, [] {
             if (Router *r = Router::instance())
                 r->go(Locations::index());

@@ -26,12 +26,19 @@ public:
     LoginState *state() const { return m_state; }
     // What the action button does in the current state.
     void submit();
+    // Placed by a screen that shows its own content once signed in (the cart): a sign-in
+    // then says signedIn and stays, instead of going to the main screen.
+    void setStaysOnSignIn(bool stays) { m_staysOnSignIn = stays; }
+
+signals:
+    void signedIn();
 
 private:
     void updateButton();
 
     QString m_login;
     QString m_pass;
+    bool m_staysOnSignIn = false;
     LoginState *m_state;
     AccountForm *m_form;
     QLabel *m_title;

@@ -49,10 +49,17 @@ void AccountGate::onChanged() {
     case AccountGateState::Phase::Answered:
         showOnly(m_content(m_state->answer()));
         return;
-    case AccountGateState::Phase::SignedOut:
-        showOnly(new Login);
+    case AccountGateState::Phase::SignedOut: {
+        auto *login = new Login;
+        if (m_asksAgainOnSignIn) {
+            login->setStaysOnSignIn(true);
+            // After the login's own turn, since the answer replaces it.
+            connect(login, &Login::signedIn, m_state, &AccountGateState::load, Qt::QueuedConnection);
+        }
+        showOnly(login);
         emit signInShown();
         return;
+    }
     case AccountGateState::Phase::Failed: {
         QLabel *text = textLabel(m_state->errorText(), TextStyle::BodyLarge);
         text->setObjectName(QStringLiteral("gateError"));

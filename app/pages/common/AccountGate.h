@@ -28,6 +28,9 @@ public:
     // The widget shown now (spinner, content, sign-in screen or error text).
     QWidget *current() const { return m_current; }
     AccountGateState *state() const { return m_state; }
+    // A sign-in on the sign-in screen shown in place asks again here, so the content
+    // follows (a pushed screen such as the cart); by default it goes to the main screen.
+    void setAsksAgainOnSignIn(bool again) { m_asksAgainOnSignIn = again; }
     void rebuild() override;
 
 signals:
@@ -44,4 +47,5 @@ private:
     AccountGateState *m_state;
     Content m_content;
     QWidget *m_current = nullptr;
+    bool m_asksAgainOnSignIn = false;
 };

@@ -1,6 +1,8 @@
 #include "Shop.h"
 
 #include "records/CartChange.h"
+#include "records/PaymentCapture.h"
+#include "records/PaymentModel.h"
 
 namespace Endpoints::Shop {
 
@@ -12,6 +14,18 @@ ApiPostEvent addToCart(const QString &wayId) {
 ApiPostEvent removeFromCart(const QString &wayId) {
     return ApiPostEvent(QStringLiteral("/shop/cart/remove/"), {{QStringLiteral("lorvan_id"), wayId}})
         .reads<CartChange>();
+}
+
+ApiPostEvent createPayment(const QString &orderId) {
+    return ApiPostEvent(
+               QStringLiteral("/shop/payment/add"),
+               {{QStringLiteral("order_id"), orderId}, {QStringLiteral("provider"), QStringLiteral("TOCH")}})
+        .reads<PaymentModel>();
+}
+
+ApiPostEvent capturePayment(const QString &orderId) {
+    return ApiPostEvent(QStringLiteral("/shop/payment/capture"), {{QStringLiteral("order_id"), orderId}})
+        .reads<PaymentCapture>();
 }
 
 } // namespace Endpoints::Shop

@@ -9,4 +9,9 @@ namespace Endpoints::Shop {
 ApiPostEvent addToCart(const QString &wayId);
 ApiPostEvent removeFromCart(const QString &wayId);
 
+// POST /shop/payment/add: a payment with the payment service for the order. -> PaymentModel
+ApiPostEvent createPayment(const QString &orderId);
+// POST /shop/payment/capture: whether the order's payment is confirmed. -> PaymentCapture
+ApiPostEvent capturePayment(const QString &orderId);
+
 } // namespace Endpoints::Shop

@@ -12,6 +12,7 @@
 #include "theme/SnackBar.h"
 #include "theme/Spinner.h"
 
+#include <QFocusEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -20,6 +21,20 @@
 namespace {
 constexpr int paymentMaxWidth = 800;
 constexpr int paymentAwayIconSize = 64;
+
+// A text with a link that Tab lands on the link itself, so Enter follows it at once
+// (a plain label takes a second Tab to reach its first link).
+class PaymentLinkLabel final : public QLabel {
+protected:
+    void focusInEvent(QFocusEvent *event) override {
+        QLabel::focusInEvent(event);
+        // From the start each time: the link left last time is no "next" one.
+        if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
+            setSelection(0, 0);
+            focusNextPrevChild(true);
+        }
+    }
+};
 } // namespace
 
 WebPaymentPage::WebPaymentPage(const QString &orderId, QWidget *parent)
@@ -28,7 +43,7 @@ WebPaymentPage::WebPaymentPage(const QString &orderId, QWidget *parent)
           new WebPaymentPageState(orderId, AppActivity::current(), WebPaymentPageState::pollInterval(), this))
     , m_bar(new AppBar(this))
     , m_status(textLabel(QString(), TextStyle::TitleMedium))
-    , m_reopen(new QLabel)
+    , m_reopen(new PaymentLinkLabel)
     , m_awayIcon(new QLabel)
     , m_error(textLabel(QString(), TextStyle::BodySmall))
     , m_spinner(new Spinner) {
@@ -145,7 +160,8 @@ QCoro::Task<QVariant> openPayment(QString orderId) {
         co_return QVariant();
     QPointer<WebPaymentPage> page = new WebPaymentPage(orderId);
     const QVariant result = co_await router->pushScreen(page, QStringLiteral("WebPaymentPage"));
-    // However it went (closed, dropped with the whole stack), nothing more goes out.
+    // The page stops itself when it is left or confirmed; dropped with the whole stack
+    // (a new location), it stops here, before it is deleted.
     if (page)
         page->state()->leave();
     co_return result;

@@ -1,7 +1,8 @@
 // The payment page follows the application's real activity on an X display under a window
 // manager: another program's window activated (as the browser is when the payment page
 // opens) makes the page wait for the user's return and stops the capture requests; the
-// client's window activated again brings them back, the first one an interval later.
+// client's window activated again brings them back, the first one an interval later, and
+// the keyboard reaches the link that opens the payment page again.
 // Offscreen no window is ever activated, so this is only seen here.
 
 #include "ApiFixture.h"
@@ -20,6 +21,7 @@
 #include "pages/shop/WebPaymentPage.h"
 #include "pages/shop/WebPaymentPageState.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJsonObject>
@@ -163,6 +165,18 @@ private slots:
         QVERIFY2(m_captureTimes.last() - m_activeAt >= kInterval * 9 / 10,
                  qPrintable(u"capture %1 ms after the return"_s.arg(m_captureTimes.last() - m_activeAt)));
         QCOMPARE(m_launched.size(), 1);
+
+        // "click here" from the keyboard: Tab reaches the link, Enter opens the address again.
+        bool onLink = false;
+        for (int i = 0; i < 6 && !onLink; ++i) {
+            QVERIFY(xdotool({u"key"_s, u"Tab"_s}));
+            onLink = waitUntil([&] { return QApplication::focusWidget() == page->reopenLink(); }, 300);
+        }
+        QVERIFY2(onLink, "Tab never reached the link");
+        QVERIFY(xdotool({u"key"_s, u"Return"_s}));
+        QVERIFY(waitUntil([&] { return m_launched.size() == 2; }));
+        QCOMPARE(m_launched.last(), QUrl(u"https://pay.example.com/5"_s));
+        QCOMPARE(root.router()->currentScreen(), page);
 
         other.kill();
         other.waitForFinished(5000);

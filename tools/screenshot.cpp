@@ -2,16 +2,20 @@
 // look can be reviewed without a display:
 //   lorvans-screenshot LOCATION OUT.png WIDTH HEIGHT [--lang ru|en] [--rules-read] [--token T]
 //                      [--project ID] [--module N] [--wait MS] [--video] [--static-page ID] [--hiding WAY]
-//                      [--complaint WAY]
-// Settings live in memory for the run: nothing of the user's is read or changed.
+//                      [--complaint WAY] [--payment ORDER [--away]]
+// Settings live in memory for the run: nothing of the user's is read or changed, and no
+// address is opened in a browser.
 
+#include "common/AppActivity.h"
 #include "engine/embedder.h"
 #include "facilities/Facilities.h"
 #include "facilities/MemorySettingsStore.h"
+#include "facilities/UrlLauncher.h"
 #include "main/LocaleProvider.h"
 #include "main/Main.h"
 #include "main/Router.h"
 #include "main/Startup.h"
+#include "pages/common/ShopPages.h"
 #include "pages/common/StaticPages.h"
 #include "pages/index/Index.h"
 #include "pages/moderation/ComplainPage.h"
@@ -27,6 +31,30 @@
 
 // Linked directly here, where the host would load it from data/app.so.
 extern "C" const LorvansEngineApi *LorvansEngineGetApi(void);
+
+namespace {
+
+// Says what it would open instead of opening it.
+class PrintingUrlLauncher final : public UrlLauncher {
+public:
+    QCoro::Task<bool> launch(QUrl url) override {
+        std::fprintf(stderr, "would open %s\n", qUtf8Printable(url.toString()));
+        co_return true;
+    }
+};
+
+// Offscreen no window is ever activated: the application is active unless told it is away.
+class FixedActivity final : public AppActivity {
+public:
+    explicit FixedActivity(bool active)
+        : m_active(active) {}
+    bool isActive() const override { return m_active; }
+
+private:
+    bool m_active;
+};
+
+} // namespace
 
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
@@ -56,6 +84,9 @@ int main(int argc, char **argv) {
                       QStringLiteral("way")});
     parser.addOption({QStringLiteral("complaint"),
                       QStringLiteral("then open the complaint form about this way"), QStringLiteral("way")});
+    parser.addOption({QStringLiteral("payment"), QStringLiteral("then open the payment page of this order"),
+                      QStringLiteral("order")});
+    parser.addOption({QStringLiteral("away"), QStringLiteral("another program has the user")});
     parser.addOption(
         {QStringLiteral("video"), QStringLiteral("register the host's video output (QtMultimedia)")});
     parser.addHelpOption();
@@ -76,6 +107,9 @@ int main(int argc, char **argv) {
     if (parser.isSet(QStringLiteral("project")))
         seeded.insert(QStringLiteral("project_id"), parser.value(QStringLiteral("project")));
     Facilities::setSettingsStore(std::make_unique<MemorySettingsStore>(seeded));
+    Facilities::setUrlLauncher(std::make_unique<PrintingUrlLauncher>());
+    FixedActivity activity(!parser.isSet(QStringLiteral("away")));
+    AppActivity::install(&activity);
 
     if (parser.isSet(QStringLiteral("video"))) {
         // Registered the way the host does, through the engine's registrar; the engine
@@ -109,6 +143,8 @@ int main(int argc, char **argv) {
         if (parser.isSet(QStringLiteral("complaint")))
             root.router()->pushScreen(new ComplainPage(parser.value(QStringLiteral("complaint"))),
                                       QStringLiteral("ComplainPage"));
+        if (parser.isSet(QStringLiteral("payment")))
+            openPayment(parser.value(QStringLiteral("payment")));
         QTimer::singleShot(wait, &root, [&] {
             rc = root.grab().save(out) ? 0 : 1;
             if (rc)

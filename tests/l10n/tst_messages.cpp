@@ -194,6 +194,7 @@ const QStringList kAllKeys = {
     u"payment_successful"_s,
     u"payment_successful_with_value"_s,
     u"payment_system"_s,
+    u"payment_url_refused"_s,
     u"phone_number"_s,
     u"place"_s,
     u"place_on_map"_s,
@@ -344,11 +345,11 @@ class MessagesTest : public QObject {
     Q_OBJECT
 private slots:
     void tablesHoldExactlyTheKeys() {
-        QCOMPARE(kAllKeys.size(), 300);
+        QCOMPARE(kAllKeys.size(), 301);
         QCOMPARE(keysInFileOrder(u"messages_en.json"_s), kAllKeys);
         QStringList ru = kAllKeys;
         ru.removeAll(u"uerope"_s);
-        QCOMPARE(ru.size(), 299);
+        QCOMPARE(ru.size(), 300);
         QCOMPARE(keysInFileOrder(u"messages_ru.json"_s), ru);
         QCOMPARE(S::keys(), kAllKeys);
     }

@@ -3,6 +3,8 @@
 #include "records/CartChange.h"
 #include "records/GetCartResponse.h"
 #include "records/OrderCreateView.h"
+#include "records/PaymentCapture.h"
+#include "records/PaymentModel.h"
 
 namespace Endpoints::Shop {
 
@@ -30,6 +32,18 @@ ApiPostEvent createOrder() {
     return ApiPostEvent(QStringLiteral("/shop/order/get"),
                         {{QStringLiteral("platform"), QStringLiteral("WIN")}})
         .reads<OrderCreateView>();
+}
+
+ApiPostEvent createPayment(const QString &orderId) {
+    return ApiPostEvent(
+               QStringLiteral("/shop/payment/add"),
+               {{QStringLiteral("order_id"), orderId}, {QStringLiteral("provider"), QStringLiteral("TOCH")}})
+        .reads<PaymentModel>();
+}
+
+ApiPostEvent capturePayment(const QString &orderId) {
+    return ApiPostEvent(QStringLiteral("/shop/payment/capture"), {{QStringLiteral("order_id"), orderId}})
+        .reads<PaymentCapture>();
 }
 
 } // namespace Endpoints::Shop

@@ -17,4 +17,9 @@ ApiGetEvent cartAfterRemoval();
 // POST /shop/order/get {platform: "WIN"}: the payment order made from the cart. -> OrderCreateView
 ApiPostEvent createOrder();
 
+// POST /shop/payment/add: a payment with the payment service for the order. -> PaymentModel
+ApiPostEvent createPayment(const QString &orderId);
+// POST /shop/payment/capture: whether the order's payment is confirmed. -> PaymentCapture
+ApiPostEvent capturePayment(const QString &orderId);
+
 } // namespace Endpoints::Shop

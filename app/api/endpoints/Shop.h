@@ -9,4 +9,9 @@ namespace Endpoints::Shop {
 ApiPostEvent addToCart(const QString &wayId);
 ApiPostEvent removeFromCart(const QString &wayId);
 
+// GET /shop/purchased: the library of purchases. -> PurchasedModel
+ApiGetEvent purchased();
+// POST /shop/purchased/download: a fresh address of one bought raw file. -> PurchasedDownload
+ApiPostEvent downloadAddress(const QString &rawId, const QString &wayId);
+
 } // namespace Endpoints::Shop

@@ -2,7 +2,7 @@
 // look can be reviewed without a display:
 //   lorvans-screenshot LOCATION OUT.png WIDTH HEIGHT [--lang ru|en] [--rules-read] [--token T]
 //                      [--project ID] [--module N] [--wait MS] [--video] [--static-page ID] [--hiding WAY]
-//                      [--complaint WAY]
+//                      [--complaint WAY] [--library] [--raw-info TEXT]
 // Settings live in memory for the run: nothing of the user's is read or changed.
 
 #include "engine/embedder.h"
@@ -12,6 +12,7 @@
 #include "main/Main.h"
 #include "main/Router.h"
 #include "main/Startup.h"
+#include "pages/common/ShopPages.h"
 #include "pages/common/StaticPages.h"
 #include "pages/index/Index.h"
 #include "pages/moderation/ComplainPage.h"
@@ -56,6 +57,9 @@ int main(int argc, char **argv) {
                       QStringLiteral("way")});
     parser.addOption({QStringLiteral("complaint"),
                       QStringLiteral("then open the complaint form about this way"), QStringLiteral("way")});
+    parser.addOption({QStringLiteral("library"), QStringLiteral("then open the library of purchases")});
+    parser.addOption({QStringLiteral("raw-info"),
+                      QStringLiteral("then open the description of a bought file"), QStringLiteral("text")});
     parser.addOption(
         {QStringLiteral("video"), QStringLiteral("register the host's video output (QtMultimedia)")});
     parser.addHelpOption();
@@ -109,6 +113,10 @@ int main(int argc, char **argv) {
         if (parser.isSet(QStringLiteral("complaint")))
             root.router()->pushScreen(new ComplainPage(parser.value(QStringLiteral("complaint"))),
                                       QStringLiteral("ComplainPage"));
+        if (parser.isSet(QStringLiteral("library")))
+            openLibrary();
+        if (parser.isSet(QStringLiteral("raw-info")))
+            openRawFileInfo(parser.value(QStringLiteral("raw-info")));
         QTimer::singleShot(wait, &root, [&] {
             rc = root.grab().save(out) ? 0 : 1;
             if (rc)

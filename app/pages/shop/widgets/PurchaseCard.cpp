@@ -87,6 +87,15 @@ void PurchaseCard::rebuild() {
         chip->rebuild();
 }
 
+void PurchaseCard::resizeEvent(QResizeEvent *event) {
+    QFrame::resizeEvent(event);
+    // As tall as the street and the rows of chips need at this width: the column above
+    // sizes its rows by their hints, which do not know how the chips wrap.
+    const int needed = layout()->heightForWidth(width());
+    if (needed > 0 && needed != height())
+        setFixedHeight(needed);
+}
+
 void PurchaseCard::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

@@ -18,6 +18,7 @@
 #include "pages/common/NotBuiltPage.h"
 #include "pages/moderation/HiddenDataPage.h"
 #include "pages/moderation/HiddenDataPageState.h"
+#include "pages/shop/PurchasedPage.h"
 #include "pages/way/WayPage.h"
 #include "pages/way/WayPageState.h"
 #include "pages/way/widgets/TextInfoWidget.h"
@@ -190,9 +191,7 @@ private slots:
         QVERIFY(page);
         page->findChild<QAbstractButton *>(u"viewPurchases"_s)->click();
         QVERIFY(waitUntil([&] { return m_app->router()->depth() == 2; }));
-        auto *top = qobject_cast<NotBuiltPage *>(m_app->router()->currentScreen());
-        QVERIFY(top);
-        QCOMPARE(top->screenName(), u"PurchasedPage"_s);
+        QVERIFY(qobject_cast<PurchasedPage *>(m_app->router()->currentScreen()));
     }
 
     void videoDurationRow_data() {

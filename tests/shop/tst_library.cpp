@@ -20,15 +20,19 @@
 #include "pages/common/ShopPages.h"
 #include "pages/common/WaitingBody.h"
 #include "pages/shop/OpenInfoRawFilePage.h"
+#include "pages/shop/PurchaseListModel.h"
 #include "pages/shop/PurchasedPage.h"
 #include "pages/shop/PurchasedPageState.h"
+#include "pages/shop/widgets/CardListView.h"
 #include "pages/shop/widgets/PosterPlayButton.h"
 #include "pages/shop/widgets/PurchaseCard.h"
 #include "pages/shop/widgets/RawChip.h"
+#include "records/PurchasedModel.h"
 #include "theme/AppBar.h"
 #include "theme/SnackBar.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
@@ -36,6 +40,8 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -588,6 +594,93 @@ private slots:
         QVERIFY(snacked(u"Проблемы с генерацией ссылки (4)"_s));
         LocaleProvider::shared().setLocale(u"en"_s);
         QVERIFY(waitUntil([&] { return page->titleBar()->titleLabel()->text() == u"Library"_s; }));
+    }
+
+    // The purchases as a model: rows, roles and resets as item views expect them.
+    void modelKeepsTheItemViewRules() {
+        PurchaseListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(model.rowCount(), 0);
+        const auto read = PurchasedModel::fromJson(QJsonObject{{u"data"_s, twoPurchases()}});
+        QVERIFY(read);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        model.setPurchases(read->data());
+        QCOMPARE(resets.size(), 1);
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.index(0, 0).data().toString(), u"Tverskaya St, Moscow"_s);
+        QCOMPARE(model.index(0, 0).data(PurchaseListModel::WayIdRole).toString(), u"way-a"_s);
+        QCOMPARE(model.index(0, 0).data(PurchaseListModel::RawCountRole).toInt(), 3);
+        QCOMPARE(model.index(1, 0).data(PurchaseListModel::RawCountRole).toInt(), 0);
+        QCOMPARE(model.index(1, 0).data(PurchaseListModel::PosterRole).toString(),
+                 u"http://127.0.0.1:9/p/way-b"_s);
+        QVERIFY(!model.index(2, 0).isValid());
+        model.setPurchases({});
+        QCOMPARE(model.rowCount(), 0);
+    }
+
+    // A long library costs what a screenful costs: cards, and posters asked for, only for
+    // the rows in view and a few around them; scrolling makes the others as they come.
+    void longLibraryMakesOnlyTheCardsInView() {
+        QJsonArray many;
+        for (int i = 0; i < 2000; ++i)
+            many.append(purchase(u"w%1"_s.arg(i), u"Street %1"_s.arg(i),
+                                 i % 3 ? QJsonArray{rawFile(u"r%1"_s.arg(i))} : QJsonArray{},
+                                 m_server.origin()));
+        m_server.enqueue(listPath, listAnswer(many));
+        PurchasedPage *page = openPage();
+        QVERIFY(page);
+        QVERIFY(waitUntil([&] { return page->model() && page->model()->rowCount() == 2000; }));
+        QVERIFY(waitUntil([&] { return !page->cards().isEmpty(); }));
+        QVERIFY2(page->cards().size() <= 10, qPrintable(QString::number(page->cards().size())));
+        QCOMPARE(page->cards().first()->wayId(), u"w0"_s);
+        expectQuiet(200);
+        qsizetype posters = 0;
+        for (const auto &r : m_server.requests())
+            posters += r.path.startsWith(u"/p/"_s);
+        QVERIFY2(posters > 0 && posters <= 10, qPrintable(QString::number(posters)));
+        // Each card is as tall as its content says, one below the other.
+        CardListView *list = page->list();
+        for (PurchaseCard *card : page->cards())
+            QCOMPARE(card->height(), PurchaseCard::heightFor(card->width(), int(card->chips().size())));
+        // The end: the last purchase is there, the first are gone.
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        QVERIFY(waitUntil([&] { return list->rowWidget(1999); }));
+        QCOMPARE(qobject_cast<PurchaseCard *>(list->rowWidget(1999))->wayId(), u"w1999"_s);
+        QVERIFY(list->viewport()->rect().contains(list->rowRect(1999)));
+        QVERIFY(!list->rowWidget(0));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(page->findChildren<PurchaseCard *>().size() <= 10);
+    }
+
+    // Tab walks from card to card, bringing each into view (and into being).
+    void tabWalksTheCardsIntoView() {
+        QJsonArray many;
+        for (int i = 0; i < 40; ++i)
+            many.append(purchase(u"w%1"_s.arg(i), u"Street %1"_s.arg(i), {rawFile(u"r%1"_s.arg(i))}));
+        m_server.enqueue(listPath, listAnswer(many));
+        PurchasedPage *page = openPage();
+        QVERIFY(page);
+        QVERIFY(waitUntil([&] { return !page->cards().isEmpty(); }));
+        m_root->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_root.get()));
+        page->cards().first()->playButton()->setFocus(Qt::TabFocusReason);
+        const auto focusedCard = []() -> PurchaseCard * {
+            for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
+                if (auto *card = qobject_cast<PurchaseCard *>(w))
+                    return card;
+            return nullptr;
+        };
+        int last = 0;
+        for (int press = 0; press < 200 && last < 20; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            PurchaseCard *card = focusedCard();
+            QVERIFY2(card, qPrintable(QString::number(press)));
+            const int index = card->wayId().mid(1).toInt();
+            QVERIFY2(index == last || index == last + 1, qPrintable(card->wayId()));
+            last = index;
+            QVERIFY(page->list()->viewport()->rect().contains(card->geometry()));
+        }
+        QCOMPARE(last, 20);
     }
 
     // Fits a narrow window: chips wrap inside their card and nothing runs past the edge.

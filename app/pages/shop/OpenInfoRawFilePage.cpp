@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int infoMaxWidth = 1000;
+constexpr int rawInfoMaxWidth = 1000;
 } // namespace
 
 OpenInfoRawFilePage::OpenInfoRawFilePage(const QString &info, QWidget *parent)
@@ -31,7 +31,7 @@ OpenInfoRawFilePage::OpenInfoRawFilePage(const QString &info, QWidget *parent)
     m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     const CentredColumn page =
-        centredColumn(QStringLiteral("rawInfo"), infoMaxWidth, QMargins(20, 20, 20, 20), 0);
+        centredColumn(QStringLiteral("rawInfo"), rawInfoMaxWidth, QMargins(20, 20, 20, 20), 0);
     page.column->addWidget(m_text);
     page.column->addStretch();
 

@@ -1,5 +1,6 @@
 #include "PurchasedPage.h"
 
+#include "PurchaseListModel.h"
 #include "PurchasedPageState.h"
 #include "api/ApiState.h"
 #include "api/endpoints/Shop.h"
@@ -8,15 +9,14 @@
 #include "main/Routes.h"
 #include "pages/common/AccountGate.h"
 #include "pages/common/AccountGateState.h"
-#include "pages/common/CentredColumn.h"
 #include "pages/common/ShopPages.h"
 #include "pages/common/WaitingBody.h"
 #include "theme/AppBar.h"
 #include "theme/SnackBar.h"
+#include "widgets/CardListView.h"
 #include "widgets/PurchaseCard.h"
 #include "widgets/RawChip.h"
 
-#include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -45,16 +45,20 @@ PurchasedPage::PurchasedPage(QWidget *parent)
 void PurchasedPage::rebuild() {
     m_bar->setTitle(S::of(this).library());
     m_gate->rebuild();
-    for (const QPointer<PurchaseCard> &card : m_cards)
-        if (card)
-            card->rebuild();
+    for (PurchaseCard *card : cards())
+        card->rebuild();
+}
+
+CardListView *PurchasedPage::list() const {
+    return m_list;
 }
 
 QList<PurchaseCard *> PurchasedPage::cards() const {
     QList<PurchaseCard *> out;
-    for (const QPointer<PurchaseCard> &card : m_cards)
-        if (card)
-            out.append(card);
+    if (m_list)
+        for (QWidget *row : m_list->rowWidgets())
+            if (auto *card = qobject_cast<PurchaseCard *>(row))
+                out.append(card);
     return out;
 }
 
@@ -83,25 +87,39 @@ void PurchasedPage::showGateAgain() {
 
 QWidget *PurchasedPage::listBody(const ApiState &answer) {
     m_state->takeAnswer(answer);
-    m_cards.clear();
     if (!m_state->list()) {
         // An answer that is not the list: told, and the spinner stays.
         auto *waiting = new WaitingBody;
         connect(waiting, &WaitingBody::retryRequested, m_gate->state(), &AccountGateState::load);
         return waiting;
     }
-    const CentredColumn page =
-        centredColumn(QStringLiteral("purchases"), kMaxWidth, QMargins(10, 10, 10, 10), 10);
-    for (const PurchasedItem &item : m_state->list()->data()) {
-        auto *card = new PurchaseCard(item.lorvan());
-        connect(card, &PurchaseCard::playClicked, this, &PurchasedPage::openWay);
-        connect(card, &PurchaseCard::downloadClicked, m_state, &PurchasedPageState::download);
-        connect(card, &PurchaseCard::infoClicked, this, [](const QString &info) { openRawFileInfo(info); });
-        page.column->addWidget(card);
-        m_cards.append(card);
-    }
-    page.column->addStretch();
-    return page.scroll;
+    if (!m_model)
+        m_model = new PurchaseListModel(this);
+    m_model->setPurchases(m_state->list()->data());
+    auto *list = new CardListView([this](const QModelIndex &index) { return makeCard(index); },
+                                  [](const QModelIndex &index, int width) {
+                                      return PurchaseCard::heightFor(
+                                          width, index.data(PurchaseListModel::RawCountRole).toInt());
+                                  },
+                                  10);
+    list->setObjectName(QStringLiteral("purchases"));
+    list->setMaxRowWidth(kMaxWidth);
+    list->setMargins(QMargins(10, 10, 10, 10));
+    list->setModel(m_model);
+    m_list = list;
+    return list;
+}
+
+PurchaseCard *PurchasedPage::makeCard(const QModelIndex &index) {
+    const PurchasedLorvan &way = m_model->purchase(index.row()).lorvan();
+    auto *card = new PurchaseCard(way);
+    connect(card, &PurchaseCard::playClicked, this, &PurchasedPage::openWay);
+    connect(card, &PurchaseCard::downloadClicked, m_state, &PurchasedPageState::download);
+    connect(card, &PurchaseCard::infoClicked, this, [](const QString &info) { openRawFileInfo(info); });
+    // A file asked for before its card scrolled away and back is still on its way.
+    for (RawChip *chip : card->chips())
+        chip->setBusy(m_state->downloading(way.uuid(), chip->rawId()));
+    return card;
 }
 
 void PurchasedPage::openWay(const QString &wayId) {

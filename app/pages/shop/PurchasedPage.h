@@ -7,12 +7,15 @@
 #include "main/Screen.h"
 
 #include <QList>
+#include <QModelIndex>
 #include <QPointer>
 
 class AccountGate;
 class ApiState;
 class AppBar;
+class CardListView;
 class PurchaseCard;
+class PurchaseListModel;
 class PurchasedPageState;
 class QStackedLayout;
 class WaitingBody;
@@ -28,13 +31,19 @@ public:
     PurchasedPageState *state() const { return m_state; }
     AccountGate *gate() const { return m_gate; }
     AppBar *titleBar() const { return m_bar; }
-    // The cards shown now, in the list's order; empty until the list is read.
+    // The cards made now (those in view and a few around them), in the list's order;
+    // empty until the list is read.
     QList<PurchaseCard *> cards() const;
+    // The purchases once read; null before.
+    PurchaseListModel *model() const { return m_model; }
+    // The list once read; null before.
+    CardListView *list() const;
     // The spinner shown now (the gate's or the one left after a failure); null when none.
     WaitingBody *spinner() const;
 
 private:
     QWidget *listBody(const ApiState &answer);
+    PurchaseCard *makeCard(const QModelIndex &index);
     void onGateChanged();
     void showGateAgain();
     void openWay(const QString &wayId);
@@ -46,5 +55,6 @@ private:
     QStackedLayout *m_body;
     // Stands where the gate was after a failure, so the spinner stays.
     WaitingBody *m_failedWaiting = nullptr;
-    QList<QPointer<PurchaseCard>> m_cards;
+    PurchaseListModel *m_model = nullptr;
+    QPointer<CardListView> m_list;
 };

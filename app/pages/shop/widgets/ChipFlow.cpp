@@ -17,19 +17,28 @@ void ChipFlow::addChip(QWidget *chip) {
     place();
 }
 
+namespace {
+int chipsPerRow(int width, int chipWidth) {
+    return std::max(1, (width + ChipFlow::kSpacing) / (chipWidth + ChipFlow::kSpacing));
+}
+} // namespace
+
+int ChipFlow::heightFor(int width, int count, int chipWidth, int chipHeight) {
+    if (count <= 0)
+        return 0;
+    const int columns = chipsPerRow(width, chipWidth);
+    const int rows = (count + columns - 1) / columns;
+    return rows * chipHeight + (rows - 1) * kSpacing;
+}
+
 int ChipFlow::perRow(int width) const {
-    if (m_chips.isEmpty())
-        return 1;
-    const int chipWidth = m_chips.first()->width();
-    return std::max(1, (width + kSpacing) / (chipWidth + kSpacing));
+    return m_chips.isEmpty() ? 1 : chipsPerRow(width, m_chips.first()->width());
 }
 
 int ChipFlow::heightForWidth(int width) const {
     if (m_chips.isEmpty())
         return 0;
-    const int rows = int((m_chips.size() + perRow(width) - 1) / perRow(width));
-    const int chipHeight = m_chips.first()->height();
-    return rows * chipHeight + (rows - 1) * kSpacing;
+    return heightFor(width, int(m_chips.size()), m_chips.first()->width(), m_chips.first()->height());
 }
 
 QSize ChipFlow::sizeHint() const {

@@ -15,6 +15,9 @@ public:
     void addChip(QWidget *chip);
     const QList<QWidget *> &chips() const { return m_chips; }
 
+    // The height n chips of this size take in rows of this width (0 for none).
+    static int heightFor(int width, int count, int chipWidth, int chipHeight);
+
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;

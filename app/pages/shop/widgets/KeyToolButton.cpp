@@ -1,8 +1,10 @@
 #include "KeyToolButton.h"
 
 #include "theme/Icons.h"
+#include "theme/Theme.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 
 KeyToolButton::KeyToolButton(const QString &icon, const QString &objectName, int iconSize, QWidget *parent)
     : QToolButton(parent) {
@@ -21,4 +23,15 @@ void KeyToolButton::keyPressEvent(QKeyEvent *event) {
         return;
     }
     QToolButton::keyPressEvent(event);
+}
+
+void KeyToolButton::paintEvent(QPaintEvent *event) {
+    QToolButton::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Theme::darkThemeData().focusRing, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
 }

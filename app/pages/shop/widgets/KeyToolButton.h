@@ -1,6 +1,6 @@
 #pragma once
 // An icon button that Enter presses as well as Space, as the library's buttons are
-// reached with Tab.
+// reached with Tab, and that shows a ring while it has the keyboard.
 
 #include <QToolButton>
 
@@ -11,4 +11,5 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 };

@@ -9,7 +9,7 @@
 #include <QPainterPath>
 
 namespace {
-constexpr int playIconSize = 64;
+constexpr int posterPlayIconSize = 64;
 } // namespace
 
 PosterPlayButton::PosterPlayButton(const QString &posterUrl, int size, QWidget *parent)
@@ -70,7 +70,7 @@ void PosterPlayButton::paintEvent(QPaintEvent *) {
     else if (underMouse())
         p.fillRect(circle, t.buttonHoverTint);
     p.restore();
-    const int icon = std::min(playIconSize, width() / 2);
+    const int icon = std::min(posterPlayIconSize, width() / 2);
     const QPixmap play = Icons::pixmap(QStringLiteral("play_circle"), Qt::white, icon, devicePixelRatioF());
     p.drawPixmap(QRectF(circle.center().x() - icon / 2.0, circle.center().y() - icon / 2.0, icon, icon), play,
                  QRectF(play.rect()));

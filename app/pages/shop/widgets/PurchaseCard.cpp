@@ -6,50 +6,42 @@
 #include "generated/S.h"
 #include "theme/Theme.h"
 
-#include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVBoxLayout>
 
 namespace {
 constexpr int purchaseCardRadius = 16;
 constexpr int purchaseCardPadding = 12;
-const QString missingInfo = QStringLiteral("----");
-// A street is a server text: one that long is cut rather than growing the card without end.
-constexpr qsizetype maxStreetShown = 300;
+constexpr int purchasePosterGap = 16;
+constexpr int purchaseStreetGap = 10;
+const QString purchaseMissingInfo = QStringLiteral("----");
 
-QString shownStreet(const QString &street) {
-    return street.size() <= maxStreetShown ? street : street.left(maxStreetShown) + QChar(0x2026);
+QFont purchaseStreetFont() {
+    return Theme::darkThemeData().font(TextStyle::TitleMedium);
+}
+
+int purchaseStreetHeight() {
+    return QFontMetrics(purchaseStreetFont()).height();
+}
+
+// Room right of the picture.
+int purchaseRightWidth(int cardWidth) {
+    return std::max(0, cardWidth - 2 * purchaseCardPadding - PurchaseCard::kPosterSize - purchasePosterGap);
 }
 } // namespace
 
 PurchaseCard::PurchaseCard(const PurchasedLorvan &way, QWidget *parent)
     : QFrame(parent)
     , m_way(way)
-    , m_play(new PosterPlayButton(way.poster().poster250(), kPosterSize))
-    , m_street(new QLabel(shownStreet(way.street())))
-    , m_flow(new ChipFlow) {
+    , m_play(new PosterPlayButton(way.poster().poster250(), kPosterSize, this))
+    , m_street(new QLabel(this))
+    , m_flow(new ChipFlow(this)) {
     setObjectName(QStringLiteral("purchaseCard"));
     m_street->setObjectName(QStringLiteral("purchaseStreet"));
     m_street->setTextFormat(Qt::PlainText); // a server text, never markup
-    m_street->setWordWrap(true);
-    m_street->setFont(Theme::darkThemeData().font(TextStyle::TitleMedium));
-    m_street->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-
-    auto *right = new QVBoxLayout;
-    right->setContentsMargins(0, 0, 0, 0);
-    right->setSpacing(10);
-    right->addWidget(m_street);
-    right->addWidget(m_flow);
-    right->addStretch();
-
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(purchaseCardPadding, purchaseCardPadding, purchaseCardPadding,
-                               purchaseCardPadding);
-    layout->setSpacing(16);
-    layout->addWidget(m_play, 0, Qt::AlignTop);
-    layout->addLayout(right, 1);
+    m_street->setFont(purchaseStreetFont());
 
     QWidget *previous = m_play;
     for (qsizetype i = 0; i < way.raw().size(); ++i) {
@@ -60,13 +52,20 @@ PurchaseCard::PurchaseCard(const PurchasedLorvan &way, QWidget *parent)
         connect(chip, &RawChip::downloadClicked, this,
                 [this, id = raw.uuid()] { emit downloadClicked(m_way.uuid(), id); });
         connect(chip, &RawChip::infoClicked, this,
-                [this, info = raw.info().value_or(missingInfo)] { emit infoClicked(info); });
+                [this, info = raw.info().value_or(purchaseMissingInfo)] { emit infoClicked(info); });
         setTabOrder(previous, chip->downloadButton());
         setTabOrder(chip->downloadButton(), chip->infoButton());
         previous = chip->infoButton();
     }
     connect(m_play, &QAbstractButton::clicked, this, [this] { emit playClicked(m_way.uuid()); });
     rebuild();
+}
+
+int PurchaseCard::heightFor(int width, int rawCount) {
+    const int chips =
+        ChipFlow::heightFor(purchaseRightWidth(width), rawCount, RawChip::kWidth, RawChip::kHeight);
+    const int right = purchaseStreetHeight() + (chips > 0 ? purchaseStreetGap + chips : 0);
+    return 2 * purchaseCardPadding + std::max(kPosterSize, right);
 }
 
 QAbstractButton *PurchaseCard::playButton() const {
@@ -81,19 +80,29 @@ RawChip *PurchaseCard::chip(const QString &rawId) const {
 }
 
 void PurchaseCard::rebuild() {
-    m_play->setToolTip(S::of(this).open_way_named(shownStreet(m_way.street())));
-    m_play->setAccessibleName(m_play->toolTip());
+    // The whole street is said and shown on hover; the line shows what fits.
+    m_play->setAccessibleName(S::of(this).open_way_named(m_way.street().left(300)));
+    m_play->setToolTip(m_play->accessibleName());
+    m_street->setToolTip(m_way.street().left(300));
     for (RawChip *chip : m_chips)
         chip->rebuild();
 }
 
 void PurchaseCard::resizeEvent(QResizeEvent *event) {
     QFrame::resizeEvent(event);
-    // As tall as the street and the rows of chips need at this width: the column above
-    // sizes its rows by their hints, which do not know how the chips wrap.
-    const int needed = layout()->heightForWidth(width());
-    if (needed > 0 && needed != height())
-        setFixedHeight(needed);
+    place();
+}
+
+void PurchaseCard::place() {
+    const int x = purchaseCardPadding + kPosterSize + purchasePosterGap;
+    const int width = purchaseRightWidth(this->width());
+    m_play->move(purchaseCardPadding, purchaseCardPadding);
+    QString line = m_way.street().left(1000);
+    line.replace(u'\n', u' ').replace(u'\r', u' ');
+    m_street->setText(m_street->fontMetrics().elidedText(line, Qt::ElideRight, width));
+    m_street->setGeometry(x, purchaseCardPadding, width, purchaseStreetHeight());
+    const int top = purchaseCardPadding + purchaseStreetHeight() + purchaseStreetGap;
+    m_flow->setGeometry(x, top, width, m_flow->heightForWidth(width));
 }
 
 void PurchaseCard::paintEvent(QPaintEvent *) {

@@ -1,6 +1,8 @@
 #pragma once
 // One purchase of the library: the way's picture cut to a circle with a large play button
 // on it (opens the way), its street and, aligned right below it, one chip per raw file.
+// Its height follows from its width and its number of files alone (heightFor), so a list
+// knows every card's height without making it.
 
 #include "records/PurchasedLorvan.h"
 
@@ -9,6 +11,7 @@
 
 class ChipFlow;
 class PosterPlayButton;
+class QAbstractButton;
 class QLabel;
 class RawChip;
 
@@ -19,6 +22,9 @@ public:
 
     explicit PurchaseCard(const PurchasedLorvan &way, QWidget *parent = nullptr);
     void rebuild();
+
+    // The height of a card this wide with this many raw files.
+    static int heightFor(int width, int rawCount);
 
     QString wayId() const { return m_way.uuid(); }
     QAbstractButton *playButton() const;
@@ -37,6 +43,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void place();
+
     PurchasedLorvan m_way;
     PosterPlayButton *m_play;
     QLabel *m_street;

@@ -11,8 +11,8 @@
 #include <QPainterPath>
 
 namespace {
-constexpr int chipRadius = 12;
-constexpr int chipIconSize = 24;
+constexpr int rawChipRadius = 12;
+constexpr int rawChipIconSize = 24;
 } // namespace
 
 RawChip::RawChip(int number, const QString &rawId, QWidget *parent)
@@ -20,8 +20,9 @@ RawChip::RawChip(int number, const QString &rawId, QWidget *parent)
     , m_number(number)
     , m_rawId(rawId)
     , m_label(new QLabel(QString::number(number)))
-    , m_download(new KeyToolButton(QStringLiteral("download"), QStringLiteral("downloadRaw"), chipIconSize))
-    , m_info(new KeyToolButton(QStringLiteral("info"), QStringLiteral("rawInfo"), chipIconSize)) {
+    , m_download(
+          new KeyToolButton(QStringLiteral("download"), QStringLiteral("downloadRaw"), rawChipIconSize))
+    , m_info(new KeyToolButton(QStringLiteral("info"), QStringLiteral("rawInfo"), rawChipIconSize)) {
     setObjectName(QStringLiteral("rawChip"));
     setFixedSize(kWidth, kHeight);
     m_label->setObjectName(QStringLiteral("rawNumber"));
@@ -54,7 +55,7 @@ void RawChip::setBusy(bool busy) {
         return;
     m_busy = busy;
     m_download->setIcon(Icons::icon(busy ? QStringLiteral("hourglass_empty") : QStringLiteral("download"),
-                                    Qt::white, chipIconSize));
+                                    Qt::white, rawChipIconSize));
 }
 
 void RawChip::paintEvent(QPaintEvent *) {
@@ -62,6 +63,6 @@ void RawChip::paintEvent(QPaintEvent *) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     const QRectF box = QRectF(rect());
-    path.addRoundedRect(box, chipRadius, chipRadius);
+    path.addRoundedRect(box, rawChipRadius, rawChipRadius);
     p.fillPath(path, Theme::btnGradient(box));
 }

@@ -59,7 +59,7 @@ void PurchasedPageState::onDownloadState(const Key &key, const ApiState &state) 
         const auto *answer = state.answer<PurchasedDownload>();
         const QUrl url = openableAddress(answer ? answer->address() : std::nullopt);
         if (!url.isValid()) {
-            qCInfo(lcPages, "download address of %s not opened", qUtf8Printable(key.rawId));
+            qCInfo(lcPages, "download address of %s not opened", qUtf8Printable(key.rawId.left(64)));
             tellUrlProblem();
             finish(key);
             return;

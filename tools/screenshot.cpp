@@ -2,7 +2,7 @@
 // look can be reviewed without a display:
 //   lorvans-screenshot LOCATION OUT.png WIDTH HEIGHT [--lang ru|en] [--rules-read] [--token T]
 //                      [--project ID] [--module N] [--wait MS] [--video] [--static-page ID] [--hiding WAY]
-//                      [--complaint WAY] [--payment ORDER [--away]]
+//                      [--complaint WAY] [--payment ORDER [--away]] [--library] [--raw-info TEXT]
 // Settings live in memory for the run: nothing of the user's is read or changed, and no
 // address is opened in a browser.
 
@@ -87,6 +87,9 @@ int main(int argc, char **argv) {
     parser.addOption({QStringLiteral("payment"), QStringLiteral("then open the payment page of this order"),
                       QStringLiteral("order")});
     parser.addOption({QStringLiteral("away"), QStringLiteral("another program has the user")});
+    parser.addOption({QStringLiteral("library"), QStringLiteral("then open the library of purchases")});
+    parser.addOption({QStringLiteral("raw-info"),
+                      QStringLiteral("then open the description of a bought file"), QStringLiteral("text")});
     parser.addOption(
         {QStringLiteral("video"), QStringLiteral("register the host's video output (QtMultimedia)")});
     parser.addHelpOption();
@@ -145,6 +148,10 @@ int main(int argc, char **argv) {
                                       QStringLiteral("ComplainPage"));
         if (parser.isSet(QStringLiteral("payment")))
             openPayment(parser.value(QStringLiteral("payment")));
+        if (parser.isSet(QStringLiteral("library")))
+            openLibrary();
+        if (parser.isSet(QStringLiteral("raw-info")))
+            openRawFileInfo(parser.value(QStringLiteral("raw-info")));
         QTimer::singleShot(wait, &root, [&] {
             rc = root.grab().save(out) ? 0 : 1;
             if (rc)

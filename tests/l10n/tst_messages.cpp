@@ -102,6 +102,7 @@ const QStringList kAllKeys = {
     u"false_info"_s,
     u"fee"_s,
     u"field"_s,
+    u"file_info"_s,
     u"file_not_exist"_s,
     u"file_not_selected"_s,
     u"filter"_s,
@@ -175,6 +176,7 @@ const QStringList kAllKeys = {
     u"on_map"_s,
     u"on_sale"_s,
     u"open_app_store"_s,
+    u"open_way_named"_s,
     u"order_number"_s,
     u"order_number_copied"_s,
     u"order_payment"_s,
@@ -205,6 +207,7 @@ const QStringList kAllKeys = {
     u"posts"_s,
     u"preview"_s,
     u"price"_s,
+    u"problems_url_generate"_s,
     u"proceed_to_payment"_s,
     u"profile"_s,
     u"projects"_s,
@@ -217,6 +220,8 @@ const QStringList kAllKeys = {
     u"q_logout"_s,
     u"q_remove_account"_s,
     u"rainy"_s,
+    u"raw_file_download"_s,
+    u"raw_file_info"_s,
     u"ready"_s,
     u"redacting"_s,
     u"region"_s,
@@ -345,11 +350,11 @@ class MessagesTest : public QObject {
     Q_OBJECT
 private slots:
     void tablesHoldExactlyTheKeys() {
-        QCOMPARE(kAllKeys.size(), 301);
+        QCOMPARE(kAllKeys.size(), 306);
         QCOMPARE(keysInFileOrder(u"messages_en.json"_s), kAllKeys);
         QStringList ru = kAllKeys;
         ru.removeAll(u"uerope"_s);
-        QCOMPARE(ru.size(), 300);
+        QCOMPARE(ru.size(), 305);
         QCOMPARE(keysInFileOrder(u"messages_ru.json"_s), ru);
         QCOMPARE(S::keys(), kAllKeys);
     }

@@ -16,6 +16,7 @@
 #include "pages/account/Login.h"
 #include "pages/account/UpdatePassword.h"
 #include "pages/common/NotBuiltPage.h"
+#include "pages/common/ShopPages.h"
 #include "pages/common/StaticPages.h"
 #include "pages/index/Index.h"
 #include "pages/map/MapModule.h"
@@ -169,8 +170,8 @@ private slots:
                 screen([] { pushNotBuilt(u"AddLorvanPage"_s, u"Upload form"_s, u"add"_s); }));
         addWays(u"raw upload (not built)"_s,
                 screen([] { pushNotBuilt(u"UploadRawPage"_s, u"Raw file upload"_s, u"raw"_s); }));
-        addWays(u"library (not built)"_s,
-                screen([] { pushNotBuilt(u"PurchasedPage"_s, u"Library of purchases"_s, u"purchases"_s); }));
+        addWays(u"library"_s, screen([] { openLibrary(); }));
+        addWays(u"file description"_s, screen([] { openRawFileInfo(u"----"_s); }));
         addWays(u"cart (not built)"_s, screen([] { pushNotBuilt(u"CartPage"_s, u"The cart"_s, u"cart"_s); }));
         addWays(u"forgotten password"_s, pushed([] { return new ForgotPassword; }, u"ForgotPassword"_s));
         addWays(u"recovery code"_s,

@@ -19,6 +19,7 @@
 #include "pages/moderation/HiddenDataPage.h"
 #include "pages/moderation/HiddenDataPageState.h"
 #include "pages/shop/CartPage.h"
+#include "pages/shop/PurchasedPage.h"
 #include "pages/way/WayPage.h"
 #include "pages/way/WayPageState.h"
 #include "pages/way/widgets/TextInfoWidget.h"
@@ -191,9 +192,7 @@ private slots:
         QVERIFY(page);
         page->findChild<QAbstractButton *>(u"viewPurchases"_s)->click();
         QVERIFY(waitUntil([&] { return m_app->router()->depth() == 2; }));
-        auto *top = qobject_cast<NotBuiltPage *>(m_app->router()->currentScreen());
-        QVERIFY(top);
-        QCOMPARE(top->screenName(), u"PurchasedPage"_s);
+        QVERIFY(qobject_cast<PurchasedPage *>(m_app->router()->currentScreen()));
     }
 
     void videoDurationRow_data() {

@@ -5,6 +5,8 @@
 #include "records/OrderCreateView.h"
 #include "records/PaymentCapture.h"
 #include "records/PaymentModel.h"
+#include "records/PurchasedDownload.h"
+#include "records/PurchasedModel.h"
 
 namespace Endpoints::Shop {
 
@@ -44,6 +46,17 @@ ApiPostEvent createPayment(const QString &orderId) {
 ApiPostEvent capturePayment(const QString &orderId) {
     return ApiPostEvent(QStringLiteral("/shop/payment/capture"), {{QStringLiteral("order_id"), orderId}})
         .reads<PaymentCapture>();
+}
+
+ApiGetEvent purchased() {
+    return ApiGetEvent(QStringLiteral("/shop/purchased")).reads<PurchasedModel>();
+}
+
+ApiPostEvent downloadAddress(const QString &rawId, const QString &wayId) {
+    return ApiPostEvent(QStringLiteral("/shop/purchased/download"),
+                        {{QStringLiteral("uuid_content"), rawId}, {QStringLiteral("uuid_lorvan"), wayId}})
+        .inOrder({QStringLiteral("uuid_content"), QStringLiteral("uuid_lorvan")})
+        .reads<PurchasedDownload>();
 }
 
 } // namespace Endpoints::Shop

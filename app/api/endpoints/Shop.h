@@ -22,4 +22,9 @@ ApiPostEvent createPayment(const QString &orderId);
 // POST /shop/payment/capture: whether the order's payment is confirmed. -> PaymentCapture
 ApiPostEvent capturePayment(const QString &orderId);
 
+// GET /shop/purchased: the library of purchases. -> PurchasedModel
+ApiGetEvent purchased();
+// POST /shop/purchased/download: a fresh address of one bought raw file. -> PurchasedDownload
+ApiPostEvent downloadAddress(const QString &rawId, const QString &wayId);
+
 } // namespace Endpoints::Shop

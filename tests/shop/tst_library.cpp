@@ -16,6 +16,7 @@
 #include "main/Router.h"
 #include "main/Routes.h"
 #include "pages/account/Login.h"
+#include "pages/account/LoginState.h"
 #include "pages/common/AccountGate.h"
 #include "pages/common/ShopPages.h"
 #include "pages/common/WaitingBody.h"
@@ -474,9 +475,22 @@ private slots:
         m_server.enqueue(listPath, ScriptedAnswer::json(401, QJsonObject{{u"detail"_s, u"no"_s}}));
         PurchasedPage *page = openPage();
         QVERIFY(page);
-        QVERIFY(waitUntil([&] { return qobject_cast<Login *>(page->gate()->current()); }));
+        Login *login = nullptr;
+        QVERIFY(waitUntil([&] { return (login = qobject_cast<Login *>(page->gate()->current())); }));
         QVERIFY(page->cards().isEmpty());
         QVERIFY(m_snacks.isEmpty());
+        QCOMPARE(current<PurchasedPage>(), page);
+        // Signed in there, the library asks again with the new token and shows the purchases.
+        m_server.enqueue(u"/api/user/login"_s,
+                         ScriptedAnswer::json(200, QJsonObject{{u"auth_token"_s, u"fresh"_s}}));
+        m_server.enqueue(listPath, listAnswer(twoPurchases()));
+        login->state()->submit(u"anna"_s, u"secret"_s);
+        QVERIFY(waitUntil([&] { return page->cards().size() == 2; }));
+        QCOMPARE(current<PurchasedPage>(), page);
+        const auto sent = m_server.requests(listPath);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent[1].header("Authorization"), QByteArray("Token fresh"));
+        TestSupport::expectQuiet(150);
         QCOMPARE(current<PurchasedPage>(), page);
     }
 

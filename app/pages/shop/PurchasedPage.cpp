@@ -29,6 +29,8 @@ PurchasedPage::PurchasedPage(QWidget *parent)
     , m_body(new QStackedLayout) {
     showNotices(m_state, this);
     setObjectName(QStringLiteral("PurchasedPage"));
+    // Signed in on the sign-in screen in place, the library follows on the same stack.
+    m_gate->setAsksAgainOnSignIn(true);
     setAutoFillBackground(true);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

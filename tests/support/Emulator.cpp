@@ -56,6 +56,10 @@ Emulator::~Emulator() {
     }
 }
 
+QString Emulator::dataDir() const {
+    return m_dir.path() + QStringLiteral("/server");
+}
+
 bool Emulator::start(QString *error) {
     auto fail = [&](const QString &text) {
         if (error)

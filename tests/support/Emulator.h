@@ -30,6 +30,8 @@ public:
     // the client at it; false with a message on failure.
     bool start(QString *error = nullptr);
     QString origin() const { return m_origin; }
+    // The emulator's data folder (its database and media/).
+    QString dataDir() const;
 
     // Every request received since the last clear, in order, optionally only those
     // whose path starts with prefix (control requests are never recorded).

@@ -11,6 +11,10 @@ function(lorvans_add_test name)
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+  # Its moc sources are included by the test sources; what moc leaves for mocs_compilation.cpp
+  # is nothing, which loading a precompiled header would make cost half a second.
+  set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp"
+    TARGET_DIRECTORY ${name} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   # Test code needs no speed, only line numbers in a backtrace: -Og -g1 compiles it about a
   # quarter faster than -O2 -g. The code under test keeps the build's own flags.
   if(CMAKE_BUILD_TYPE MATCHES "RelWithDebInfo|Release")

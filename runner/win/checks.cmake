@@ -15,7 +15,7 @@ if(LORVANS_MINGW_CXX AND LORVANS_MINGW_WINDRES AND LORVANS_WINE64 AND LORVANS_XV
   add_test(NAME host_windows
            COMMAND "${CMAKE_CURRENT_LIST_DIR}/run-checks" test "${windows_dir}")
   set_tests_properties(host_windows_build PROPERTIES
-    FIXTURES_SETUP windows_build TIMEOUT 600 LABELS "host;windows")
+    FIXTURES_SETUP windows_build TIMEOUT 600 LABELS "host;windows" COST 20)
   # The first run makes the Wine prefix (some 25 s); later runs take about 10 s.
   set_tests_properties(host_windows PROPERTIES
     FIXTURES_REQUIRED windows_build TIMEOUT 240 LABELS "host;windows"

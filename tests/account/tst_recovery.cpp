@@ -6,6 +6,7 @@
 #include "AccountTestSupport.h"
 #include "ScreenTest.h"
 #include "TestMain.h"
+#include "common/FilePrivate.h"
 
 #include "api/ApiPostBloc.h"
 #include "controls/PassInputFieldContainer.h"
@@ -36,10 +37,12 @@ const QString forgotChange = u"/api/user/forgot_change"_s;
 const QString mail = u"driver@example.com"_s;
 const QString token = u"one-time-token-5f2c"_s;
 
+namespace LORVANS_UNITY_ID {
 ScriptedAnswer held(ScriptedAnswer answer) {
     answer.held = true;
     return answer;
 }
+} // namespace LORVANS_UNITY_ID
 
 // Stands for the screen that opens the recovery (the sign-in screen).
 class Opener : public Screen {
@@ -121,7 +124,8 @@ private slots:
 
         m_server.enqueue(forgotEmail,
                          ScriptedAnswer::json(200, QJsonObject{{u"email"_s, u"d***@example.com"_s}}));
-        m_server.enqueue(forgotVerify, held(ScriptedAnswer::json(200, QJsonObject{{u"data"_s, token}})));
+        m_server.enqueue(forgotVerify,
+                         LORVANS_UNITY_ID::held(ScriptedAnswer::json(200, QJsonObject{{u"data"_s, token}})));
         forgot->findChild<SimpleButton *>(u"restoreButton"_s)->click();
         auto *code = waitForTop<ForgotVerifyPage>();
         QVERIFY(AccountTest::waitForForm(code));
@@ -159,7 +163,7 @@ private slots:
         // Equal ones go with the token; Enter in the field sends them.
         QTest::keyClick(update->repeatField()->lineEdit(), Qt::Key_Backspace);
         QTest::keyClicks(update->repeatField()->lineEdit(), u"t"_s);
-        m_server.enqueue(forgotChange, held(ScriptedAnswer::json(
+        m_server.enqueue(forgotChange, LORVANS_UNITY_ID::held(ScriptedAnswer::json(
                                            200, QJsonObject{{u"data"_s, true}, {u"info"_s, u"changed"_s}})));
         QTest::keyClick(update->repeatField()->lineEdit(), Qt::Key_Return);
         QVERIFY(waitUntil([&] { return m_server.requests(forgotChange).size() == 1; }));
@@ -332,7 +336,8 @@ private slots:
         ForgotPassword *forgot = openForgot();
         QVERIFY(forgot);
         m_server.enqueue(forgotEmail, ScriptedAnswer::json(200, QJsonObject{{u"email"_s, u"d***"_s}}));
-        m_server.enqueue(forgotVerify, held(ScriptedAnswer::json(200, QJsonObject{{u"data"_s, token}})));
+        m_server.enqueue(forgotVerify,
+                         LORVANS_UNITY_ID::held(ScriptedAnswer::json(200, QJsonObject{{u"data"_s, token}})));
         typeKeys(mail);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         auto *code = waitForTop<ForgotVerifyPage>();
@@ -355,7 +360,8 @@ private slots:
         UpdatePassword *update = openUpdate();
         QVERIFY(update);
         typePasswords(update, u"abc12345"_s, u"abc12345"_s);
-        m_server.enqueue(forgotChange, held(ScriptedAnswer::json(200, QJsonObject{{u"data"_s, true}})));
+        m_server.enqueue(forgotChange,
+                         LORVANS_UNITY_ID::held(ScriptedAnswer::json(200, QJsonObject{{u"data"_s, true}})));
         update->findChild<SimpleButton *>(u"restoreButton"_s)->click();
         QVERIFY(waitUntil([&] { return m_server.requests(forgotChange).size() == 1; }));
         QPointer<UpdatePassword> alive(update);

@@ -14,6 +14,7 @@
 #include "api/TokenStore.h"
 #include "api/endpoints/Projects.h"
 #include "api/endpoints/User.h"
+#include "common/FilePrivate.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -26,9 +27,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+namespace LORVANS_UNITY_ID {
 QString badAnswerText() {
     return u"была вызвана неверным кодом статуса."_s;
 }
+} // namespace LORVANS_UNITY_ID
 
 QString connectionErrorText() {
     return ExceptionText::transportText(TransportErrorKind::connectionError);
@@ -155,7 +158,7 @@ void HostileServersTest::issuedTokenIsChecked() {
         QVERIFY(log.last().is<ApiLoginSuccessfulState>() || log.last().is<ApiRegisterSuccessfulState>());
         QCOMPARE(m_store->values.value(u"token"_s), issued);
     } else {
-        QCOMPARE(log.last(), ApiState(ApiErrorState{badAnswerText(), 200}));
+        QCOMPARE(log.last(), ApiState(ApiErrorState{LORVANS_UNITY_ID::badAnswerText(), 200}));
         // Refused before the store is touched: the earlier sign-in stands.
         QCOMPARE(m_store->values.value(u"token"_s), u"old"_s);
     }

@@ -7,6 +7,7 @@
 #include "api/ApiRegBloc.h"
 #include "api/ExceptionText.h"
 #include "api/Notices.h"
+#include "common/FilePrivate.h"
 #include "theme/SnackBar.h"
 
 #include <QSignalSpy>
@@ -30,6 +31,7 @@ public:
     }
 };
 
+namespace LORVANS_UNITY_ID {
 QString otherText() {
     return QStringLiteral("Необработанное исключение");
 }
@@ -37,6 +39,7 @@ QString otherText() {
 QString loginErrorText() {
     return QStringLiteral("Не верны логин и/или пароль");
 }
+} // namespace LORVANS_UNITY_ID
 
 } // namespace
 
@@ -114,17 +117,19 @@ void SignInTest::loginBranches_data() {
                                     << ApiState(ApiLoginSuccessfulState{}) << QString() << QString();
     QTest::newRow("400") << ScriptedAnswer::json(400, QJsonObject{{QStringLiteral("non_field_errors"),
                                                                    QJsonArray{QStringLiteral("x")}}})
-                         << ApiState(ApiErrorState{loginErrorText(), 400}) << QStringLiteral("old")
-                         << QStringLiteral("Неверный логин/пароль");
+                         << ApiState(ApiErrorState{LORVANS_UNITY_ID::loginErrorText(), 400})
+                         << QStringLiteral("old") << QStringLiteral("Неверный логин/пароль");
     QTest::newRow("404") << ScriptedAnswer::text(404, "nope")
-                         << ApiState(ApiErrorState{loginErrorText(), 404}) << QStringLiteral("old")
-                         << QStringLiteral("Неверный логин/пароль");
+                         << ApiState(ApiErrorState{LORVANS_UNITY_ID::loginErrorText(), 404})
+                         << QStringLiteral("old") << QStringLiteral("Неверный логин/пароль");
     QTest::newRow("500") << ScriptedAnswer::text(500, "boom")
-                         << ApiState(ApiErrorState{loginErrorText(), 500}) << QStringLiteral("old")
-                         << QStringLiteral("Удаление аккаунта");
-    QTest::newRow("302") << ScriptedAnswer::text(302, "") << ApiState(ApiErrorState{otherText(), 302})
+                         << ApiState(ApiErrorState{LORVANS_UNITY_ID::loginErrorText(), 500})
+                         << QStringLiteral("old") << QStringLiteral("Удаление аккаунта");
+    QTest::newRow("302") << ScriptedAnswer::text(302, "")
+                         << ApiState(ApiErrorState{LORVANS_UNITY_ID::otherText(), 302})
                          << QStringLiteral("old") << QString();
-    QTest::newRow("600") << ScriptedAnswer::text(600, "") << ApiState(ApiErrorState{otherText(), 600})
+    QTest::newRow("600") << ScriptedAnswer::text(600, "")
+                         << ApiState(ApiErrorState{LORVANS_UNITY_ID::otherText(), 600})
                          << QStringLiteral("old") << QString();
 }
 
@@ -194,7 +199,7 @@ void SignInTest::registerBranches_data() {
         << QString();
     QTest::newRow("400 unknown kind")
         << ScriptedAnswer::json(400, data(QStringLiteral("too_young")))
-        << ApiState(ApiErrorState{otherText(), 400}) << QStringLiteral("old") << QString();
+        << ApiState(ApiErrorState{LORVANS_UNITY_ID::otherText(), 400}) << QStringLiteral("old") << QString();
     QTest::newRow("500 with detail") << ScriptedAnswer::json(
                                             500, QJsonObject{{QStringLiteral("detail"),
                                                               QStringLiteral("Почтовый сервер недоступен")}})

@@ -11,6 +11,7 @@
 #include "api/ApiPostBloc.h"
 #include "api/ApiRegBloc.h"
 #include "api/Notices.h"
+#include "common/FilePrivate.h"
 
 #include <QJsonObject>
 #include <QMutex>
@@ -34,12 +35,14 @@ const QJsonObject kSuccess{{u"auth_token"_s, u"tok-1234567"_s}, {u"data"_s, u"to
 QString signInText() {
     return u"Не верны логин и/или пароль"_s;
 }
+namespace LORVANS_UNITY_ID {
 QString otherText() {
     return u"Необработанное исключение"_s;
 }
 QString unavailableText() {
     return u"Сервер сейчас недоступен. Попробуйте позже."_s;
 }
+} // namespace LORVANS_UNITY_ID
 QString usernameTakenText() {
     return u"Данный юзернайм уже существует."_s;
 }
@@ -122,20 +125,20 @@ private slots:
         row("post", 403, signInText(), none, none);
         row("post", 404, kDisplay, none, postLine(404));
         row("post", 500, kDisplay, none, postLine(500));
-        row("post", 503, unavailableText(), none, postLine(503));
+        row("post", 503, LORVANS_UNITY_ID::unavailableText(), none, postLine(503));
         row("post", 600, kDisplay, none, postLine(600));
 
         // Sign-in: the sign-in text for 400 and 500 with a notice of each's own; the status's
         // text for the rest.
         row("login", 200, none, none, u"_login is ok"_s);
-        row("login", 300, otherText(), none, u"_login error other  =300"_s);
+        row("login", 300, LORVANS_UNITY_ID::otherText(), none, u"_login error other  =300"_s);
         row("login", 400, signInText(), wrongLogin, kDisplay);
         row("login", 401, signInText(), wrongLogin, kDisplay);
         row("login", 403, signInText(), wrongLogin, kDisplay);
         row("login", 404, signInText(), wrongLogin, kDisplay);
         row("login", 500, signInText(), deleting, none);
         row("login", 503, signInText(), deleting, none);
-        row("login", 600, otherText(), none, u"_login error other  =600"_s);
+        row("login", 600, LORVANS_UNITY_ID::otherText(), none, u"_login error other  =600"_s);
 
         // Registration: the reason under "data" for class 400; "!other" for the rest, after
         // the server's detail as a notice for class 500.

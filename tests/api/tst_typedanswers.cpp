@@ -15,6 +15,7 @@
 #include "api/endpoints/Shop.h"
 #include "api/endpoints/User.h"
 #include "api/endpoints/Ways.h"
+#include "common/FilePrivate.h"
 #include "records/AppendLorVanInProject.h"
 #include "records/CartChange.h"
 #include "records/LorvansProjectResponse.h"
@@ -40,9 +41,11 @@ using RecordTestSupport::fixture;
 
 namespace {
 
+namespace LORVANS_UNITY_ID {
 QString badAnswerText() {
     return u"была вызвана неверным кодом статуса."_s;
 }
+} // namespace LORVANS_UNITY_ID
 
 // One endpoint as the table names it: the event it builds and a few words about the
 // record a state carries (empty when the state carries none of that type).
@@ -248,7 +251,7 @@ private slots:
         } else {
             const ApiErrorState *error = state.get<ApiErrorState>();
             QVERIFY2(error, qPrintable(toText(state)));
-            QCOMPARE(error->message, badAnswerText());
+            QCOMPARE(error->message, LORVANS_UNITY_ID::badAnswerText());
             QCOMPARE(error->statusCode, std::optional<int>(answer.status));
             QCOMPARE(error->unreadAnswer.has_value(), expected == u"unread");
             if (error->unreadAnswer) {
@@ -263,7 +266,7 @@ private slots:
             // Like every failure, it reaches the error log.
             QVERIFY(waitUntil([&] { return m_server.requests(u"/api/logs/data/"_s).size() == 1; }));
             QVERIFY(QString::fromUtf8(m_server.requests(u"/api/logs/data/"_s).first().body)
-                        .contains(badAnswerText()));
+                        .contains(LORVANS_UNITY_ID::badAnswerText()));
         }
     }
 

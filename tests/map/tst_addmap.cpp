@@ -5,6 +5,7 @@
 #include "ApiFixture.h"
 #include "MapTestSupport.h"
 #include "TestMain.h"
+#include "common/FilePrivate.h"
 
 #include "common/Debounce.h"
 #include "controls/SimpleButton.h"
@@ -27,9 +28,11 @@ using TestSupport::waitUntil;
 
 namespace {
 
+namespace LORVANS_UNITY_ID {
 bool near(double a, double b) {
     return std::abs(a - b) < 1e-6;
 }
+} // namespace LORVANS_UNITY_ID
 
 struct Picked {
     bool done = false;
@@ -90,8 +93,8 @@ private slots:
         Picked picked;
         AddMap *page = open(&picked);
         QVERIFY(page);
-        QVERIFY(near(page->map()->center().latitude(), 59.93));
-        QVERIFY(near(page->map()->center().longitude(), 30.31));
+        QVERIFY(LORVANS_UNITY_ID::near(page->map()->center().latitude(), 59.93));
+        QVERIFY(LORVANS_UNITY_ID::near(page->map()->center().longitude(), 30.31));
         QCOMPARE(page->map()->zoom(), 14.0);
         QVERIFY(waitUntil([&] { return page->addressLabel()->text() == u"Russia, Nevsky Prospekt"_s; }));
         QCOMPARE(reverses().size(), 1);
@@ -120,7 +123,7 @@ private slots:
         }
         QTest::mouseRelease(view, Qt::LeftButton, {}, middle + QPoint(-240, 160));
         const LatLng left = view->center();
-        QVERIFY(!near(left.longitude(), 30.31));
+        QVERIFY(!LORVANS_UNITY_ID::near(left.longitude(), 30.31));
         // Letting go asked the address of the new point.
         QVERIFY(waitUntil([&] { return reverses().size() == 2; }));
         QCOMPARE(reverses().last().queryItemValue(u"lon"_s).toDouble(), left.longitude());
@@ -130,8 +133,9 @@ private slots:
 
         Picked second;
         AddMap *again = open(&second);
-        QVERIFY(waitUntil([&] { return near(again->map()->center().longitude(), left.longitude()); }));
-        QVERIFY(near(again->map()->center().latitude(), left.latitude()));
+        QVERIFY(waitUntil(
+            [&] { return LORVANS_UNITY_ID::near(again->map()->center().longitude(), left.longitude()); }));
+        QVERIFY(LORVANS_UNITY_ID::near(again->map()->center().latitude(), left.latitude()));
     }
 
     void zoomStaysWithinItsLimits() {
@@ -171,7 +175,7 @@ private slots:
         m_server.always(u"/reverse"_s, ScriptedAnswer::json(200, reverseAnswer(u"Kremlin Street"_s)));
         qobject_cast<QAbstractButton *>(page->searchBar()->resultButtons().first())->click();
         // Choosing a place moves the map there, saves it and asks its address.
-        QVERIFY(near(page->map()->center().latitude(), 55.7823547));
+        QVERIFY(LORVANS_UNITY_ID::near(page->map()->center().latitude(), 55.7823547));
         QVERIFY(waitUntil([&] { return page->addressLabel()->text() == u"Russia, Kremlin Street"_s; }));
         QCOMPARE(reverses().first().queryItemValue(u"lat"_s), u"55.7823547"_s);
         QCOMPARE(m_app->store->values.value(u"add_lat"_s), u"55.7823547"_s);
@@ -181,8 +185,8 @@ private slots:
         QCOMPARE(result.value(u"street"_s).toString(), u"Russia, Kremlin Street"_s);
         QCOMPARE(result.value(u"search"_s).toString(), u"Kaz"_s);
         const LatLng geo = result.value(u"geo"_s).value<LatLng>();
-        QVERIFY(near(geo.latitude(), 55.7823547));
-        QVERIFY(near(geo.longitude(), 49.1242266));
+        QVERIFY(LORVANS_UNITY_ID::near(geo.latitude(), 55.7823547));
+        QVERIFY(LORVANS_UNITY_ID::near(geo.longitude(), 49.1242266));
     }
 
     void aFailedReverseShowsItsMessageAndKeepsTheAddress() {

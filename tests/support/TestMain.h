@@ -9,6 +9,8 @@
 // A test file ends with LORVANS_TEST_MAIN(Class) or LORVANS_TEST_GUILESS_MAIN(Class)
 // where a one-class program has QTEST_MAIN / QTEST_GUILESS_MAIN.
 
+#include "common/FilePrivate.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QStringList>
@@ -35,6 +37,7 @@ QStringList childArguments(const QStringList &more = {});
 // What QTEST_MAIN does, as a registered entry instead of main().
 #define LORVANS_TEST_ENTRY_(TestObject, Application)                                                         \
     namespace {                                                                                              \
+    namespace LORVANS_UNITY_ID {                                                                             \
     int lorvansTestEntry(int argc, char **argv) {                                                            \
         QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();                                   \
         Application app(argc, argv);                                                                         \
@@ -44,6 +47,7 @@ QStringList childArguments(const QStringList &more = {});
         return QTest::qExec(&tc, argc, argv);                                                                \
     }                                                                                                        \
     const TestMain::Registration lorvansTestRegistration(__FILE__, &lorvansTestEntry);                       \
+    }                                                                                                        \
     }
 
 #define LORVANS_TEST_MAIN(TestObject) LORVANS_TEST_ENTRY_(TestObject, QApplication)
@@ -53,5 +57,7 @@ QStringList childArguments(const QStringList &more = {});
 // the class's name is already taken off the arguments.
 #define LORVANS_TEST_CUSTOM_MAIN(function)                                                                   \
     namespace {                                                                                              \
+    namespace LORVANS_UNITY_ID {                                                                             \
     const TestMain::Registration lorvansTestRegistration(__FILE__, &function);                               \
+    }                                                                                                        \
     }

@@ -39,9 +39,9 @@ namespace {
 constexpr int kInterval = 300;
 const QString kCapture = u"/api/shop/payment/capture"_s;
 
-class RecordingLauncher final : public UrlLauncher {
+class ActivityLauncher final : public UrlLauncher {
 public:
-    explicit RecordingLauncher(QList<QUrl> *log)
+    explicit ActivityLauncher(QList<QUrl> *log)
         : m_log(log) {}
     QCoro::Task<bool> launch(QUrl url) override {
         m_log->append(url);
@@ -51,7 +51,7 @@ public:
 };
 
 // Runs xdotool to its end while the event loop runs; its output, or nothing when it failed.
-std::optional<QString> xdotool(const QStringList &args) {
+std::optional<QString> activityXdotool(const QStringList &args) {
     QProcess p;
     p.start(u"xdotool"_s, args);
     if (!waitUntil([&] { return p.state() == QProcess::NotRunning; }, 20000) ||
@@ -60,13 +60,13 @@ std::optional<QString> xdotool(const QStringList &args) {
     return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
 }
 
-bool windowManagerRuns() {
+bool activityWindowManagerRuns() {
     QProcess p;
     p.start(u"xprop"_s, {u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s});
     return p.waitForFinished(10000) && p.readAllStandardOutput().contains("window id");
 }
 
-bool active() {
+bool clientActive() {
     return QGuiApplication::applicationState() == Qt::ApplicationActive;
 }
 
@@ -86,7 +86,7 @@ class PaymentActivityTest : public QObject {
 private slots:
     void initTestCase() {
         QCOMPARE(QGuiApplication::platformName(), u"xcb"_s);
-        QVERIFY2(windowManagerRuns(),
+        QVERIFY2(activityWindowManagerRuns(),
                  "no window manager on the display (the test runs under scripts/with-wm)");
         for (const QString &tool : {u"xdotool"_s, u"xmessage"_s})
             QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty(), qPrintable(tool + u" is missing"_s));
@@ -115,7 +115,7 @@ private slots:
         m_server.always(kCapture, ScriptedAnswer::json(200, QJsonObject{{u"data"_s, u"pending"_s}}));
         TestSupport::installRecordingStore(
             {{u"read_rules"_s, u"true"_s}, {u"language_code"_s, u"en"_s}, {u"token"_s, u"tok"_s}});
-        Facilities::setUrlLauncher(std::make_unique<RecordingLauncher>(&m_launched));
+        Facilities::setUrlLauncher(std::make_unique<ActivityLauncher>(&m_launched));
         WebPaymentPageState::setPollInterval(kInterval);
 
         Main root;
@@ -125,7 +125,7 @@ private slots:
         QVERIFY(waitUntil([&] { return root.started(); }));
         LocaleProvider::shared().loadLocale();
         QVERIFY(QTest::qWaitForWindowActive(&root, 10000));
-        QVERIFY(waitUntil(active));
+        QVERIFY(waitUntil(clientActive));
         const S &s = S::of(nullptr);
 
         openPayment(u"ord-1"_s);
@@ -140,11 +140,12 @@ private slots:
         QProcess other;
         other.start(u"xmessage"_s, {u"-title"_s, u"payment-test-other"_s, u"Another program"_s});
         QVERIFY(other.waitForStarted(10000));
-        const auto found = xdotool({u"search"_s, u"--sync"_s, u"--name"_s, u"payment-test-other"_s});
+        const auto found = activityXdotool({u"search"_s, u"--sync"_s, u"--name"_s, u"payment-test-other"_s});
         QVERIFY2(found && !found->isEmpty(), "the other program's window did not come up");
         const QString otherWindow = found->split(u'\n').first();
-        QVERIFY(xdotool({u"windowactivate"_s, u"--sync"_s, otherWindow}));
-        QVERIFY2(waitUntil([] { return !active(); }, 10000), "the client stayed the active application");
+        QVERIFY(activityXdotool({u"windowactivate"_s, u"--sync"_s, otherWindow}));
+        QVERIFY2(waitUntil([] { return !clientActive(); }, 10000),
+                 "the client stayed the active application");
         QVERIFY(waitUntil([&] { return page->statusText() == s.waiting_for_app_return(); }));
         QVERIFY(page->awayIcon()->isVisible());
         QVERIFY(!page->reopenLink()->isVisible());
@@ -156,8 +157,8 @@ private slots:
 
         // Back in the client.
         m_activeAt = -1;
-        QVERIFY(xdotool({u"windowactivate"_s, u"--sync"_s, QString::number(root.winId())}));
-        QVERIFY2(waitUntil(active, 10000), "the client did not become active again");
+        QVERIFY(activityXdotool({u"windowactivate"_s, u"--sync"_s, QString::number(root.winId())}));
+        QVERIFY2(waitUntil(clientActive, 10000), "the client did not become active again");
         QVERIFY(waitUntil([&] { return page->statusText() == s.waiting_payment_confirmation(); }));
         QVERIFY(page->reopenLink()->isVisible());
         QVERIFY(waitUntil([&] { return captures() == away + 1; }));
@@ -169,11 +170,11 @@ private slots:
         // "click here" from the keyboard: Tab reaches the link, Enter opens the address again.
         bool onLink = false;
         for (int i = 0; i < 6 && !onLink; ++i) {
-            QVERIFY(xdotool({u"key"_s, u"Tab"_s}));
+            QVERIFY(activityXdotool({u"key"_s, u"Tab"_s}));
             onLink = waitUntil([&] { return QApplication::focusWidget() == page->reopenLink(); }, 300);
         }
         QVERIFY2(onLink, "Tab never reached the link");
-        QVERIFY(xdotool({u"key"_s, u"Return"_s}));
+        QVERIFY(activityXdotool({u"key"_s, u"Return"_s}));
         QVERIFY(waitUntil([&] { return m_launched.size() == 2; }));
         QCOMPARE(m_launched.last(), QUrl(u"https://pay.example.com/5"_s));
         QCOMPARE(root.router()->currentScreen(), page);

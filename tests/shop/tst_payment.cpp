@@ -31,7 +31,7 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-using ProjectsTest::App;
+
 using TestSupport::ScriptedAnswer;
 using TestSupport::waitUntil;
 
@@ -57,9 +57,9 @@ private:
     bool m_active = true;
 };
 
-class RecordingLauncher final : public UrlLauncher {
+class PaymentLauncher final : public UrlLauncher {
 public:
-    explicit RecordingLauncher(QList<QUrl> *log)
+    explicit PaymentLauncher(QList<QUrl> *log)
         : m_log(log) {}
     QCoro::Task<bool> launch(QUrl url) override {
         m_log->append(url);
@@ -112,7 +112,7 @@ QCoro::Task<QVariant> standIn(Router *router, QString name, std::function<QCoro:
 class PaymentTest : public ScreenTest {
     Q_OBJECT
 
-    std::unique_ptr<App> m_app;
+    std::unique_ptr<ProjectsTest::App> m_app;
     std::unique_ptr<ManualActivity> m_activity;
     QList<QUrl> m_launched;
     // When each capture request reached the server, on m_clock.
@@ -129,8 +129,9 @@ class PaymentTest : public ScreenTest {
     int creations() const { return int(m_server.requests(kAdd).size()); }
 
     void startApp() {
-        m_app = std::make_unique<App>(u"/index"_s, QHash<QString, QString>{{u"token"_s, u"tok"_s}});
-        Facilities::setUrlLauncher(std::make_unique<RecordingLauncher>(&m_launched));
+        m_app =
+            std::make_unique<ProjectsTest::App>(u"/index"_s, QHash<QString, QString>{{u"token"_s, u"tok"_s}});
+        Facilities::setUrlLauncher(std::make_unique<PaymentLauncher>(&m_launched));
     }
     // Opens the payment page of the order through the application's opener.
     WebPaymentPage *open(const QString &orderId = u"ord-1"_s) {

@@ -40,9 +40,9 @@ using TestSupport::waitUntil;
 
 namespace {
 
-class RecordingLauncher final : public UrlLauncher {
+class FlowLauncher final : public UrlLauncher {
 public:
-    explicit RecordingLauncher(QList<QUrl> *log)
+    explicit FlowLauncher(QList<QUrl> *log)
         : m_log(log) {}
     QCoro::Task<bool> launch(QUrl url) override {
         m_log->append(url);
@@ -52,13 +52,13 @@ public:
 };
 
 // The application stays the one the user works in (offscreen nothing is ever activated).
-class ActiveApp final : public AppActivity {
+class FlowActivity final : public AppActivity {
 public:
     bool isActive() const override { return true; }
 };
 
 // What a browser fetching the address gets.
-QByteArray fetch(const QUrl &url, int *status) {
+QByteArray fetchAsBrowser(const QUrl &url, int *status) {
     QNetworkAccessManager nam;
     QNetworkReply *reply = nam.get(QNetworkRequest(url));
     waitUntil([&] { return reply->isFinished(); }, 20000);
@@ -68,7 +68,7 @@ QByteArray fetch(const QUrl &url, int *status) {
     return body;
 }
 
-QByteArray sha256(const QByteArray &bytes) {
+QByteArray flowSha256(const QByteArray &bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
@@ -79,7 +79,7 @@ class PurchaseFlowTest : public ScreenTest {
 
     std::unique_ptr<ShopTest::App> m_app;
     QList<QUrl> m_launched;
-    ActiveApp m_activity;
+    FlowActivity m_activity;
 
 public:
     PurchaseFlowTest()
@@ -99,7 +99,7 @@ private slots:
     void cleanupTestCase() { AppActivity::install(nullptr); }
 
     void buyAndDownload() {
-        Facilities::setUrlLauncher(std::make_unique<RecordingLauncher>(&m_launched));
+        Facilities::setUrlLauncher(std::make_unique<FlowLauncher>(&m_launched));
         const QString token = m_emulator.createUser(
             {{u"username"_s, u"shopper"_s}, {u"password"_s, u"secret123"_s}, {u"country"_s, u"RU"_s}});
         QVERIFY(!token.isEmpty());
@@ -196,13 +196,13 @@ private slots:
             const QUrl download = m_launched.last();
             QVERIFY(download.scheme() == u"http"_s || download.scheme() == u"https"_s);
             int status = 0;
-            const QByteArray bytes = fetch(download, &status);
+            const QByteArray bytes = fetchAsBrowser(download, &status);
             QCOMPARE(status, 200);
             QFile stored(m_emulator.dataDir() + u"/media/raw/"_s + chip->rawId());
             QVERIFY2(stored.open(QIODevice::ReadOnly), qPrintable(stored.fileName()));
-            QCOMPARE(sha256(bytes), sha256(stored.readAll()));
+            QCOMPARE(flowSha256(bytes), flowSha256(stored.readAll()));
             // The address was for one download.
-            fetch(download, &status);
+            fetchAsBrowser(download, &status);
             QVERIFY(status == 404 || status == 410);
         }
     }

@@ -1,0 +1,274 @@
+#include "PostJob.h"
+
+#include "api/ApiPostBloc.h"
+#include "api/ChunkTransfer.h"
+#include "api/endpoints/Upload.h"
+#include "common/Log.h"
+#include "generated/S.h"
+#include "mediatools/CustomFFmpegCli.h"
+#include "records/WayUploadRequest.h"
+
+#include <QCoro/QCoroSignal>
+#include <QFileInfo>
+#include <QTime>
+#include <QTimer>
+#include <cmath>
+
+PostJob::PostJob(int id, Request request, Timing timing, QObject *parent)
+    : ScreenState(parent)
+    , m_id(id)
+    , m_request(std::move(request))
+    , m_timing(timing)
+    , m_runner(new CustomFFmpegCli(this))
+    , m_pause(new QTimer(this)) {
+    m_pause->setSingleShot(true);
+    connect(m_runner, &CustomFFmpegCli::progress, this, [this](const FFMPEGStatus &status) {
+        // The poster cut and the conversion each fill the first step from 0.
+        if (status.status == FFMPEGProgressStatus::started && status.percent)
+            setValue(*status.percent / 100.0 / m_count);
+    });
+}
+
+PostJob::~PostJob() {
+    m_cancelled = true;
+    m_runner->cancel();
+    m_runner->clear();
+}
+
+QString PostJob::GetDateTime(const QString &probedSeconds) {
+    bool ok = false;
+    const double seconds = probedSeconds.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(seconds) || seconds < 0)
+        return {};
+    // Whole microseconds past midnight; whole days are lost, fractions of a second dropped.
+    const qint64 micros = qint64(std::llround(seconds * 1e6)) % (24ll * 3600 * 1000000);
+    const qint64 wholeSeconds = micros / 1000000;
+    const qint64 minutes = wholeSeconds / 60;
+    return QStringLiteral("%1:%2").arg(minutes, 2, 10, QLatin1Char('0')).arg(wholeSeconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString PostJob::extension(const QString &path) {
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot + 1);
+}
+
+void PostJob::cancel() {
+    if (m_cancelled)
+        return;
+    m_cancelled = true;
+    m_runner->cancel();
+    if (m_transfer)
+        m_transfer->cancel();
+    if (m_pause->isActive())
+        m_pause->start(0);
+}
+
+void PostJob::setValue(double value) {
+    emit valueChanged(std::clamp(value, 0.0, 1.0));
+}
+
+void PostJob::say(const QString &text, int seconds, SnackKind kind) {
+    if (!m_cancelled)
+        tell(text, seconds, kind);
+}
+
+QString PostJob::headed(const QString &text) const {
+    return QStringLiteral("id = %1 \n").arg(m_id) + text;
+}
+
+QCoro::Task<bool> PostJob::wait(std::chrono::milliseconds length) {
+    QPointer<PostJob> self(this);
+    if (m_cancelled)
+        co_return false;
+    m_pause->start(length);
+    co_await qCoro(m_pause, &QTimer::timeout);
+    co_return self && !m_cancelled;
+}
+
+QCoro::Task<bool> PostJob::run() {
+    QPointer<PostJob> self(this);
+    const S *s = S::current();
+    m_count = int(m_request.raws.size()) + 1;
+
+    const auto check = co_await m_runner->checkInstallFFMPEG();
+    if (!self || m_cancelled)
+        co_return false;
+    if (check) {
+        qCInfo(lcUpload).noquote() << "FFMPEG установлен: версия " + check.value();
+        say(s->ffmpeg_installed(check.value()), 2);
+    } else {
+        // The job goes on: an image preview needs no tool.
+        say(check.error().text(), 4, SnackKind::Error);
+    }
+
+    auto *bloc = new ApiPostBloc(this);
+    bloc->add(Endpoints::Upload::createWay(m_request.body, m_request.keyOrder));
+    ApiState state = bloc->state();
+    while (state.kind() == ApiState::Kind::Initial || state.kind() == ApiState::Kind::Await) {
+        state = co_await qCoro(bloc, &ApiBloc::stateChanged);
+        if (!self)
+            co_return false;
+    }
+    bloc->deleteLater();
+    if (m_cancelled)
+        co_return false;
+    if (const ApiErrorState *error = state.get<ApiErrorState>()) {
+        say(error->message, 4, SnackKind::Error);
+        co_return false;
+    }
+    const WayUploadRequest *answer = state.answer<WayUploadRequest>();
+    if (!answer)
+        co_return false;
+    if (!answer->wayId()) {
+        say(answer->info(), 3, SnackKind::Error);
+        co_return false;
+    }
+    const QString wayId = *answer->wayId();
+    say(headed(s->upload_preview()), 3);
+    setValue(0);
+
+    const QString ext = extension(m_request.preview);
+    QString toSend = m_request.preview;
+    const bool video = !answer->imageFormats().contains(ext) && answer->videoFormats().contains(ext);
+    if (!answer->imageFormats().contains(ext) && !video) {
+        say(s->o_error_formats() + QStringLiteral(" | ") + ext, 4, SnackKind::Error);
+        co_return false;
+    }
+    if (video) {
+        qCInfo(lcUpload) << "Старт";
+        auto made = co_await m_runner->getTimeVideo(m_request.preview);
+        if (!self || m_cancelled)
+            co_return false;
+        if (made) {
+            made = co_await m_runner->runGetImageFromVideo(m_request.preview);
+            if (!self || m_cancelled)
+                co_return false;
+        }
+        if (made) {
+            made = co_await m_runner->runConvertVideo(m_request.preview);
+            if (!self || m_cancelled)
+                co_return false;
+        }
+        if (!made) {
+            say(made.error().text(), 4, SnackKind::Error);
+            co_return false;
+        }
+        toSend = made.value();
+        qCInfo(lcUpload).noquote() << "Конец = " + toSend;
+    }
+
+    const QString time = GetDateTime(m_runner->time());
+    const double step = 1.0 / m_count;
+    if (!co_await sendPreviewFile(toSend, wayId, QStringLiteral("preview"), 0, video ? step * 0.9 : step,
+                                  time.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(time)))
+        co_return false;
+    if (video && !co_await sendPreviewFile(m_runner->imgPreview(), wayId, QStringLiteral("poster"), step * 0.9,
+                                           step * 0.1, QJsonValue(QJsonValue::Null)))
+        co_return false;
+    if (!self || m_cancelled)
+        co_return false;
+    say(headed(s->upload_raw()), 2);
+
+    const int raws = int(m_request.raws.size());
+    for (int i = 0; i < raws; ++i) {
+        if (!co_await registerRaw(m_request.raws.at(i), wayId, i, raws))
+            co_return false;
+        if (!co_await wait(m_timing.rawPause))
+            co_return false;
+        setValue(double(i + 2) / m_count);
+        if (!co_await wait(m_timing.rawPause))
+            co_return false;
+        say(headed(s->upload_raw() + QStringLiteral(" ") + QString::number(i)), 3);
+    }
+    say(headed(s->upladed_way()), 3, SnackKind::Success);
+    co_return true;
+}
+
+QCoro::Task<bool> PostJob::sendPreviewFile(QString path, QString wayId, QString kind, double from, double step,
+                                           QJsonValue time) {
+    QPointer<PostJob> self(this);
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        say(S::current()->upload_file_gone(path), 4, SnackKind::Error);
+        co_return false;
+    }
+    const QString format = extension(path);
+    const QJsonObject body{{QStringLiteral("way_id"), wayId},
+                           {QStringLiteral("select_content"), kind},
+                           {QStringLiteral("format"), format},
+                           {QStringLiteral("file_size"), double(info.size()) / 1024.0 / 1024.0},
+                           {QStringLiteral("local_link"), path},
+                           {QStringLiteral("time"), time}};
+    auto *transfer = new ChunkTransfer(QStringLiteral("/way/upload/"), ChunkTransfer::kPreviewChunkSize, this);
+    m_transfer = transfer;
+    transfer->setTimeout(m_timing.requestTimeout);
+    transfer->setFirstPause(m_timing.chunkPause);
+    connect(transfer, &ChunkTransfer::resending, this, [this](const QString &text) { say(text, 4, SnackKind::Error); });
+    connect(transfer, &ChunkTransfer::progress, this, [this, from, step](qint64 sent, qint64 total) {
+        emit transferProgress(sent, total);
+        if (total > 0)
+            setValue(from + step * double(sent) / double(total));
+    });
+    const auto created = co_await transfer->create(
+        body, {QStringLiteral("way_id"), QStringLiteral("select_content"), QStringLiteral("format"),
+               QStringLiteral("file_size"), QStringLiteral("local_link"), QStringLiteral("time")});
+    if (!self || m_cancelled)
+        co_return false;
+    if (!created) {
+        say(created.error().text, 4, SnackKind::Error);
+        co_return false;
+    }
+    const QJsonObject upload = created.value();
+    ChunkTransfer::File file{path,
+                             upload.value(QStringLiteral("upload_id")).toVariant().toString(),
+                             upload.value(QStringLiteral("file_key")).toVariant().toString(),
+                             {{QStringLiteral("select_content"), kind},
+                              {QStringLiteral("way_id"), wayId},
+                              {QStringLiteral("format"), format}},
+                             {{QStringLiteral("select_content"), kind},
+                              {QStringLiteral("way_id"), wayId},
+                              {QStringLiteral("format"), format},
+                              {QStringLiteral("local_link"), path}}};
+    const auto failure = co_await transfer->send(std::move(file));
+    if (!self)
+        co_return false;
+    emit transferProgress(0, 0);
+    transfer->deleteLater();
+    if (failure) {
+        if (failure->kind != TransferFailure::Kind::Cancelled)
+            say(failure->text, 4, SnackKind::Error);
+        co_return false;
+    }
+    co_return !m_cancelled;
+}
+
+QCoro::Task<bool> PostJob::registerRaw(QString path, QString wayId, int index, int total) {
+    QPointer<PostJob> self(this);
+    qCInfo(lcUpload).noquote() << path;
+    const QFileInfo info(path);
+    const QJsonObject body{{QStringLiteral("way_id"), wayId},
+                           {QStringLiteral("select_content"), QStringLiteral("raw")},
+                           {QStringLiteral("select_id"), index},
+                           {QStringLiteral("raw_count"), total},
+                           {QStringLiteral("format"), extension(path)},
+                           {QStringLiteral("file_size"), double(info.size()) / 1024.0 / 1024.0},
+                           {QStringLiteral("local_link"), path}};
+    auto *transfer = new ChunkTransfer(QStringLiteral("/way/upload/"), ChunkTransfer::kPreviewChunkSize, this);
+    m_transfer = transfer;
+    transfer->setTimeout(m_timing.requestTimeout);
+    const auto created = co_await transfer->create(
+        body, {QStringLiteral("way_id"), QStringLiteral("select_content"), QStringLiteral("select_id"),
+               QStringLiteral("raw_count"), QStringLiteral("format"), QStringLiteral("file_size"),
+               QStringLiteral("local_link")});
+    if (!self)
+        co_return false;
+    transfer->deleteLater();
+    if (m_cancelled)
+        co_return false;
+    if (!created) {
+        say(created.error().text, 4, SnackKind::Error);
+        co_return false;
+    }
+    co_return true;
+}

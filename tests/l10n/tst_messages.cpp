@@ -135,6 +135,14 @@ const QStringList kAllKeys = {
     u"logout"_s,
     u"map"_s,
     u"massage"_s,
+    u"media_cancelled"_s,
+    u"media_no_extension"_s,
+    u"media_no_output"_s,
+    u"media_tool_crashed"_s,
+    u"media_tool_exit"_s,
+    u"media_tool_failed"_s,
+    u"media_tool_missing"_s,
+    u"media_work_folder"_s,
     u"menu"_s,
     u"mode"_s,
     u"more"_s,
@@ -343,11 +351,11 @@ class MessagesTest : public QObject {
     Q_OBJECT
 private slots:
     void tablesHoldExactlyTheKeys() {
-        QCOMPARE(kAllKeys.size(), 299);
+        QCOMPARE(kAllKeys.size(), 307);
         QCOMPARE(keysInFileOrder(u"messages_en.json"_s), kAllKeys);
         QStringList ru = kAllKeys;
         ru.removeAll(u"uerope"_s);
-        QCOMPARE(ru.size(), 298);
+        QCOMPARE(ru.size(), 306);
         QCOMPARE(keysInFileOrder(u"messages_ru.json"_s), ru);
         QCOMPARE(S::keys(), kAllKeys);
     }

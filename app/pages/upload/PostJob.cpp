@@ -3,6 +3,7 @@
 #include "api/ApiPostBloc.h"
 #include "api/ChunkTransfer.h"
 #include "api/endpoints/Upload.h"
+#include "common/FilePrivate.h"
 #include "common/Log.h"
 #include "generated/S.h"
 #include "mediatools/CustomFFmpegCli.h"
@@ -13,6 +14,57 @@
 #include <QTime>
 #include <QTimer>
 #include <cmath>
+
+namespace {
+namespace LORVANS_UNITY_ID {
+
+// Braced lists are built here, outside the coroutines: GCC 12 miscompiles them there.
+double mebibytes(qint64 bytes) {
+    return double(bytes) / 1024.0 / 1024.0;
+}
+
+QJsonObject previewBody(const QString &wayId, const QString &kind, const QString &format, qint64 size,
+                        const QString &path, const QJsonValue &time) {
+    return {{QStringLiteral("way_id"), wayId},    {QStringLiteral("select_content"), kind},
+            {QStringLiteral("format"), format},   {QStringLiteral("file_size"), mebibytes(size)},
+            {QStringLiteral("local_link"), path}, {QStringLiteral("time"), time}};
+}
+
+QStringList previewOrder() {
+    return {QStringLiteral("way_id"),    QStringLiteral("select_content"), QStringLiteral("format"),
+            QStringLiteral("file_size"), QStringLiteral("local_link"),     QStringLiteral("time")};
+}
+
+ChunkTransfer::File previewFile(const QString &path, const QJsonObject &upload, const QString &kind,
+                                const QString &wayId, const QString &format) {
+    return {path,
+            upload.value(QStringLiteral("upload_id")).toVariant().toString(),
+            upload.value(QStringLiteral("file_key")).toVariant().toString(),
+            {{QStringLiteral("select_content"), kind},
+             {QStringLiteral("way_id"), wayId},
+             {QStringLiteral("format"), format}},
+            {{QStringLiteral("select_content"), kind},
+             {QStringLiteral("way_id"), wayId},
+             {QStringLiteral("format"), format},
+             {QStringLiteral("local_link"), path}}};
+}
+
+QJsonObject rawBody(const QString &wayId, int index, int total, const QString &format, qint64 size,
+                    const QString &path) {
+    return {{QStringLiteral("way_id"), wayId},    {QStringLiteral("select_content"), QStringLiteral("raw")},
+            {QStringLiteral("select_id"), index}, {QStringLiteral("raw_count"), total},
+            {QStringLiteral("format"), format},   {QStringLiteral("file_size"), mebibytes(size)},
+            {QStringLiteral("local_link"), path}};
+}
+
+QStringList rawOrder() {
+    return {QStringLiteral("way_id"),    QStringLiteral("select_content"), QStringLiteral("select_id"),
+            QStringLiteral("raw_count"), QStringLiteral("format"),         QStringLiteral("file_size"),
+            QStringLiteral("local_link")};
+}
+
+} // namespace LORVANS_UNITY_ID
+} // namespace
 
 PostJob::PostJob(int id, Request request, Timing timing, QObject *parent)
     : ScreenState(parent)
@@ -44,7 +96,9 @@ QString PostJob::GetDateTime(const QString &probedSeconds) {
     const qint64 micros = qint64(std::llround(seconds * 1e6)) % (24ll * 3600 * 1000000);
     const qint64 wholeSeconds = micros / 1000000;
     const qint64 minutes = wholeSeconds / 60;
-    return QStringLiteral("%1:%2").arg(minutes, 2, 10, QLatin1Char('0')).arg(wholeSeconds % 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2")
+        .arg(minutes, 2, 10, QLatin1Char('0'))
+        .arg(wholeSeconds % 60, 2, 10, QLatin1Char('0'));
 }
 
 QString PostJob::extension(const QString &path) {
@@ -163,8 +217,8 @@ QCoro::Task<bool> PostJob::run() {
     if (!co_await sendPreviewFile(toSend, wayId, QStringLiteral("preview"), 0, video ? step * 0.9 : step,
                                   time.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(time)))
         co_return false;
-    if (video && !co_await sendPreviewFile(m_runner->imgPreview(), wayId, QStringLiteral("poster"), step * 0.9,
-                                           step * 0.1, QJsonValue(QJsonValue::Null)))
+    if (video && !co_await sendPreviewFile(m_runner->imgPreview(), wayId, QStringLiteral("poster"),
+                                           step * 0.9, step * 0.1, QJsonValue(QJsonValue::Null)))
         co_return false;
     if (!self || m_cancelled)
         co_return false;
@@ -185,8 +239,8 @@ QCoro::Task<bool> PostJob::run() {
     co_return true;
 }
 
-QCoro::Task<bool> PostJob::sendPreviewFile(QString path, QString wayId, QString kind, double from, double step,
-                                           QJsonValue time) {
+QCoro::Task<bool> PostJob::sendPreviewFile(QString path, QString wayId, QString kind, double from,
+                                           double step, QJsonValue time) {
     QPointer<PostJob> self(this);
     const QFileInfo info(path);
     if (!info.isFile()) {
@@ -194,25 +248,21 @@ QCoro::Task<bool> PostJob::sendPreviewFile(QString path, QString wayId, QString 
         co_return false;
     }
     const QString format = extension(path);
-    const QJsonObject body{{QStringLiteral("way_id"), wayId},
-                           {QStringLiteral("select_content"), kind},
-                           {QStringLiteral("format"), format},
-                           {QStringLiteral("file_size"), double(info.size()) / 1024.0 / 1024.0},
-                           {QStringLiteral("local_link"), path},
-                           {QStringLiteral("time"), time}};
-    auto *transfer = new ChunkTransfer(QStringLiteral("/way/upload/"), ChunkTransfer::kPreviewChunkSize, this);
+    const QJsonObject body = LORVANS_UNITY_ID::previewBody(wayId, kind, format, info.size(), path, time);
+    const QStringList order = LORVANS_UNITY_ID::previewOrder();
+    auto *transfer =
+        new ChunkTransfer(QStringLiteral("/way/upload/"), ChunkTransfer::kPreviewChunkSize, this);
     m_transfer = transfer;
     transfer->setTimeout(m_timing.requestTimeout);
     transfer->setFirstPause(m_timing.chunkPause);
-    connect(transfer, &ChunkTransfer::resending, this, [this](const QString &text) { say(text, 4, SnackKind::Error); });
+    connect(transfer, &ChunkTransfer::resending, this,
+            [this](const QString &text) { say(text, 4, SnackKind::Error); });
     connect(transfer, &ChunkTransfer::progress, this, [this, from, step](qint64 sent, qint64 total) {
         emit transferProgress(sent, total);
         if (total > 0)
             setValue(from + step * double(sent) / double(total));
     });
-    const auto created = co_await transfer->create(
-        body, {QStringLiteral("way_id"), QStringLiteral("select_content"), QStringLiteral("format"),
-               QStringLiteral("file_size"), QStringLiteral("local_link"), QStringLiteral("time")});
+    const auto created = co_await transfer->create(body, order);
     if (!self || m_cancelled)
         co_return false;
     if (!created) {
@@ -220,16 +270,7 @@ QCoro::Task<bool> PostJob::sendPreviewFile(QString path, QString wayId, QString 
         co_return false;
     }
     const QJsonObject upload = created.value();
-    ChunkTransfer::File file{path,
-                             upload.value(QStringLiteral("upload_id")).toVariant().toString(),
-                             upload.value(QStringLiteral("file_key")).toVariant().toString(),
-                             {{QStringLiteral("select_content"), kind},
-                              {QStringLiteral("way_id"), wayId},
-                              {QStringLiteral("format"), format}},
-                             {{QStringLiteral("select_content"), kind},
-                              {QStringLiteral("way_id"), wayId},
-                              {QStringLiteral("format"), format},
-                              {QStringLiteral("local_link"), path}}};
+    ChunkTransfer::File file = LORVANS_UNITY_ID::previewFile(path, upload, kind, wayId, format);
     const auto failure = co_await transfer->send(std::move(file));
     if (!self)
         co_return false;
@@ -247,20 +288,14 @@ QCoro::Task<bool> PostJob::registerRaw(QString path, QString wayId, int index, i
     QPointer<PostJob> self(this);
     qCInfo(lcUpload).noquote() << path;
     const QFileInfo info(path);
-    const QJsonObject body{{QStringLiteral("way_id"), wayId},
-                           {QStringLiteral("select_content"), QStringLiteral("raw")},
-                           {QStringLiteral("select_id"), index},
-                           {QStringLiteral("raw_count"), total},
-                           {QStringLiteral("format"), extension(path)},
-                           {QStringLiteral("file_size"), double(info.size()) / 1024.0 / 1024.0},
-                           {QStringLiteral("local_link"), path}};
-    auto *transfer = new ChunkTransfer(QStringLiteral("/way/upload/"), ChunkTransfer::kPreviewChunkSize, this);
+    const QJsonObject body =
+        LORVANS_UNITY_ID::rawBody(wayId, index, total, extension(path), info.size(), path);
+    const QStringList order = LORVANS_UNITY_ID::rawOrder();
+    auto *transfer =
+        new ChunkTransfer(QStringLiteral("/way/upload/"), ChunkTransfer::kPreviewChunkSize, this);
     m_transfer = transfer;
     transfer->setTimeout(m_timing.requestTimeout);
-    const auto created = co_await transfer->create(
-        body, {QStringLiteral("way_id"), QStringLiteral("select_content"), QStringLiteral("select_id"),
-               QStringLiteral("raw_count"), QStringLiteral("format"), QStringLiteral("file_size"),
-               QStringLiteral("local_link")});
+    const auto created = co_await transfer->create(body, order);
     if (!self)
         co_return false;
     transfer->deleteLater();

@@ -29,9 +29,9 @@ class PostJob : public ScreenState {
     Q_OBJECT
 public:
     struct Request {
-        QString preview;    // the preview file picked in the form
-        QStringList raws;   // the raw files, full paths, in the order picked
-        QJsonObject body;   // the form's body for /way/add
+        QString preview;  // the preview file picked in the form
+        QStringList raws; // the raw files, full paths, in the order picked
+        QJsonObject body; // the form's body for /way/add
         QStringList keyOrder;
     };
     struct Timing {

@@ -35,7 +35,8 @@ void PostProvider::setInstance(PostProvider *provider) {
 
 int PostProvider::freshId() const {
     const auto taken = [this](int id) {
-        return std::any_of(m_progress.cbegin(), m_progress.cend(), [id](const PostProgress &p) { return p.id == id; });
+        return std::any_of(m_progress.cbegin(), m_progress.cend(),
+                           [id](const PostProgress &p) { return p.id == id; });
     };
     int id = int(m_progress.size());
     while (taken(id))
@@ -43,14 +44,14 @@ int PostProvider::freshId() const {
     return id;
 }
 
-int PostProvider::uploadNewContent(QString preview, QStringList raws, QJsonObject body, QStringList keyOrder) {
+int PostProvider::uploadNewContent(QString preview, QStringList raws, QJsonObject body,
+                                   QStringList keyOrder) {
     const int id = freshId();
     auto *job = new PostJob(id, {std::move(preview), std::move(raws), std::move(body), std::move(keyOrder)},
                             m_timing, this);
     connect(job, &ScreenState::notice, this, &ScreenState::notice);
-    connect(job, &PostJob::valueChanged, this, [this, id](double value) {
-        update(id, [value](PostProgress &p) { p.value = value; });
-    });
+    connect(job, &PostJob::valueChanged, this,
+            [this, id](double value) { update(id, [value](PostProgress &p) { p.value = value; }); });
     connect(job, &PostJob::transferProgress, this, [this, id](qint64 sent, qint64 total) {
         if (total <= 0) {
             m_ticker->stop();
@@ -69,7 +70,9 @@ int PostProvider::uploadNewContent(QString preview, QStringList raws, QJsonObjec
         });
     });
     m_jobs.append(job);
-    m_progress = m_progress + QList<PostProgress>{PostProgress{id}};
+    PostProgress entry;
+    entry.id = id;
+    m_progress = m_progress + QList<PostProgress>{entry};
     emit changed();
     if (!m_running)
         startNext();

@@ -11,8 +11,8 @@ namespace {
 std::optional<RecordError> readTexts(const QJsonObject &json, const QString &key, QStringList &out) {
     const QJsonValue value = json.value(key);
     if (!value.isArray())
-        return RecordError(value.isUndefined() ? RecordError::Kind::Missing : RecordError::Kind::WrongType, key,
-                           QStringLiteral("list of texts"),
+        return RecordError(value.isUndefined() ? RecordError::Kind::Missing : RecordError::Kind::WrongType,
+                           key, QStringLiteral("list of texts"),
                            value.isUndefined() ? QString() : JsonReader::typeName(value));
     const QJsonArray list = value.toArray();
     for (qsizetype i = 0; i < list.size(); ++i) {

@@ -66,14 +66,16 @@ QStringList rawOrder() {
 } // namespace LORVANS_UNITY_ID
 } // namespace
 
-PostJob::PostJob(int id, Request request, Timing timing, QObject *parent)
+PostJob::PostJob(int id, Request request, Options timing, QObject *parent)
     : ScreenState(parent)
     , m_id(id)
     , m_request(std::move(request))
-    , m_timing(timing)
+    , m_options(timing)
     , m_runner(new CustomFFmpegCli(this))
     , m_pause(new QTimer(this)) {
     m_pause->setSingleShot(true);
+    if (!m_options.workingFolder.isEmpty())
+        m_runner->setWorkingFolder(m_options.workingFolder);
     connect(m_runner, &CustomFFmpegCli::progress, this, [this](const FFMPEGStatus &status) {
         // The poster cut and the conversion each fill the first step from 0.
         if (status.status == FFMPEGProgressStatus::started && status.percent)
@@ -228,10 +230,10 @@ QCoro::Task<bool> PostJob::run() {
     for (int i = 0; i < raws; ++i) {
         if (!co_await registerRaw(m_request.raws.at(i), wayId, i, raws))
             co_return false;
-        if (!co_await wait(m_timing.rawPause))
+        if (!co_await wait(m_options.rawPause))
             co_return false;
         setValue(double(i + 2) / m_count);
-        if (!co_await wait(m_timing.rawPause))
+        if (!co_await wait(m_options.rawPause))
             co_return false;
         say(headed(s->upload_raw() + QStringLiteral(" ") + QString::number(i)), 3);
     }
@@ -253,8 +255,8 @@ QCoro::Task<bool> PostJob::sendPreviewFile(QString path, QString wayId, QString 
     auto *transfer =
         new ChunkTransfer(QStringLiteral("/way/upload/"), ChunkTransfer::kPreviewChunkSize, this);
     m_transfer = transfer;
-    transfer->setTimeout(m_timing.requestTimeout);
-    transfer->setFirstPause(m_timing.chunkPause);
+    transfer->setTimeout(m_options.requestTimeout);
+    transfer->setFirstPause(m_options.chunkPause);
     connect(transfer, &ChunkTransfer::resending, this,
             [this](const QString &text) { say(text, 4, SnackKind::Error); });
     connect(transfer, &ChunkTransfer::progress, this, [this, from, step](qint64 sent, qint64 total) {
@@ -294,7 +296,7 @@ QCoro::Task<bool> PostJob::registerRaw(QString path, QString wayId, int index, i
     auto *transfer =
         new ChunkTransfer(QStringLiteral("/way/upload/"), ChunkTransfer::kPreviewChunkSize, this);
     m_transfer = transfer;
-    transfer->setTimeout(m_timing.requestTimeout);
+    transfer->setTimeout(m_options.requestTimeout);
     const auto created = co_await transfer->create(body, order);
     if (!self)
         co_return false;

@@ -34,15 +34,17 @@ public:
         QJsonObject body; // the form's body for /way/add
         QStringList keyOrder;
     };
-    struct Timing {
+    struct Options {
         // The two pauses around each raw file's registration.
         std::chrono::milliseconds rawPause{1000};
         // The first pause before a chunk is sent again (it doubles each time).
         std::chrono::milliseconds chunkPause{1000};
         std::chrono::milliseconds requestTimeout{50000};
+        // Where the media tools write; empty: the application's working folder.
+        QString workingFolder;
     };
 
-    PostJob(int id, Request request, Timing timing, QObject *parent = nullptr);
+    PostJob(int id, Request request, Options timing, QObject *parent = nullptr);
     ~PostJob() override;
 
     int id() const { return m_id; }
@@ -75,7 +77,7 @@ private:
 
     int m_id;
     Request m_request;
-    Timing m_timing;
+    Options m_options;
     int m_count = 1;
     bool m_cancelled = false;
     CustomFFmpegCli *m_runner;

@@ -48,7 +48,7 @@ int PostProvider::uploadNewContent(QString preview, QStringList raws, QJsonObjec
                                    QStringList keyOrder) {
     const int id = freshId();
     auto *job = new PostJob(id, {std::move(preview), std::move(raws), std::move(body), std::move(keyOrder)},
-                            m_timing, this);
+                            m_options, this);
     connect(job, &ScreenState::notice, this, &ScreenState::notice);
     connect(job, &PostJob::valueChanged, this,
             [this, id](double value) { update(id, [value](PostProgress &p) { p.value = value; }); });

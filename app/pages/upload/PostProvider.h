@@ -47,8 +47,8 @@ public:
     int count() const { return m_count; }
     bool idle() const { return m_jobs.isEmpty(); }
 
-    // Shorter pauses and time-outs for tests.
-    void setTiming(PostJob::Timing timing) { m_timing = timing; }
+    // Shorter pauses and time-outs, a working folder of their own: for tests.
+    void setOptions(PostJob::Options timing) { m_options = timing; }
 
 signals:
     void changed();
@@ -66,7 +66,7 @@ private:
     QList<PostProgress> m_progress;
     PostJob *m_running = nullptr;
     int m_count = 0;
-    PostJob::Timing m_timing;
+    PostJob::Options m_options;
     TransferMeter m_meter;
     QElapsedTimer m_clock;
     QTimer *m_ticker;

@@ -153,6 +153,10 @@ void CustomFFmpegCli::publish(FFMPEGProgressStatus status, std::optional<double>
     emit progress(m_status);
 }
 
+qint64 CustomFFmpegCli::processId() const {
+    return m_process ? m_process->processId() : 0;
+}
+
 void CustomFFmpegCli::cancel() {
     if (!m_process)
         return;
@@ -203,7 +207,11 @@ CustomFFmpegCli::runTool(Tool tool, QStringList arguments, LineHandler onErrorLi
 
     m_cancelled = false;
     m_process = process.get();
-    const bool started = co_await qCoro(*process).start(QIODevice::ReadOnly);
+    // Every awaited task is made in a statement of its own: GCC 12 destroys the
+    // temporaries of an expression that holds a co_await twice.
+    auto awaitable = qCoro(*process);
+    auto starting = awaitable.start(QIODevice::ReadOnly);
+    const bool started = co_await std::move(starting);
     if (!self)
         co_return Unexpected(failure(MediaToolError::Kind::Cancelled, name));
     if (!started) {
@@ -211,8 +219,10 @@ CustomFFmpegCli::runTool(Tool tool, QStringList arguments, LineHandler onErrorLi
         say(name + u" could not be started: "_s + process->errorString());
         co_return Unexpected(failure(MediaToolError::Kind::StartFailed, name, process->errorString()));
     }
-    if (process->state() != QProcess::NotRunning)
-        co_await qCoro(*process).waitForFinished(-1);
+    if (process->state() != QProcess::NotRunning) {
+        auto ending = awaitable.waitForFinished(-1);
+        co_await std::move(ending);
+    }
     if (!self)
         co_return Unexpected(failure(MediaToolError::Kind::Cancelled, name));
     m_process = nullptr;
@@ -235,10 +245,8 @@ CustomFFmpegCli::runTool(Tool tool, QStringList arguments, LineHandler onErrorLi
 }
 
 QCoro::Task<Result<QString, MediaToolError>> CustomFFmpegCli::checkInstallFFMPEG() {
-    const QPointer<CustomFFmpegCli> self(this);
-    // Named, not braced into the call: GCC 12 cannot keep an initializer list across co_await.
-    QStringList arguments{u"-hide_banner"_s, u"-version"_s};
-    const auto finished = co_await runTool(Tool::Ffmpeg, std::move(arguments));
+    auto running = runTool(Tool::Ffmpeg, {u"-hide_banner"_s, u"-version"_s});
+    const auto finished = co_await std::move(running);
     if (!finished)
         co_return Unexpected(finished.error());
     if (finished->exitCode != 0) {
@@ -257,7 +265,8 @@ QCoro::Task<QString> CustomFFmpegCli::getMetaData(QString path) {
     using namespace LORVANS_UNITY_ID;
     QStringList arguments{u"-hide_banner"_s,  u"-v"_s,   u"error"_s,    u"-show_format"_s, u"-show_streams"_s,
                           u"-print_format"_s, u"json"_s, toolPath(path)};
-    const auto finished = co_await runTool(Tool::Ffprobe, std::move(arguments));
+    auto running = runTool(Tool::Ffprobe, std::move(arguments));
+    const auto finished = co_await std::move(running);
     if (!finished)
         co_return MetadataReport::kReadFailed + finished.error().text();
     const auto output = strictUtf8(finished->standardOutput);
@@ -271,17 +280,18 @@ QCoro::Task<QString> CustomFFmpegCli::getMetaData(QString path) {
 
 QCoro::Task<Result<QString, MediaToolError>> CustomFFmpegCli::getTimeVideo(QString path) {
     LORVANS_UNITY_ID::say(LORVANS_UNITY_ID::toolName(Tool::Ffprobe));
-    const QPointer<CustomFFmpegCli> self(this);
     QStringList arguments{
         u"-hide_banner"_s,  toolPath(path),       u"-v"_s,  u"error"_s,
         u"-show_entries"_s, u"format=duration"_s, u"-of"_s, u"default=noprint_wrappers=1:nokey=1"_s};
-    const auto finished = co_await runTool(Tool::Ffprobe, std::move(arguments));
+    auto running = runTool(Tool::Ffprobe, std::move(arguments));
+    const auto finished = co_await std::move(running);
     if (!finished)
         co_return Unexpected(finished.error());
     // The system's code page, as the tool writes it; kept as printed, line end and all.
     m_time = QString::fromLocal8Bit(finished->standardOutput);
     LORVANS_UNITY_ID::say(u"getTimeVideo exitCode = "_s + QString::number(finished->exitCode));
-    co_return m_time;
+    // A copy: the task's promise moves from what it is given.
+    co_return QString(m_time);
 }
 
 Result<QString, MediaToolError> CustomFFmpegCli::createPath(const QString &folder) {
@@ -309,7 +319,8 @@ Result<QString, MediaToolError> CustomFFmpegCli::copyAssetToTemp() {
 Result<QString, MediaToolError> CustomFFmpegCli::prepare(const QString &path, const QString &suffix,
                                                          QString &target) {
     m_selectFile = path;
-    if (const auto folder = createPath(m_workingFolder); !folder)
+    const auto folder = createPath(m_workingFolder);
+    if (!folder)
         return Unexpected(folder.error());
     target = m_workingFolder + QUuid::createUuid().toString(QUuid::WithoutBraces) + suffix;
     if (suffix == u".mp4")
@@ -322,37 +333,38 @@ Result<QString, MediaToolError> CustomFFmpegCli::prepare(const QString &path, co
     return target;
 }
 
+Result<QString, MediaToolError> CustomFFmpegCli::preparePreview(const QString &path) {
+    const auto prepared = prepare(path, u".mp4"_s, m_filepath);
+    if (!prepared)
+        return prepared;
+    return copyAssetToTemp();
+}
+
 QCoro::Task<Result<QString, MediaToolError>> CustomFFmpegCli::runConvertVideo(QString path) {
-    using namespace LORVANS_UNITY_ID;
-    const QPointer<CustomFFmpegCli> self(this);
-    auto prepared = prepare(path, u".mp4"_s, m_filepath);
-    if (prepared) {
-        if (const auto watermark = copyAssetToTemp(); !watermark)
-            prepared = Unexpected(watermark.error());
-        else
-            prepared = *watermark;
-    }
-    if (!prepared) {
+    const Result<QString, MediaToolError> watermark = preparePreview(path);
+    if (!watermark) {
         publish(FFMPEGProgressStatus::error);
-        co_return Unexpected(prepared.error());
+        co_return Unexpected(watermark.error());
     }
     const QString output = m_filepath;
-    QStringList arguments = previewArguments(toolPath(path), toolPath(*prepared), toolPath(output));
-    const auto ran = co_await run(std::move(arguments), output);
+    QStringList arguments = previewArguments(toolPath(path), toolPath(watermark.value()), toolPath(output));
+    auto running = run(std::move(arguments), output);
+    const Result<void, MediaToolError> ran = co_await std::move(running);
     if (!ran)
         co_return Unexpected(ran.error());
     co_return output;
 }
 
 QCoro::Task<Result<QString, MediaToolError>> CustomFFmpegCli::runGetImageFromVideo(QString path) {
-    const QPointer<CustomFFmpegCli> self(this);
-    if (const auto prepared = prepare(path, u".webp"_s, m_imgPreview); !prepared) {
+    const Result<QString, MediaToolError> prepared = prepare(path, u".webp"_s, m_imgPreview);
+    if (!prepared) {
         publish(FFMPEGProgressStatus::error);
         co_return Unexpected(prepared.error());
     }
     const QString output = m_imgPreview;
     QStringList arguments = posterArguments(toolPath(path), toolPath(output));
-    const auto ran = co_await run(std::move(arguments), output, OutputCheck::Frames);
+    auto running = run(std::move(arguments), output, OutputCheck::Frames);
+    const Result<void, MediaToolError> ran = co_await std::move(running);
     if (!ran)
         co_return Unexpected(ran.error());
     co_return output;
@@ -370,8 +382,8 @@ QCoro::Task<Result<void, MediaToolError>> CustomFFmpegCli::run(QStringList argum
     };
     publish(FFMPEGProgressStatus::started, 0.0);
 
-    QStringList probeArguments = durationArguments(toolPath(m_selectFile));
-    const auto probed = co_await runTool(Tool::Ffprobe, std::move(probeArguments));
+    auto probing = runTool(Tool::Ffprobe, durationArguments(toolPath(m_selectFile)));
+    const auto probed = co_await std::move(probing);
     if (!self)
         co_return fail(failure(MediaToolError::Kind::Cancelled, toolName(Tool::Ffprobe)));
     if (!probed) {
@@ -382,8 +394,8 @@ QCoro::Task<Result<void, MediaToolError>> CustomFFmpegCli::run(QStringList argum
     say(u"exitCode = "_s + QString::number(probed->exitCode));
 
     const auto duration = FFmpegProgress::parseDuration(m_time);
-    const auto converted =
-        co_await runTool(Tool::Ffmpeg, std::move(arguments), [this, self, duration](const QByteArray &line) {
+    auto converting =
+        runTool(Tool::Ffmpeg, std::move(arguments), [this, self, duration](const QByteArray &line) {
             if (!self)
                 return;
             const QString text = QString::fromUtf8(line);
@@ -391,6 +403,7 @@ QCoro::Task<Result<void, MediaToolError>> CustomFFmpegCli::run(QStringList argum
             if (const auto percent = FFmpegProgress::handleFFmpegOutput(text, duration))
                 publish(FFMPEGProgressStatus::started, *percent);
         });
+    const auto converted = co_await std::move(converting);
     if (!self)
         co_return fail(failure(MediaToolError::Kind::Cancelled, toolName(Tool::Ffmpeg)));
     if (!converted) {
@@ -405,7 +418,8 @@ QCoro::Task<Result<void, MediaToolError>> CustomFFmpegCli::run(QStringList argum
                                       converted->exitCode, QString::fromUtf8(converted->standardError)});
     }
     if (!output.isEmpty()) {
-        const bool usable = co_await outputHasFrames(output, check);
+        auto checking = outputHasFrames(output, check);
+        const bool usable = co_await std::move(checking);
         if (!self)
             co_return fail(failure(MediaToolError::Kind::Cancelled, toolName(Tool::Ffprobe)));
         if (!usable) {
@@ -434,7 +448,8 @@ QCoro::Task<bool> CustomFFmpegCli::outputHasFrames(QString output, OutputCheck c
                           u"-of"_s,
                           u"csv=p=0"_s,
                           toolPath(output)};
-    const auto probed = co_await runTool(Tool::Ffprobe, std::move(arguments));
+    auto probing = runTool(Tool::Ffprobe, std::move(arguments));
+    const auto probed = co_await std::move(probing);
     if (!probed || probed->exitCode != 0)
         co_return false;
     bool ok = false;

@@ -68,6 +68,8 @@ public:
     // MediaToolError::Kind::Cancelled and publishes error.
     void cancel();
     bool isRunning() const { return !m_process.isNull(); }
+    // The running tool's process id; 0 when none runs.
+    qint64 processId() const;
 
     // Removes the converted preview and the poster (paths never set are skipped).
     void clear();
@@ -120,6 +122,8 @@ private:
     QCoro::Task<bool> outputHasFrames(QString output, OutputCheck check);
     void publish(FFMPEGProgressStatus status, std::optional<double> percent = std::nullopt);
     Result<QString, MediaToolError> prepare(const QString &path, const QString &suffix, QString &target);
+    // prepare() for the preview, then the watermark: the watermark's path.
+    Result<QString, MediaToolError> preparePreview(const QString &path);
 
     QString m_selectFile;
     QString m_filepath;

@@ -67,6 +67,14 @@ QStringList durationArguments(const QString &source) {
             source};
 }
 
+// What the progress of one run needs from its duration probe.
+struct ProgressClock {
+    bool probed = false;
+    std::optional<double> duration;
+    // The last line with a time stamp that came before the probe's answer.
+    QString pending;
+};
+
 } // namespace LORVANS_UNITY_ID
 } // namespace
 
@@ -111,9 +119,9 @@ CustomFFmpegCli::CustomFFmpegCli(QObject *parent)
     , m_killTimer(new QTimer(this)) {
     m_killTimer->setSingleShot(true);
     connect(m_killTimer, &QTimer::timeout, this, [this] {
-        if (m_process) {
+        for (QProcess *process : running()) {
             qCInfo(lcMedia, "the tool did not end when asked: killed");
-            m_process->kill();
+            process->kill();
         }
     });
 }
@@ -121,8 +129,8 @@ CustomFFmpegCli::CustomFFmpegCli(QObject *parent)
 CustomFFmpegCli::~CustomFFmpegCli() {
     // The waiting coroutine owns the process; it wakes, finds this runner gone and
     // removes the partial output.
-    if (m_process)
-        m_process->kill();
+    for (QProcess *process : running())
+        process->kill();
 }
 
 void CustomFFmpegCli::setWorkingFolder(const QString &folder) {
@@ -153,15 +161,27 @@ void CustomFFmpegCli::publish(FFMPEGProgressStatus status, std::optional<double>
     emit progress(m_status);
 }
 
+QList<QProcess *> CustomFFmpegCli::running() const {
+    QList<QProcess *> tools;
+    for (const QPointer<QProcess> &process : m_processes) {
+        if (process && process->state() != QProcess::NotRunning)
+            tools.append(process);
+    }
+    return tools;
+}
+
 qint64 CustomFFmpegCli::processId() const {
-    return m_process ? m_process->processId() : 0;
+    const QList<QProcess *> tools = running();
+    return tools.isEmpty() ? 0 : tools.last()->processId();
 }
 
 void CustomFFmpegCli::cancel() {
-    if (!m_process)
+    const QList<QProcess *> tools = running();
+    if (tools.isEmpty())
         return;
     m_cancelled = true;
-    m_process->terminate();
+    for (QProcess *process : tools)
+        process->terminate();
     m_killTimer->start(kTerminateGraceMs);
 }
 
@@ -174,9 +194,6 @@ CustomFFmpegCli::runTool(Tool tool, QStringList arguments, LineHandler onErrorLi
         say(name + u" not found on PATH"_s);
         co_return Unexpected(program.error());
     }
-    if (m_process)
-        co_return Unexpected(
-            failure(MediaToolError::Kind::StartFailed, name, u"another tool of this runner is running"_s));
 
     const QPointer<CustomFFmpegCli> self(this);
     auto process = std::make_unique<QProcess>();
@@ -205,8 +222,10 @@ CustomFFmpegCli::runTool(Tool tool, QStringList arguments, LineHandler onErrorLi
     }
     detail(u"starting "_s + *program + u' ' + arguments.join(u' '));
 
-    m_cancelled = false;
-    m_process = process.get();
+    // A cancel holds for the tools running when it came; a tool started later starts anew.
+    if (running().isEmpty())
+        m_cancelled = false;
+    m_processes.append(process.get());
     // Every awaited task is made in a statement of its own: GCC 12 destroys the
     // temporaries of an expression that holds a co_await twice.
     auto awaitable = qCoro(*process);
@@ -215,7 +234,7 @@ CustomFFmpegCli::runTool(Tool tool, QStringList arguments, LineHandler onErrorLi
     if (!self)
         co_return Unexpected(failure(MediaToolError::Kind::Cancelled, name));
     if (!started) {
-        m_process = nullptr;
+        m_processes.removeAll(process.get());
         say(name + u" could not be started: "_s + process->errorString());
         co_return Unexpected(failure(MediaToolError::Kind::StartFailed, name, process->errorString()));
     }
@@ -225,12 +244,11 @@ CustomFFmpegCli::runTool(Tool tool, QStringList arguments, LineHandler onErrorLi
     }
     if (!self)
         co_return Unexpected(failure(MediaToolError::Kind::Cancelled, name));
-    m_process = nullptr;
-    m_killTimer->stop();
-    if (m_cancelled) {
-        m_cancelled = false;
+    m_processes.removeAll(process.get());
+    if (running().isEmpty())
+        m_killTimer->stop();
+    if (m_cancelled)
         co_return Unexpected(failure(MediaToolError::Kind::Cancelled, name));
-    }
     Finished finished;
     finished.standardOutput = onErrorLine ? QByteArray() : process->readAllStandardOutput();
     finished.standardError = onErrorLine ? tail->right(kErrorTail) : process->readAllStandardError();
@@ -382,27 +400,47 @@ QCoro::Task<Result<void, MediaToolError>> CustomFFmpegCli::run(QStringList argum
     };
     publish(FFMPEGProgressStatus::started, 0.0);
 
+    // The duration probe and the conversion start together: the conversion does not wait
+    // for the probe, and time stamps that come before the duration is known are held
+    // until it is.
+    auto clock = std::make_shared<ProgressClock>();
     auto probing = runTool(Tool::Ffprobe, durationArguments(toolPath(m_selectFile)));
-    const auto probed = co_await std::move(probing);
-    if (!self)
-        co_return fail(failure(MediaToolError::Kind::Cancelled, toolName(Tool::Ffprobe)));
-    if (!probed) {
-        publish(FFMPEGProgressStatus::error);
-        co_return fail(probed.error());
-    }
-    m_time = QString::fromLocal8Bit(probed->standardOutput);
-    say(u"exitCode = "_s + QString::number(probed->exitCode));
-
-    const auto duration = FFmpegProgress::parseDuration(m_time);
     auto converting =
-        runTool(Tool::Ffmpeg, std::move(arguments), [this, self, duration](const QByteArray &line) {
+        runTool(Tool::Ffmpeg, std::move(arguments), [this, self, clock](const QByteArray &line) {
             if (!self)
                 return;
             const QString text = QString::fromUtf8(line);
             detail(text);
-            if (const auto percent = FFmpegProgress::handleFFmpegOutput(text, duration))
+            if (!clock->probed) {
+                if (text.contains(u"time="))
+                    clock->pending = text;
+                return;
+            }
+            const auto percent = FFmpegProgress::handleFFmpegOutput(text, clock->duration);
+            if (percent)
                 publish(FFMPEGProgressStatus::started, *percent);
         });
+    const auto probed = co_await std::move(probing);
+    if (!self)
+        co_return fail(failure(MediaToolError::Kind::Cancelled, toolName(Tool::Ffprobe)));
+    if (!probed) {
+        // No conversion without its probe.
+        for (QProcess *process : running())
+            process->kill();
+        const auto ended = co_await std::move(converting);
+        Q_UNUSED(ended);
+        if (self)
+            publish(FFMPEGProgressStatus::error);
+        co_return fail(probed.error());
+    }
+    m_time = QString::fromLocal8Bit(probed->standardOutput);
+    say(u"exitCode = "_s + QString::number(probed->exitCode));
+    clock->probed = true;
+    clock->duration = FFmpegProgress::parseDuration(m_time);
+    const auto held = FFmpegProgress::handleFFmpegOutput(clock->pending, clock->duration);
+    if (held)
+        publish(FFMPEGProgressStatus::started, *held);
+
     const auto converted = co_await std::move(converting);
     if (!self)
         co_return fail(failure(MediaToolError::Kind::Cancelled, toolName(Tool::Ffmpeg)));
@@ -435,19 +473,13 @@ QCoro::Task<Result<void, MediaToolError>> CustomFFmpegCli::run(QStringList argum
 QCoro::Task<bool> CustomFFmpegCli::outputHasFrames(QString output, OutputCheck check) {
     if (QFileInfo(output).size() <= 0)
         co_return false;
-    // Counting packets reads the file without decoding it; a poster is one frame, which
-    // is decoded, since an empty WebP still holds a packet.
-    const bool decode = check == OutputCheck::Frames;
-    QStringList arguments{u"-v"_s,
-                          u"error"_s,
-                          decode ? u"-count_frames"_s : u"-count_packets"_s,
-                          u"-select_streams"_s,
-                          u"v:0"_s,
-                          u"-show_entries"_s,
-                          decode ? u"stream=nb_read_frames"_s : u"stream=nb_read_packets"_s,
-                          u"-of"_s,
-                          u"csv=p=0"_s,
-                          toolPath(output)};
+    // A probe of the whole preview would cost as much as a tenth of a short conversion;
+    // a picture is one frame, decoded at once.
+    if (check == OutputCheck::NotEmpty)
+        co_return true;
+    QStringList arguments{u"-v"_s,      u"error"_s,         u"-count_frames"_s,         u"-select_streams"_s,
+                          u"v:0"_s,     u"-show_entries"_s, u"stream=nb_read_frames"_s, u"-of"_s,
+                          u"csv=p=0"_s, toolPath(output)};
     auto probing = runTool(Tool::Ffprobe, std::move(arguments));
     const auto probed = co_await std::move(probing);
     if (!probed || probed->exitCode != 0)

@@ -18,6 +18,7 @@
 #include "mediatools/ToolNames.h"
 
 #include <QCoro/QCoroTask>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -58,17 +59,17 @@ public:
     // with arguments and publishes started, the percentages, then complete or error.
     // output is the file the run writes: checked when the tool says it is done, removed
     // when the run fails or is cancelled.
-    // What tells that output holds something: a packet of video (read, not decoded) or a
-    // decoded frame (for a single picture, where an empty file still holds a packet).
-    enum class OutputCheck { Packets, Frames };
+    // What tells that output holds something: a file that is not empty, or a frame that
+    // decodes (for a single picture: a seek past the end leaves a header and no frame).
+    enum class OutputCheck { NotEmpty, Frames };
     QCoro::Task<Result<void, MediaToolError>> run(QStringList arguments, QString output,
-                                                  OutputCheck check = OutputCheck::Packets);
+                                                  OutputCheck check = OutputCheck::NotEmpty);
 
     // Ends the tool that is running, if any; the operation running it fails with
     // MediaToolError::Kind::Cancelled and publishes error.
     void cancel();
-    bool isRunning() const { return !m_process.isNull(); }
-    // The running tool's process id; 0 when none runs.
+    bool isRunning() const { return !running().isEmpty(); }
+    // The process id of the tool started last of those running; 0 when none runs.
     qint64 processId() const;
 
     // Removes the converted preview and the poster (paths never set are skipped).
@@ -117,8 +118,8 @@ private:
     // output is not read.
     QCoro::Task<Result<Finished, MediaToolError>> runTool(mediatools::Tool tool, QStringList arguments,
                                                           LineHandler onErrorLine = {});
-    // Checks that a finished run left a file with at least one frame (ffmpeg ends with 0
-    // and an empty file when the seek passes the video's end).
+    // Checks that a finished run left something (ffmpeg ends with 0 and an empty picture
+    // when the seek passes the video's end).
     QCoro::Task<bool> outputHasFrames(QString output, OutputCheck check);
     void publish(FFMPEGProgressStatus status, std::optional<double> percent = std::nullopt);
     Result<QString, MediaToolError> prepare(const QString &path, const QString &suffix, QString &target);
@@ -131,8 +132,10 @@ private:
     QString m_time;
     QString m_workingFolder;
     FFMPEGStatus m_status;
-    // The tool running now (owned by the coroutine waiting for it).
-    QPointer<QProcess> m_process;
+    QList<QProcess *> running() const;
+
+    // The tools started (owned by the coroutines waiting for them).
+    QList<QPointer<QProcess>> m_processes;
     QTimer *m_killTimer = nullptr;
     bool m_cancelled = false;
 };

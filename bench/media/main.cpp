@@ -32,7 +32,8 @@ bool runFfmpeg(const QStringList &arguments) {
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     process.start(QStringLiteral("ffmpeg"), arguments);
-    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
 }
 
 QCoro::Task<> keep(QCoro::Task<Result<QString, MediaToolError>> task,
@@ -66,12 +67,13 @@ int main(int argc, char **argv) {
     qputenv("TMPDIR", QFile::encodeName(dir.path()));
     // A drive-like clip: 10 s of 640x360 with sound, which the preview scales to 1280 wide.
     const QString clip = dir.filePath(QStringLiteral("clip.mp4"));
-    if (!runFfmpeg({QStringLiteral("-nostdin"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                    QStringLiteral("-i"), QStringLiteral("testsrc2=size=640x360:rate=25:duration=10"),
-                    QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                    QStringLiteral("sine=frequency=440:duration=10"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
-                    QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
-                    QStringLiteral("aac"), QStringLiteral("-shortest"), clip})) {
+    if (!runFfmpeg({QStringLiteral("-nostdin"), QStringLiteral("-y"), QStringLiteral("-f"),
+                    QStringLiteral("lavfi"), QStringLiteral("-i"),
+                    QStringLiteral("testsrc2=size=640x360:rate=25:duration=10"), QStringLiteral("-f"),
+                    QStringLiteral("lavfi"), QStringLiteral("-i"),
+                    QStringLiteral("sine=frequency=440:duration=10"), QStringLiteral("-c:v"),
+                    QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+                    QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest"), clip})) {
         std::fprintf(stderr, "bench_media: ffmpeg could not make the clip\n");
         return 1;
     }
@@ -92,16 +94,17 @@ int main(int argc, char **argv) {
         const auto converted = convert(runner, clip);
         throughRunner.append(timer.nsecsElapsed() / 1e6);
         if (!converted) {
-            std::fprintf(stderr, "bench_media: the runner failed: %s\n", qPrintable(converted.error().text()));
+            std::fprintf(stderr, "bench_media: the runner failed: %s\n",
+                         qPrintable(converted.error().text()));
             return 1;
         }
         runner.clear();
 
         QFile::remove(plainOutput);
         timer.restart();
-        const bool ok = runFfmpeg(CustomFFmpegCli::previewArguments(CustomFFmpegCli::toolPath(clip),
-                                                                    CustomFFmpegCli::toolPath(watermark.value()),
-                                                                    CustomFFmpegCli::toolPath(plainOutput)));
+        const bool ok = runFfmpeg(CustomFFmpegCli::previewArguments(
+            CustomFFmpegCli::toolPath(clip), CustomFFmpegCli::toolPath(watermark.value()),
+            CustomFFmpegCli::toolPath(plainOutput)));
         alone.append(timer.nsecsElapsed() / 1e6);
         if (!ok) {
             std::fprintf(stderr, "bench_media: ffmpeg alone failed\n");
@@ -111,8 +114,10 @@ int main(int argc, char **argv) {
     const double runnerMs = median(throughRunner);
     const double aloneMs = median(alone);
     const double ratio = runnerMs / aloneMs;
-    std::printf("preview conversion (10 s 640x360 clip, %d runs each, medians): runner %.0f ms, ffmpeg alone %.0f ms\n",
+    std::printf("preview conversion (10 s 640x360 clip, %d runs each, medians): runner %.0f ms, ffmpeg alone "
+                "%.0f ms\n",
                 runs, runnerMs, aloneMs);
-    std::printf("ratio runner / ffmpeg alone: %.3f (goal <= %.2f) %s\n", ratio, kGoal, ratio <= kGoal ? "ok" : "OVER");
+    std::printf("ratio runner / ffmpeg alone: %.3f (goal <= %.2f) %s\n", ratio, kGoal,
+                ratio <= kGoal ? "ok" : "OVER");
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "common/Log.h"
 #include "mediatools/FFmpegProgress.h"
 #include "mediatools/MetadataReport.h"
+#include "mediatools/ToolArguments.h"
 #include "mediatools/WorkingFolder.h"
 
 #include <QCoreApplication>
@@ -53,20 +54,6 @@ std::optional<QString> strictUtf8(const QByteArray &bytes) {
     return text;
 }
 
-const QString kFilter = u"[1:v]scale=512:-1,format=rgba,colorchannelmixer=aa=0.4[logo];"
-                        u"[0:v]scale=1280:-1[v];[v][logo]overlay=W-w-384:320"_s;
-
-QStringList durationArguments(const QString &source) {
-    return {u"-hide_banner"_s,
-            u"-v"_s,
-            u"error"_s,
-            u"-show_entries"_s,
-            u"format=duration"_s,
-            u"-of"_s,
-            u"default=noprint_wrappers=1:nokey=1"_s,
-            source};
-}
-
 // What the progress of one run needs from its duration probe.
 struct ProgressClock {
     bool probed = false;
@@ -77,41 +64,6 @@ struct ProgressClock {
 
 } // namespace LORVANS_UNITY_ID
 } // namespace
-
-QStringList CustomFFmpegCli::previewArguments(const QString &source, const QString &watermark,
-                                              const QString &output) {
-    return {u"-i"_s,
-            source,
-            u"-i"_s,
-            watermark,
-            u"-c:v"_s,
-            u"libvpx-vp9"_s,
-            u"-filter_complex"_s,
-            LORVANS_UNITY_ID::kFilter,
-            u"-b:v"_s,
-            u"2500k"_s,
-            u"-maxrate"_s,
-            u"4000k"_s,
-            u"-crf"_s,
-            u"32"_s,
-            u"-deadline"_s,
-            u"realtime"_s,
-            u"-cpu-used"_s,
-            u"8"_s,
-            u"-row-mt"_s,
-            u"1"_s,
-            u"-tile-columns"_s,
-            u"6"_s,
-            u"-auto-alt-ref"_s,
-            u"1"_s,
-            output};
-}
-
-QStringList CustomFFmpegCli::posterArguments(const QString &source, const QString &output) {
-    return {u"-ss"_s,      u"1"_s,       u"-i"_s,  source,
-            u"-c:v"_s,     u"libwebp"_s, u"-vf"_s, u"thumbnail=75,scale=-1:1080"_s,
-            u"-vframes"_s, u"1"_s,       output};
-}
 
 CustomFFmpegCli::CustomFFmpegCli(QObject *parent)
     : QObject(parent)
@@ -263,7 +215,7 @@ CustomFFmpegCli::runTool(Tool tool, QStringList arguments, LineHandler onErrorLi
 }
 
 QCoro::Task<Result<QString, MediaToolError>> CustomFFmpegCli::checkInstallFFMPEG() {
-    auto running = runTool(Tool::Ffmpeg, {u"-hide_banner"_s, u"-version"_s});
+    auto running = runTool(Tool::Ffmpeg, ToolArguments::version());
     const auto finished = co_await std::move(running);
     if (!finished)
         co_return Unexpected(finished.error());
@@ -281,9 +233,7 @@ QCoro::Task<Result<QString, MediaToolError>> CustomFFmpegCli::checkInstallFFMPEG
 
 QCoro::Task<QString> CustomFFmpegCli::getMetaData(QString path) {
     using namespace LORVANS_UNITY_ID;
-    QStringList arguments{u"-hide_banner"_s,  u"-v"_s,   u"error"_s,    u"-show_format"_s, u"-show_streams"_s,
-                          u"-print_format"_s, u"json"_s, toolPath(path)};
-    auto running = runTool(Tool::Ffprobe, std::move(arguments));
+    auto running = runTool(Tool::Ffprobe, ToolArguments::metadata(toolPath(path)));
     const auto finished = co_await std::move(running);
     if (!finished)
         co_return MetadataReport::kReadFailed + finished.error().text();
@@ -298,10 +248,7 @@ QCoro::Task<QString> CustomFFmpegCli::getMetaData(QString path) {
 
 QCoro::Task<Result<QString, MediaToolError>> CustomFFmpegCli::getTimeVideo(QString path) {
     LORVANS_UNITY_ID::say(LORVANS_UNITY_ID::toolName(Tool::Ffprobe));
-    QStringList arguments{
-        u"-hide_banner"_s,  toolPath(path),       u"-v"_s,  u"error"_s,
-        u"-show_entries"_s, u"format=duration"_s, u"-of"_s, u"default=noprint_wrappers=1:nokey=1"_s};
-    auto running = runTool(Tool::Ffprobe, std::move(arguments));
+    auto running = runTool(Tool::Ffprobe, ToolArguments::durationOf(toolPath(path)));
     const auto finished = co_await std::move(running);
     if (!finished)
         co_return Unexpected(finished.error());
@@ -365,7 +312,8 @@ QCoro::Task<Result<QString, MediaToolError>> CustomFFmpegCli::runConvertVideo(QS
         co_return Unexpected(watermark.error());
     }
     const QString output = m_filepath;
-    QStringList arguments = previewArguments(toolPath(path), toolPath(watermark.value()), toolPath(output));
+    QStringList arguments =
+        ToolArguments::preview(toolPath(path), toolPath(watermark.value()), toolPath(output));
     auto running = run(std::move(arguments), output);
     const Result<void, MediaToolError> ran = co_await std::move(running);
     if (!ran)
@@ -380,7 +328,7 @@ QCoro::Task<Result<QString, MediaToolError>> CustomFFmpegCli::runGetImageFromVid
         co_return Unexpected(prepared.error());
     }
     const QString output = m_imgPreview;
-    QStringList arguments = posterArguments(toolPath(path), toolPath(output));
+    QStringList arguments = ToolArguments::poster(toolPath(path), toolPath(output));
     auto running = run(std::move(arguments), output, OutputCheck::Frames);
     const Result<void, MediaToolError> ran = co_await std::move(running);
     if (!ran)
@@ -404,7 +352,7 @@ QCoro::Task<Result<void, MediaToolError>> CustomFFmpegCli::run(QStringList argum
     // for the probe, and time stamps that come before the duration is known are held
     // until it is.
     auto clock = std::make_shared<ProgressClock>();
-    auto probing = runTool(Tool::Ffprobe, durationArguments(toolPath(m_selectFile)));
+    auto probing = runTool(Tool::Ffprobe, ToolArguments::duration(toolPath(m_selectFile)));
     auto converting =
         runTool(Tool::Ffmpeg, std::move(arguments), [this, self, clock](const QByteArray &line) {
             if (!self)
@@ -477,10 +425,7 @@ QCoro::Task<bool> CustomFFmpegCli::outputHasFrames(QString output, OutputCheck c
     // a picture is one frame, decoded at once.
     if (check == OutputCheck::NotEmpty)
         co_return true;
-    QStringList arguments{u"-v"_s,      u"error"_s,         u"-count_frames"_s,         u"-select_streams"_s,
-                          u"v:0"_s,     u"-show_entries"_s, u"stream=nb_read_frames"_s, u"-of"_s,
-                          u"csv=p=0"_s, toolPath(output)};
-    auto probing = runTool(Tool::Ffprobe, std::move(arguments));
+    auto probing = runTool(Tool::Ffprobe, ToolArguments::frameCount(toolPath(output)));
     const auto probed = co_await std::move(probing);
     if (!probed || probed->exitCode != 0)
         co_return false;

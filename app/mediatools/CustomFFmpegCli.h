@@ -96,11 +96,6 @@ public:
     static Result<QString, MediaToolError> locate(mediatools::Tool tool);
     // A user's path as the tools must get it: "file:" + its absolute path.
     static QString toolPath(const QString &path);
-    // The arguments of the preview conversion and of the poster cut, paths as toolPath
-    // gives them.
-    static QStringList previewArguments(const QString &source, const QString &watermark,
-                                        const QString &output);
-    static QStringList posterArguments(const QString &source, const QString &output);
 
 signals:
     void progress(const FFMPEGStatus &status);

@@ -7,6 +7,7 @@
 //   build-release/bench/bench_media [runs]
 
 #include "mediatools/CustomFFmpegCli.h"
+#include "mediatools/ToolArguments.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
@@ -102,9 +103,9 @@ int main(int argc, char **argv) {
 
         QFile::remove(plainOutput);
         timer.restart();
-        const bool ok = runFfmpeg(CustomFFmpegCli::previewArguments(
-            CustomFFmpegCli::toolPath(clip), CustomFFmpegCli::toolPath(watermark.value()),
-            CustomFFmpegCli::toolPath(plainOutput)));
+        const bool ok = runFfmpeg(ToolArguments::preview(CustomFFmpegCli::toolPath(clip),
+                                                         CustomFFmpegCli::toolPath(watermark.value()),
+                                                         CustomFFmpegCli::toolPath(plainOutput)));
         alone.append(timer.nsecsElapsed() / 1e6);
         if (!ok) {
             std::fprintf(stderr, "bench_media: ffmpeg alone failed\n");

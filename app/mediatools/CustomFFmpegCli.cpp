@@ -4,17 +4,14 @@
 #include "mediatools/FFmpegProgress.h"
 #include "mediatools/MetadataReport.h"
 #include "mediatools/ToolArguments.h"
+#include "mediatools/ToolProcess.h"
 #include "mediatools/WorkingFolder.h"
 
-#include <QCoreApplication>
-#include <QCoro/QCoroProcess>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSaveFile>
 #include <QStringDecoder>
-#include <QTimer>
 #include <QUuid>
 
 #include <memory>
@@ -24,9 +21,6 @@ using mediatools::Tool;
 
 namespace {
 namespace LORVANS_UNITY_ID {
-
-// What is kept of a conversion's standard error for the failure's detail.
-constexpr qsizetype kErrorTail = 4096;
 
 // Console lines, outside the coroutines: GCC 12 cannot compile the logging macros in one.
 void say(const QString &line) {
@@ -68,40 +62,30 @@ struct ProgressClock {
 CustomFFmpegCli::CustomFFmpegCli(QObject *parent)
     : QObject(parent)
     , m_workingFolder(WorkingFolder::path())
-    , m_killTimer(new QTimer(this)) {
-    m_killTimer->setSingleShot(true);
-    connect(m_killTimer, &QTimer::timeout, this, [this] {
-        for (QProcess *process : running()) {
-            qCInfo(lcMedia, "the tool did not end when asked: killed");
-            process->kill();
-        }
-    });
+    , m_tools(new ToolProcess(kTerminateGraceMs, this)) {}
+
+// The tools die with m_tools; the coroutine that waited wakes, finds this runner gone and
+// removes the partial output.
+CustomFFmpegCli::~CustomFFmpegCli() = default;
+
+Result<QString, MediaToolError> CustomFFmpegCli::locate(Tool tool) {
+    return ToolProcess::locate(tool);
 }
 
-CustomFFmpegCli::~CustomFFmpegCli() {
-    // The waiting coroutine owns the process; it wakes, finds this runner gone and
-    // removes the partial output.
-    for (QProcess *process : running())
-        process->kill();
+bool CustomFFmpegCli::isRunning() const {
+    return m_tools->isRunning();
+}
+
+qint64 CustomFFmpegCli::processId() const {
+    return m_tools->processId();
+}
+
+void CustomFFmpegCli::cancel() {
+    m_tools->cancel();
 }
 
 void CustomFFmpegCli::setWorkingFolder(const QString &folder) {
     m_workingFolder = folder.endsWith(u'/') ? folder : folder + u'/';
-}
-
-Result<QString, MediaToolError> CustomFFmpegCli::locate(Tool tool) {
-#ifdef Q_OS_WIN
-    const auto found = mediatools::findTool(tool, qEnvironmentVariable("PATH").toStdWString(),
-                                            QCoreApplication::applicationDirPath().toStdWString());
-    if (found)
-        return QString::fromStdWString(found->wstring());
-#else
-    const auto found = mediatools::findTool(tool, qgetenv("PATH").toStdString());
-    if (found)
-        return QFile::decodeName(found->c_str());
-#endif
-    return Unexpected(
-        LORVANS_UNITY_ID::failure(MediaToolError::Kind::ToolMissing, LORVANS_UNITY_ID::toolName(tool)));
 }
 
 QString CustomFFmpegCli::toolPath(const QString &path) {
@@ -113,109 +97,8 @@ void CustomFFmpegCli::publish(FFMPEGProgressStatus status, std::optional<double>
     emit progress(m_status);
 }
 
-QList<QProcess *> CustomFFmpegCli::running() const {
-    QList<QProcess *> tools;
-    for (const QPointer<QProcess> &process : m_processes) {
-        if (process && process->state() != QProcess::NotRunning)
-            tools.append(process);
-    }
-    return tools;
-}
-
-qint64 CustomFFmpegCli::processId() const {
-    const QList<QProcess *> tools = running();
-    return tools.isEmpty() ? 0 : tools.last()->processId();
-}
-
-void CustomFFmpegCli::cancel() {
-    const QList<QProcess *> tools = running();
-    if (tools.isEmpty())
-        return;
-    m_cancelled = true;
-    for (QProcess *process : tools)
-        process->terminate();
-    m_killTimer->start(kTerminateGraceMs);
-}
-
-QCoro::Task<Result<CustomFFmpegCli::Finished, MediaToolError>>
-CustomFFmpegCli::runTool(Tool tool, QStringList arguments, LineHandler onErrorLine) {
-    using namespace LORVANS_UNITY_ID;
-    const QString name = toolName(tool);
-    const auto program = locate(tool);
-    if (!program) {
-        say(name + u" not found on PATH"_s);
-        co_return Unexpected(program.error());
-    }
-
-    const QPointer<CustomFFmpegCli> self(this);
-    auto process = std::make_unique<QProcess>();
-    process->setProgram(*program);
-    process->setArguments(arguments);
-    // Nothing to read from us: a question on standard input (a file to overwrite) gets
-    // its end at once instead of waiting for ever.
-    process->setStandardInputFile(QProcess::nullDevice());
-    auto tail = std::make_shared<QByteArray>();
-    if (onErrorLine) {
-        process->setStandardOutputFile(QProcess::nullDevice());
-        auto splitter = std::make_shared<FFmpegProgress::LineSplitter>();
-        QProcess *raw = process.get();
-        connect(raw, &QProcess::readyReadStandardError, raw, [raw, splitter, tail, onErrorLine] {
-            const QByteArray bytes = raw->readAllStandardError();
-            tail->append(bytes);
-            if (tail->size() > 2 * kErrorTail)
-                tail->remove(0, tail->size() - kErrorTail);
-            for (const QByteArray &line : splitter->feed(bytes))
-                onErrorLine(line);
-        });
-        connect(raw, &QProcess::finished, raw, [splitter, onErrorLine] {
-            if (const QByteArray last = splitter->finish(); !last.isEmpty())
-                onErrorLine(last);
-        });
-    }
-    detail(u"starting "_s + *program + u' ' + arguments.join(u' '));
-
-    // A cancel holds for the tools running when it came; a tool started later starts anew.
-    if (running().isEmpty())
-        m_cancelled = false;
-    m_processes.append(process.get());
-    // Every awaited task is made in a statement of its own: GCC 12 destroys the
-    // temporaries of an expression that holds a co_await twice.
-    auto awaitable = qCoro(*process);
-    auto starting = awaitable.start(QIODevice::ReadOnly);
-    const bool started = co_await std::move(starting);
-    if (!self)
-        co_return Unexpected(failure(MediaToolError::Kind::Cancelled, name));
-    if (!started) {
-        m_processes.removeAll(process.get());
-        say(name + u" could not be started: "_s + process->errorString());
-        co_return Unexpected(failure(MediaToolError::Kind::StartFailed, name, process->errorString()));
-    }
-    if (process->state() != QProcess::NotRunning) {
-        auto ending = awaitable.waitForFinished(-1);
-        co_await std::move(ending);
-    }
-    if (!self)
-        co_return Unexpected(failure(MediaToolError::Kind::Cancelled, name));
-    m_processes.removeAll(process.get());
-    if (running().isEmpty())
-        m_killTimer->stop();
-    if (m_cancelled)
-        co_return Unexpected(failure(MediaToolError::Kind::Cancelled, name));
-    Finished finished;
-    finished.standardOutput = onErrorLine ? QByteArray() : process->readAllStandardOutput();
-    finished.standardError = onErrorLine ? tail->right(kErrorTail) : process->readAllStandardError();
-    if (process->exitStatus() == QProcess::CrashExit) {
-        say(name + u" stopped unexpectedly"_s);
-        MediaToolError crashed =
-            failure(MediaToolError::Kind::Crashed, name, QString::fromUtf8(finished.standardError));
-        co_return Unexpected(std::move(crashed));
-    }
-    finished.exitCode = process->exitCode();
-    co_return finished;
-}
-
 QCoro::Task<Result<QString, MediaToolError>> CustomFFmpegCli::checkInstallFFMPEG() {
-    auto running = runTool(Tool::Ffmpeg, ToolArguments::version());
+    auto running = m_tools->run(Tool::Ffmpeg, ToolArguments::version());
     const auto finished = co_await std::move(running);
     if (!finished)
         co_return Unexpected(finished.error());
@@ -233,7 +116,7 @@ QCoro::Task<Result<QString, MediaToolError>> CustomFFmpegCli::checkInstallFFMPEG
 
 QCoro::Task<QString> CustomFFmpegCli::getMetaData(QString path) {
     using namespace LORVANS_UNITY_ID;
-    auto running = runTool(Tool::Ffprobe, ToolArguments::metadata(toolPath(path)));
+    auto running = m_tools->run(Tool::Ffprobe, ToolArguments::metadata(toolPath(path)));
     const auto finished = co_await std::move(running);
     if (!finished)
         co_return MetadataReport::kReadFailed + finished.error().text();
@@ -248,7 +131,7 @@ QCoro::Task<QString> CustomFFmpegCli::getMetaData(QString path) {
 
 QCoro::Task<Result<QString, MediaToolError>> CustomFFmpegCli::getTimeVideo(QString path) {
     LORVANS_UNITY_ID::say(LORVANS_UNITY_ID::toolName(Tool::Ffprobe));
-    auto running = runTool(Tool::Ffprobe, ToolArguments::durationOf(toolPath(path)));
+    auto running = m_tools->run(Tool::Ffprobe, ToolArguments::durationOf(toolPath(path)));
     const auto finished = co_await std::move(running);
     if (!finished)
         co_return Unexpected(finished.error());
@@ -352,9 +235,9 @@ QCoro::Task<Result<void, MediaToolError>> CustomFFmpegCli::run(QStringList argum
     // for the probe, and time stamps that come before the duration is known are held
     // until it is.
     auto clock = std::make_shared<ProgressClock>();
-    auto probing = runTool(Tool::Ffprobe, ToolArguments::duration(toolPath(m_selectFile)));
+    auto probing = m_tools->run(Tool::Ffprobe, ToolArguments::duration(toolPath(m_selectFile)));
     auto converting =
-        runTool(Tool::Ffmpeg, std::move(arguments), [this, self, clock](const QByteArray &line) {
+        m_tools->run(Tool::Ffmpeg, std::move(arguments), [this, self, clock](const QByteArray &line) {
             if (!self)
                 return;
             const QString text = QString::fromUtf8(line);
@@ -373,8 +256,7 @@ QCoro::Task<Result<void, MediaToolError>> CustomFFmpegCli::run(QStringList argum
         co_return fail(failure(MediaToolError::Kind::Cancelled, toolName(Tool::Ffprobe)));
     if (!probed) {
         // No conversion without its probe.
-        for (QProcess *process : running())
-            process->kill();
+        m_tools->kill();
         const auto ended = co_await std::move(converting);
         Q_UNUSED(ended);
         if (self)
@@ -425,7 +307,7 @@ QCoro::Task<bool> CustomFFmpegCli::outputHasFrames(QString output, OutputCheck c
     // a picture is one frame, decoded at once.
     if (check == OutputCheck::NotEmpty)
         co_return true;
-    auto probing = runTool(Tool::Ffprobe, ToolArguments::frameCount(toolPath(output)));
+    auto probing = m_tools->run(Tool::Ffprobe, ToolArguments::frameCount(toolPath(output)));
     const auto probed = co_await std::move(probing);
     if (!probed || probed->exitCode != 0)
         co_return false;

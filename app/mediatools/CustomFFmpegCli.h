@@ -18,16 +18,11 @@
 #include "mediatools/ToolNames.h"
 
 #include <QCoro/QCoroTask>
-#include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
-class QProcess;
-class QTimer;
+class ToolProcess;
 
 class CustomFFmpegCli : public QObject {
     Q_OBJECT
@@ -68,7 +63,7 @@ public:
     // Ends the tool that is running, if any; the operation running it fails with
     // MediaToolError::Kind::Cancelled and publishes error.
     void cancel();
-    bool isRunning() const { return !running().isEmpty(); }
+    bool isRunning() const;
     // The process id of the tool started last of those running; 0 when none runs.
     qint64 processId() const;
 
@@ -101,18 +96,6 @@ signals:
     void progress(const FFMPEGStatus &status);
 
 private:
-    struct Finished {
-        int exitCode = 0;
-        QByteArray standardOutput;
-        QByteArray standardError;
-    };
-    using LineHandler = std::function<void(const QByteArray &line)>;
-
-    // Starts the tool and waits for it to end. With onErrorLine, standard error is handed
-    // over line by line as it arrives (and only its last lines are kept), and standard
-    // output is not read.
-    QCoro::Task<Result<Finished, MediaToolError>> runTool(mediatools::Tool tool, QStringList arguments,
-                                                          LineHandler onErrorLine = {});
     // Checks that a finished run left something (ffmpeg ends with 0 and an empty picture
     // when the seek passes the video's end).
     QCoro::Task<bool> outputHasFrames(QString output, OutputCheck check);
@@ -127,10 +110,5 @@ private:
     QString m_time;
     QString m_workingFolder;
     FFMPEGStatus m_status;
-    QList<QProcess *> running() const;
-
-    // The tools started (owned by the coroutines waiting for them).
-    QList<QPointer<QProcess>> m_processes;
-    QTimer *m_killTimer = nullptr;
-    bool m_cancelled = false;
+    ToolProcess *m_tools;
 };

@@ -3,17 +3,15 @@
 #include "common/Log.h"
 #include "mediatools/FFmpegProgress.h"
 #include "mediatools/MetadataReport.h"
+#include "mediatools/ToolArguments.h"
+#include "mediatools/ToolProcess.h"
 #include "mediatools/WorkingFolder.h"
 
-#include <QCoreApplication>
-#include <QCoro/QCoroProcess>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSaveFile>
 #include <QStringDecoder>
-#include <QTimer>
 #include <QUuid>
 
 #include <memory>
@@ -23,9 +21,6 @@ using mediatools::Tool;
 
 namespace {
 namespace LORVANS_UNITY_ID {
-
-// What is kept of a conversion's standard error for the failure's detail.
-constexpr qsizetype kErrorTail = 4096;
 
 // Console lines, outside the coroutines: GCC 12 cannot compile the logging macros in one.
 void say(const QString &line) {
@@ -53,95 +48,44 @@ std::optional<QString> strictUtf8(const QByteArray &bytes) {
     return text;
 }
 
-const QString kFilter = u"[1:v]scale=512:-1,format=rgba,colorchannelmixer=aa=0.4[logo];"
-                        u"[0:v]scale=1280:-1[v];[v][logo]overlay=W-w-384:320"_s;
-
-QStringList durationArguments(const QString &source) {
-    return {u"-hide_banner"_s,
-            u"-v"_s,
-            u"error"_s,
-            u"-show_entries"_s,
-            u"format=duration"_s,
-            u"-of"_s,
-            u"default=noprint_wrappers=1:nokey=1"_s,
-            source};
-}
+// What the progress of one run needs from its duration probe.
+struct ProgressClock {
+    bool probed = false;
+    std::optional<double> duration;
+    // The last line with a time stamp that came before the probe's answer.
+    QString pending;
+};
 
 } // namespace LORVANS_UNITY_ID
 } // namespace
 
-QStringList CustomFFmpegCli::previewArguments(const QString &source, const QString &watermark,
-                                              const QString &output) {
-    return {u"-i"_s,
-            source,
-            u"-i"_s,
-            watermark,
-            u"-c:v"_s,
-            u"libvpx-vp9"_s,
-            u"-filter_complex"_s,
-            LORVANS_UNITY_ID::kFilter,
-            u"-b:v"_s,
-            u"2500k"_s,
-            u"-maxrate"_s,
-            u"4000k"_s,
-            u"-crf"_s,
-            u"32"_s,
-            u"-deadline"_s,
-            u"realtime"_s,
-            u"-cpu-used"_s,
-            u"8"_s,
-            u"-row-mt"_s,
-            u"1"_s,
-            u"-tile-columns"_s,
-            u"6"_s,
-            u"-auto-alt-ref"_s,
-            u"1"_s,
-            output};
-}
-
-QStringList CustomFFmpegCli::posterArguments(const QString &source, const QString &output) {
-    return {u"-ss"_s,      u"1"_s,       u"-i"_s,  source,
-            u"-c:v"_s,     u"libwebp"_s, u"-vf"_s, u"thumbnail=75,scale=-1:1080"_s,
-            u"-vframes"_s, u"1"_s,       output};
-}
-
 CustomFFmpegCli::CustomFFmpegCli(QObject *parent)
     : QObject(parent)
     , m_workingFolder(WorkingFolder::path())
-    , m_killTimer(new QTimer(this)) {
-    m_killTimer->setSingleShot(true);
-    connect(m_killTimer, &QTimer::timeout, this, [this] {
-        if (m_process) {
-            qCInfo(lcMedia, "the tool did not end when asked: killed");
-            m_process->kill();
-        }
-    });
+    , m_tools(new ToolProcess(kTerminateGraceMs, this)) {}
+
+// The tools die with m_tools; the coroutine that waited wakes, finds this runner gone and
+// removes the partial output.
+CustomFFmpegCli::~CustomFFmpegCli() = default;
+
+Result<QString, MediaToolError> CustomFFmpegCli::locate(Tool tool) {
+    return ToolProcess::locate(tool);
 }
 
-CustomFFmpegCli::~CustomFFmpegCli() {
-    // The waiting coroutine owns the process; it wakes, finds this runner gone and
-    // removes the partial output.
-    if (m_process)
-        m_process->kill();
+bool CustomFFmpegCli::isRunning() const {
+    return m_tools->isRunning();
+}
+
+qint64 CustomFFmpegCli::processId() const {
+    return m_tools->processId();
+}
+
+void CustomFFmpegCli::cancel() {
+    m_tools->cancel();
 }
 
 void CustomFFmpegCli::setWorkingFolder(const QString &folder) {
     m_workingFolder = folder.endsWith(u'/') ? folder : folder + u'/';
-}
-
-Result<QString, MediaToolError> CustomFFmpegCli::locate(Tool tool) {
-#ifdef Q_OS_WIN
-    const auto found = mediatools::findTool(tool, qEnvironmentVariable("PATH").toStdWString(),
-                                            QCoreApplication::applicationDirPath().toStdWString());
-    if (found)
-        return QString::fromStdWString(found->wstring());
-#else
-    const auto found = mediatools::findTool(tool, qgetenv("PATH").toStdString());
-    if (found)
-        return QFile::decodeName(found->c_str());
-#endif
-    return Unexpected(
-        LORVANS_UNITY_ID::failure(MediaToolError::Kind::ToolMissing, LORVANS_UNITY_ID::toolName(tool)));
 }
 
 QString CustomFFmpegCli::toolPath(const QString &path) {
@@ -153,92 +97,9 @@ void CustomFFmpegCli::publish(FFMPEGProgressStatus status, std::optional<double>
     emit progress(m_status);
 }
 
-void CustomFFmpegCli::cancel() {
-    if (!m_process)
-        return;
-    m_cancelled = true;
-    m_process->terminate();
-    m_killTimer->start(kTerminateGraceMs);
-}
-
-QCoro::Task<Result<CustomFFmpegCli::Finished, MediaToolError>>
-CustomFFmpegCli::runTool(Tool tool, QStringList arguments, LineHandler onErrorLine) {
-    using namespace LORVANS_UNITY_ID;
-    const QString name = toolName(tool);
-    const auto program = locate(tool);
-    if (!program) {
-        say(name + u" not found on PATH"_s);
-        co_return Unexpected(program.error());
-    }
-    if (m_process)
-        co_return Unexpected(
-            failure(MediaToolError::Kind::StartFailed, name, u"another tool of this runner is running"_s));
-
-    const QPointer<CustomFFmpegCli> self(this);
-    auto process = std::make_unique<QProcess>();
-    process->setProgram(*program);
-    process->setArguments(arguments);
-    // Nothing to read from us: a question on standard input (a file to overwrite) gets
-    // its end at once instead of waiting for ever.
-    process->setStandardInputFile(QProcess::nullDevice());
-    auto tail = std::make_shared<QByteArray>();
-    if (onErrorLine) {
-        process->setStandardOutputFile(QProcess::nullDevice());
-        auto splitter = std::make_shared<FFmpegProgress::LineSplitter>();
-        QProcess *raw = process.get();
-        connect(raw, &QProcess::readyReadStandardError, raw, [raw, splitter, tail, onErrorLine] {
-            const QByteArray bytes = raw->readAllStandardError();
-            tail->append(bytes);
-            if (tail->size() > 2 * kErrorTail)
-                tail->remove(0, tail->size() - kErrorTail);
-            for (const QByteArray &line : splitter->feed(bytes))
-                onErrorLine(line);
-        });
-        connect(raw, &QProcess::finished, raw, [splitter, onErrorLine] {
-            if (const QByteArray last = splitter->finish(); !last.isEmpty())
-                onErrorLine(last);
-        });
-    }
-    detail(u"starting "_s + *program + u' ' + arguments.join(u' '));
-
-    m_cancelled = false;
-    m_process = process.get();
-    const bool started = co_await qCoro(*process).start(QIODevice::ReadOnly);
-    if (!self)
-        co_return Unexpected(failure(MediaToolError::Kind::Cancelled, name));
-    if (!started) {
-        m_process = nullptr;
-        say(name + u" could not be started: "_s + process->errorString());
-        co_return Unexpected(failure(MediaToolError::Kind::StartFailed, name, process->errorString()));
-    }
-    if (process->state() != QProcess::NotRunning)
-        co_await qCoro(*process).waitForFinished(-1);
-    if (!self)
-        co_return Unexpected(failure(MediaToolError::Kind::Cancelled, name));
-    m_process = nullptr;
-    m_killTimer->stop();
-    if (m_cancelled) {
-        m_cancelled = false;
-        co_return Unexpected(failure(MediaToolError::Kind::Cancelled, name));
-    }
-    Finished finished;
-    finished.standardOutput = onErrorLine ? QByteArray() : process->readAllStandardOutput();
-    finished.standardError = onErrorLine ? tail->right(kErrorTail) : process->readAllStandardError();
-    if (process->exitStatus() == QProcess::CrashExit) {
-        say(name + u" stopped unexpectedly"_s);
-        MediaToolError crashed =
-            failure(MediaToolError::Kind::Crashed, name, QString::fromUtf8(finished.standardError));
-        co_return Unexpected(std::move(crashed));
-    }
-    finished.exitCode = process->exitCode();
-    co_return finished;
-}
-
 QCoro::Task<Result<QString, MediaToolError>> CustomFFmpegCli::checkInstallFFMPEG() {
-    const QPointer<CustomFFmpegCli> self(this);
-    // Named, not braced into the call: GCC 12 cannot keep an initializer list across co_await.
-    QStringList arguments{u"-hide_banner"_s, u"-version"_s};
-    const auto finished = co_await runTool(Tool::Ffmpeg, std::move(arguments));
+    auto running = m_tools->run(Tool::Ffmpeg, ToolArguments::version());
+    const auto finished = co_await std::move(running);
     if (!finished)
         co_return Unexpected(finished.error());
     if (finished->exitCode != 0) {
@@ -255,9 +116,8 @@ QCoro::Task<Result<QString, MediaToolError>> CustomFFmpegCli::checkInstallFFMPEG
 
 QCoro::Task<QString> CustomFFmpegCli::getMetaData(QString path) {
     using namespace LORVANS_UNITY_ID;
-    QStringList arguments{u"-hide_banner"_s,  u"-v"_s,   u"error"_s,    u"-show_format"_s, u"-show_streams"_s,
-                          u"-print_format"_s, u"json"_s, toolPath(path)};
-    const auto finished = co_await runTool(Tool::Ffprobe, std::move(arguments));
+    auto running = m_tools->run(Tool::Ffprobe, ToolArguments::metadata(toolPath(path)));
+    const auto finished = co_await std::move(running);
     if (!finished)
         co_return MetadataReport::kReadFailed + finished.error().text();
     const auto output = strictUtf8(finished->standardOutput);
@@ -271,17 +131,15 @@ QCoro::Task<QString> CustomFFmpegCli::getMetaData(QString path) {
 
 QCoro::Task<Result<QString, MediaToolError>> CustomFFmpegCli::getTimeVideo(QString path) {
     LORVANS_UNITY_ID::say(LORVANS_UNITY_ID::toolName(Tool::Ffprobe));
-    const QPointer<CustomFFmpegCli> self(this);
-    QStringList arguments{
-        u"-hide_banner"_s,  toolPath(path),       u"-v"_s,  u"error"_s,
-        u"-show_entries"_s, u"format=duration"_s, u"-of"_s, u"default=noprint_wrappers=1:nokey=1"_s};
-    const auto finished = co_await runTool(Tool::Ffprobe, std::move(arguments));
+    auto running = m_tools->run(Tool::Ffprobe, ToolArguments::durationOf(toolPath(path)));
+    const auto finished = co_await std::move(running);
     if (!finished)
         co_return Unexpected(finished.error());
     // The system's code page, as the tool writes it; kept as printed, line end and all.
     m_time = QString::fromLocal8Bit(finished->standardOutput);
     LORVANS_UNITY_ID::say(u"getTimeVideo exitCode = "_s + QString::number(finished->exitCode));
-    co_return m_time;
+    // A copy: the task's promise moves from what it is given.
+    co_return QString(m_time);
 }
 
 Result<QString, MediaToolError> CustomFFmpegCli::createPath(const QString &folder) {
@@ -309,7 +167,8 @@ Result<QString, MediaToolError> CustomFFmpegCli::copyAssetToTemp() {
 Result<QString, MediaToolError> CustomFFmpegCli::prepare(const QString &path, const QString &suffix,
                                                          QString &target) {
     m_selectFile = path;
-    if (const auto folder = createPath(m_workingFolder); !folder)
+    const auto folder = createPath(m_workingFolder);
+    if (!folder)
         return Unexpected(folder.error());
     target = m_workingFolder + QUuid::createUuid().toString(QUuid::WithoutBraces) + suffix;
     if (suffix == u".mp4")
@@ -322,37 +181,39 @@ Result<QString, MediaToolError> CustomFFmpegCli::prepare(const QString &path, co
     return target;
 }
 
+Result<QString, MediaToolError> CustomFFmpegCli::preparePreview(const QString &path) {
+    const auto prepared = prepare(path, u".mp4"_s, m_filepath);
+    if (!prepared)
+        return prepared;
+    return copyAssetToTemp();
+}
+
 QCoro::Task<Result<QString, MediaToolError>> CustomFFmpegCli::runConvertVideo(QString path) {
-    using namespace LORVANS_UNITY_ID;
-    const QPointer<CustomFFmpegCli> self(this);
-    auto prepared = prepare(path, u".mp4"_s, m_filepath);
-    if (prepared) {
-        if (const auto watermark = copyAssetToTemp(); !watermark)
-            prepared = Unexpected(watermark.error());
-        else
-            prepared = *watermark;
-    }
-    if (!prepared) {
+    const Result<QString, MediaToolError> watermark = preparePreview(path);
+    if (!watermark) {
         publish(FFMPEGProgressStatus::error);
-        co_return Unexpected(prepared.error());
+        co_return Unexpected(watermark.error());
     }
     const QString output = m_filepath;
-    QStringList arguments = previewArguments(toolPath(path), toolPath(*prepared), toolPath(output));
-    const auto ran = co_await run(std::move(arguments), output);
+    QStringList arguments =
+        ToolArguments::preview(toolPath(path), toolPath(watermark.value()), toolPath(output));
+    auto running = run(std::move(arguments), output);
+    const Result<void, MediaToolError> ran = co_await std::move(running);
     if (!ran)
         co_return Unexpected(ran.error());
     co_return output;
 }
 
 QCoro::Task<Result<QString, MediaToolError>> CustomFFmpegCli::runGetImageFromVideo(QString path) {
-    const QPointer<CustomFFmpegCli> self(this);
-    if (const auto prepared = prepare(path, u".webp"_s, m_imgPreview); !prepared) {
+    const Result<QString, MediaToolError> prepared = prepare(path, u".webp"_s, m_imgPreview);
+    if (!prepared) {
         publish(FFMPEGProgressStatus::error);
         co_return Unexpected(prepared.error());
     }
     const QString output = m_imgPreview;
-    QStringList arguments = posterArguments(toolPath(path), toolPath(output));
-    const auto ran = co_await run(std::move(arguments), output, OutputCheck::Frames);
+    QStringList arguments = ToolArguments::poster(toolPath(path), toolPath(output));
+    auto running = run(std::move(arguments), output, OutputCheck::Frames);
+    const Result<void, MediaToolError> ran = co_await std::move(running);
     if (!ran)
         co_return Unexpected(ran.error());
     co_return output;
@@ -370,27 +231,47 @@ QCoro::Task<Result<void, MediaToolError>> CustomFFmpegCli::run(QStringList argum
     };
     publish(FFMPEGProgressStatus::started, 0.0);
 
-    QStringList probeArguments = durationArguments(toolPath(m_selectFile));
-    const auto probed = co_await runTool(Tool::Ffprobe, std::move(probeArguments));
-    if (!self)
-        co_return fail(failure(MediaToolError::Kind::Cancelled, toolName(Tool::Ffprobe)));
-    if (!probed) {
-        publish(FFMPEGProgressStatus::error);
-        co_return fail(probed.error());
-    }
-    m_time = QString::fromLocal8Bit(probed->standardOutput);
-    say(u"exitCode = "_s + QString::number(probed->exitCode));
-
-    const auto duration = FFmpegProgress::parseDuration(m_time);
-    const auto converted =
-        co_await runTool(Tool::Ffmpeg, std::move(arguments), [this, self, duration](const QByteArray &line) {
+    // The duration probe and the conversion start together: the conversion does not wait
+    // for the probe, and time stamps that come before the duration is known are held
+    // until it is.
+    auto clock = std::make_shared<ProgressClock>();
+    auto probing = m_tools->run(Tool::Ffprobe, ToolArguments::duration(toolPath(m_selectFile)));
+    auto converting =
+        m_tools->run(Tool::Ffmpeg, std::move(arguments), [this, self, clock](const QByteArray &line) {
             if (!self)
                 return;
             const QString text = QString::fromUtf8(line);
             detail(text);
-            if (const auto percent = FFmpegProgress::handleFFmpegOutput(text, duration))
+            if (!clock->probed) {
+                if (text.contains(u"time="))
+                    clock->pending = text;
+                return;
+            }
+            const auto percent = FFmpegProgress::handleFFmpegOutput(text, clock->duration);
+            if (percent)
                 publish(FFMPEGProgressStatus::started, *percent);
         });
+    const auto probed = co_await std::move(probing);
+    if (!self)
+        co_return fail(failure(MediaToolError::Kind::Cancelled, toolName(Tool::Ffprobe)));
+    if (!probed) {
+        // No conversion without its probe.
+        m_tools->kill();
+        const auto ended = co_await std::move(converting);
+        Q_UNUSED(ended);
+        if (self)
+            publish(FFMPEGProgressStatus::error);
+        co_return fail(probed.error());
+    }
+    m_time = QString::fromLocal8Bit(probed->standardOutput);
+    say(u"exitCode = "_s + QString::number(probed->exitCode));
+    clock->probed = true;
+    clock->duration = FFmpegProgress::parseDuration(m_time);
+    const auto held = FFmpegProgress::handleFFmpegOutput(clock->pending, clock->duration);
+    if (held)
+        publish(FFMPEGProgressStatus::started, *held);
+
+    const auto converted = co_await std::move(converting);
     if (!self)
         co_return fail(failure(MediaToolError::Kind::Cancelled, toolName(Tool::Ffmpeg)));
     if (!converted) {
@@ -405,7 +286,8 @@ QCoro::Task<Result<void, MediaToolError>> CustomFFmpegCli::run(QStringList argum
                                       converted->exitCode, QString::fromUtf8(converted->standardError)});
     }
     if (!output.isEmpty()) {
-        const bool usable = co_await outputHasFrames(output, check);
+        auto checking = outputHasFrames(output, check);
+        const bool usable = co_await std::move(checking);
         if (!self)
             co_return fail(failure(MediaToolError::Kind::Cancelled, toolName(Tool::Ffprobe)));
         if (!usable) {
@@ -421,20 +303,12 @@ QCoro::Task<Result<void, MediaToolError>> CustomFFmpegCli::run(QStringList argum
 QCoro::Task<bool> CustomFFmpegCli::outputHasFrames(QString output, OutputCheck check) {
     if (QFileInfo(output).size() <= 0)
         co_return false;
-    // Counting packets reads the file without decoding it; a poster is one frame, which
-    // is decoded, since an empty WebP still holds a packet.
-    const bool decode = check == OutputCheck::Frames;
-    QStringList arguments{u"-v"_s,
-                          u"error"_s,
-                          decode ? u"-count_frames"_s : u"-count_packets"_s,
-                          u"-select_streams"_s,
-                          u"v:0"_s,
-                          u"-show_entries"_s,
-                          decode ? u"stream=nb_read_frames"_s : u"stream=nb_read_packets"_s,
-                          u"-of"_s,
-                          u"csv=p=0"_s,
-                          toolPath(output)};
-    const auto probed = co_await runTool(Tool::Ffprobe, std::move(arguments));
+    // A probe of the whole preview would cost as much as a tenth of a short conversion;
+    // a picture is one frame, decoded at once.
+    if (check == OutputCheck::NotEmpty)
+        co_return true;
+    auto probing = m_tools->run(Tool::Ffprobe, ToolArguments::frameCount(toolPath(output)));
+    const auto probed = co_await std::move(probing);
     if (!probed || probed->exitCode != 0)
         co_return false;
     bool ok = false;

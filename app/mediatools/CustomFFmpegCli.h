@@ -19,14 +19,10 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
-class QProcess;
-class QTimer;
+class ToolProcess;
 
 class CustomFFmpegCli : public QObject {
     Q_OBJECT
@@ -58,16 +54,18 @@ public:
     // with arguments and publishes started, the percentages, then complete or error.
     // output is the file the run writes: checked when the tool says it is done, removed
     // when the run fails or is cancelled.
-    // What tells that output holds something: a packet of video (read, not decoded) or a
-    // decoded frame (for a single picture, where an empty file still holds a packet).
-    enum class OutputCheck { Packets, Frames };
+    // What tells that output holds something: a file that is not empty, or a frame that
+    // decodes (for a single picture: a seek past the end leaves a header and no frame).
+    enum class OutputCheck { NotEmpty, Frames };
     QCoro::Task<Result<void, MediaToolError>> run(QStringList arguments, QString output,
-                                                  OutputCheck check = OutputCheck::Packets);
+                                                  OutputCheck check = OutputCheck::NotEmpty);
 
     // Ends the tool that is running, if any; the operation running it fails with
     // MediaToolError::Kind::Cancelled and publishes error.
     void cancel();
-    bool isRunning() const { return !m_process.isNull(); }
+    bool isRunning() const;
+    // The process id of the tool started last of those running; 0 when none runs.
+    qint64 processId() const;
 
     // Removes the converted preview and the poster (paths never set are skipped).
     void clear();
@@ -93,33 +91,18 @@ public:
     static Result<QString, MediaToolError> locate(mediatools::Tool tool);
     // A user's path as the tools must get it: "file:" + its absolute path.
     static QString toolPath(const QString &path);
-    // The arguments of the preview conversion and of the poster cut, paths as toolPath
-    // gives them.
-    static QStringList previewArguments(const QString &source, const QString &watermark,
-                                        const QString &output);
-    static QStringList posterArguments(const QString &source, const QString &output);
 
 signals:
     void progress(const FFMPEGStatus &status);
 
 private:
-    struct Finished {
-        int exitCode = 0;
-        QByteArray standardOutput;
-        QByteArray standardError;
-    };
-    using LineHandler = std::function<void(const QByteArray &line)>;
-
-    // Starts the tool and waits for it to end. With onErrorLine, standard error is handed
-    // over line by line as it arrives (and only its last lines are kept), and standard
-    // output is not read.
-    QCoro::Task<Result<Finished, MediaToolError>> runTool(mediatools::Tool tool, QStringList arguments,
-                                                          LineHandler onErrorLine = {});
-    // Checks that a finished run left a file with at least one frame (ffmpeg ends with 0
-    // and an empty file when the seek passes the video's end).
+    // Checks that a finished run left something (ffmpeg ends with 0 and an empty picture
+    // when the seek passes the video's end).
     QCoro::Task<bool> outputHasFrames(QString output, OutputCheck check);
     void publish(FFMPEGProgressStatus status, std::optional<double> percent = std::nullopt);
     Result<QString, MediaToolError> prepare(const QString &path, const QString &suffix, QString &target);
+    // prepare() for the preview, then the watermark: the watermark's path.
+    Result<QString, MediaToolError> preparePreview(const QString &path);
 
     QString m_selectFile;
     QString m_filepath;
@@ -127,8 +110,5 @@ private:
     QString m_time;
     QString m_workingFolder;
     FFMPEGStatus m_status;
-    // The tool running now (owned by the coroutine waiting for it).
-    QPointer<QProcess> m_process;
-    QTimer *m_killTimer = nullptr;
-    bool m_cancelled = false;
+    ToolProcess *m_tools;
 };

@@ -196,7 +196,11 @@ QString answerProblem(const HttpResult &result) {
 QCoro::Task<Result<QJsonObject, TransferFailure>> ChunkTransfer::create(QJsonObject body,
                                                                         QStringList keyOrder) {
     QPointer<ChunkTransfer> self(this);
-    ApiCall call = co_await LORVANS_UNITY_ID::transferCall(QByteArrayLiteral("POST"), m_path, m_timeout);
+    // Each awaited call stands in a statement of its own: GCC 12 mishandles temporaries in an
+    // awaiting expression.
+    QCoro::Task<ApiCall> making =
+        LORVANS_UNITY_ID::transferCall(QByteArrayLiteral("POST"), m_path, m_timeout);
+    ApiCall call = co_await making;
     if (!self || m_cancelled)
         co_return Unexpected(TransferFailure{TransferFailure::Kind::Cancelled, {}});
     call.headers.prepend({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
@@ -204,7 +208,8 @@ QCoro::Task<Result<QJsonObject, TransferFailure>> ChunkTransfer::create(QJsonObj
     call.keyOrder = std::move(keyOrder);
     delete m_inFlight;
     m_inFlight = new QObject(this);
-    const HttpResult result = co_await ApiTransport::send(std::move(call), m_inFlight);
+    QCoro::Task<HttpResult> sending = ApiTransport::send(std::move(call), m_inFlight);
+    const HttpResult result = co_await sending;
     if (!self)
         co_return Unexpected(TransferFailure{TransferFailure::Kind::Cancelled, {}});
     if (m_cancelled)
@@ -243,7 +248,9 @@ QCoro::Task<ChunkTransfer::Attempt> ChunkTransfer::sendChunk(const File &file, i
     }
     qCInfo(lcUpload).noquote() << "hashsum =" << chunk.hashsum;
 
-    ApiCall call = co_await LORVANS_UNITY_ID::transferCall(QByteArrayLiteral("PATCH"), m_path, m_timeout);
+    QCoro::Task<ApiCall> making =
+        LORVANS_UNITY_ID::transferCall(QByteArrayLiteral("PATCH"), m_path, m_timeout);
+    ApiCall call = co_await making;
     if (!self || m_cancelled) {
         attempt.failure = {TransferFailure::Kind::Cancelled, {}};
         co_return attempt;
@@ -259,7 +266,8 @@ QCoro::Task<ChunkTransfer::Attempt> ChunkTransfer::sendChunk(const File &file, i
     };
     delete m_inFlight;
     m_inFlight = new QObject(this);
-    const HttpResult result = co_await ApiTransport::send(std::move(call), m_inFlight);
+    QCoro::Task<HttpResult> sending = ApiTransport::send(std::move(call), m_inFlight);
+    const HttpResult result = co_await sending;
     if (!self || m_cancelled) {
         attempt.failure = {TransferFailure::Kind::Cancelled, {}};
         co_return attempt;
@@ -300,7 +308,8 @@ QCoro::Task<std::optional<TransferFailure>> ChunkTransfer::send(File file) {
     const int chunks = chunkCount(fileSize, m_chunkSize);
     for (int index = 0; index < chunks; ++index) {
         for (int resends = 0;; ++resends) {
-            const Attempt attempt = co_await sendChunk(file, index, chunks, fileSize);
+            QCoro::Task<Attempt> trying = sendChunk(file, index, chunks, fileSize);
+            const Attempt attempt = co_await trying;
             if (!self)
                 co_return TransferFailure{TransferFailure::Kind::Cancelled, {}};
             if (attempt.accepted)
@@ -308,7 +317,8 @@ QCoro::Task<std::optional<TransferFailure>> ChunkTransfer::send(File file) {
             if (!attempt.retry || resends == kMaxResends)
                 co_return attempt.failure;
             emit resending(attempt.failure.text, index, resends + 1);
-            if (!co_await pause(m_firstPause * (1 << resends)))
+            QCoro::Task<bool> pausing = pause(m_firstPause * (1 << resends));
+            if (!co_await pausing)
                 co_return TransferFailure{TransferFailure::Kind::Cancelled, {}};
         }
         qCInfo(lcUpload).noquote() << QStringLiteral("Чанк %1/%2 загружен").arg(index + 1).arg(chunks);
@@ -316,7 +326,8 @@ QCoro::Task<std::optional<TransferFailure>> ChunkTransfer::send(File file) {
         emit chunkAccepted(index, chunks);
     }
 
-    ApiCall call = co_await LORVANS_UNITY_ID::transferCall(QByteArrayLiteral("PUT"), m_path, m_timeout);
+    QCoro::Task<ApiCall> making = LORVANS_UNITY_ID::transferCall(QByteArrayLiteral("PUT"), m_path, m_timeout);
+    ApiCall call = co_await making;
     if (!self || m_cancelled)
         co_return TransferFailure{TransferFailure::Kind::Cancelled, {}};
     const QByteArray boundary = LORVANS_UNITY_ID::boundary().toLatin1();
@@ -328,7 +339,8 @@ QCoro::Task<std::optional<TransferFailure>> ChunkTransfer::send(File file) {
     call.rawBody = LORVANS_UNITY_ID::formBody(boundary, fields);
     delete m_inFlight;
     m_inFlight = new QObject(this);
-    const HttpResult result = co_await ApiTransport::send(std::move(call), m_inFlight);
+    QCoro::Task<HttpResult> sending = ApiTransport::send(std::move(call), m_inFlight);
+    const HttpResult result = co_await sending;
     if (!self || m_cancelled)
         co_return TransferFailure{TransferFailure::Kind::Cancelled, {}};
     if (const QString problem = LORVANS_UNITY_ID::answerProblem(result); !problem.isEmpty()) {

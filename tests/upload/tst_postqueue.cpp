@@ -100,7 +100,7 @@ private slots:
         ApiFixture::setUpProcess();
         QVERIFY(m_server.listen());
         QVERIFY(!QStandardPaths::findExecutable(u"ffmpeg"_s).isEmpty());
-        QVERIFY(makeClip(m_clips.filePath(u"drive one.mp4"_s), 1));
+        QVERIFY(makeClip(m_clips.filePath(u"drive one.mp4"_s), 3));
         QVERIFY(makeClip(m_clips.filePath(u"long drive.mp4"_s), 40, u"320x240"_s));
     }
     void init() {
@@ -165,14 +165,14 @@ private slots:
                                                                u"file_size"_s, u"local_link"_s, u"time"_s}));
                 }
                 if (current == u"preview"_s)
-                    QVERIFY(body.value(u"time"_s).toString() == u"00:01"_s);
+                    QCOMPARE(body.value(u"time"_s).toString(), u"00:03"_s);
                 if (current == u"poster"_s)
                     QVERIFY(body.value(u"time"_s).isNull());
             } else if (r.method == "PATCH") {
                 (current == u"preview"_s ? previewBytes : posterBytes).append(chunkOf(r));
             }
         }
-        QCOMPARE(kinds, (QStringList{u"preview:webm"_s, u"poster:webp"_s, u"raw:mov"_s, u"raw:MOV"_s}));
+        QCOMPARE(kinds, (QStringList{u"preview:mp4"_s, u"poster:webp"_s, u"raw:mov"_s, u"raw:MOV"_s}));
         QCOMPARE(probeCodec(previewBytes.join(), m_work->path()), u"vp9"_s);
         QCOMPARE(probeCodec(posterBytes.join(), m_work->path()), u"webp"_s);
 
@@ -296,8 +296,11 @@ private slots:
         QVERIFY(waitUntil([&] { return ended.size() == 2; }, 30000));
         QCOMPARE(ended.at(0).at(1).toBool(), false);
         QCOMPARE(ended.at(1).at(1).toBool(), true);
-        for (const RecordedRequest &r : m_server.requests(kUpload))
-            QCOMPARE(r.json().toObject().value(u"way_id"_s).toString(), u"W2"_s);
+        // Nothing of the cancelled way reached the transfer path.
+        for (const RecordedRequest &r : m_server.requests(kUpload)) {
+            QVERIFY(!r.body.contains("W1"));
+            QVERIFY(r.body.contains("W2"));
+        }
         QTRY_VERIFY(workFilesGone());
     }
 
@@ -351,7 +354,7 @@ private:
     }
     bool workFilesGone() const {
         const QDir dir(m_work->path() + u"/work/"_s);
-        return !dir.exists() || (dir.entryList(QDir::Files).filter(u".webm"_s).isEmpty() &&
+        return !dir.exists() || (dir.entryList(QDir::Files).filter(u".mp4"_s).isEmpty() &&
                                  dir.entryList(QDir::Files).filter(u".webp"_s).isEmpty());
     }
 

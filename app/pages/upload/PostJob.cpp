@@ -193,16 +193,20 @@ QCoro::Task<bool> PostJob::run() {
     }
     if (video) {
         qCInfo(lcUpload) << "Старт";
-        auto made = co_await m_runner->getTimeVideo(m_request.preview);
+        const QString source = m_request.preview;
+        QCoro::Task<Result<QString, MediaToolError>> probing = m_runner->getTimeVideo(source);
+        auto made = co_await probing;
         if (!self || m_cancelled)
             co_return false;
         if (made) {
-            made = co_await m_runner->runGetImageFromVideo(m_request.preview);
+            QCoro::Task<Result<QString, MediaToolError>> cutting = m_runner->runGetImageFromVideo(source);
+            made = co_await cutting;
             if (!self || m_cancelled)
                 co_return false;
         }
         if (made) {
-            made = co_await m_runner->runConvertVideo(m_request.preview);
+            QCoro::Task<Result<QString, MediaToolError>> converting = m_runner->runConvertVideo(source);
+            made = co_await converting;
             if (!self || m_cancelled)
                 co_return false;
         }
@@ -216,24 +220,36 @@ QCoro::Task<bool> PostJob::run() {
 
     const QString time = GetDateTime(m_runner->time());
     const double step = 1.0 / m_count;
-    if (!co_await sendPreviewFile(toSend, wayId, QStringLiteral("preview"), 0, video ? step * 0.9 : step,
-                                  time.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(time)))
+    const QJsonValue timeValue = time.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(time);
+    const QString previewKind = QStringLiteral("preview");
+    const double previewStep = video ? step * 0.9 : step;
+    QCoro::Task<bool> sendingPreview = sendPreviewFile(toSend, wayId, previewKind, 0, previewStep, timeValue);
+    if (!co_await sendingPreview)
         co_return false;
-    if (video && !co_await sendPreviewFile(m_runner->imgPreview(), wayId, QStringLiteral("poster"),
-                                           step * 0.9, step * 0.1, QJsonValue(QJsonValue::Null)))
-        co_return false;
+    if (video) {
+        const QString posterKind = QStringLiteral("poster");
+        const QString poster = m_runner->imgPreview();
+        QCoro::Task<bool> sendingPoster =
+            sendPreviewFile(poster, wayId, posterKind, step * 0.9, step * 0.1, QJsonValue(QJsonValue::Null));
+        if (!co_await sendingPoster)
+            co_return false;
+    }
     if (!self || m_cancelled)
         co_return false;
     say(headed(s->upload_raw()), 2);
 
     const int raws = int(m_request.raws.size());
     for (int i = 0; i < raws; ++i) {
-        if (!co_await registerRaw(m_request.raws.at(i), wayId, i, raws))
+        const QString raw = m_request.raws.at(i);
+        QCoro::Task<bool> registering = registerRaw(raw, wayId, i, raws);
+        if (!co_await registering)
             co_return false;
-        if (!co_await wait(m_options.rawPause))
+        QCoro::Task<bool> before = wait(m_options.rawPause);
+        if (!co_await before)
             co_return false;
         setValue(double(i + 2) / m_count);
-        if (!co_await wait(m_options.rawPause))
+        QCoro::Task<bool> after = wait(m_options.rawPause);
+        if (!co_await after)
             co_return false;
         say(headed(s->upload_raw() + QStringLiteral(" ") + QString::number(i)), 3);
     }
@@ -264,7 +280,8 @@ QCoro::Task<bool> PostJob::sendPreviewFile(QString path, QString wayId, QString 
         if (total > 0)
             setValue(from + step * double(sent) / double(total));
     });
-    const auto created = co_await transfer->create(body, order);
+    QCoro::Task<Result<QJsonObject, TransferFailure>> creating = transfer->create(body, order);
+    const auto created = co_await creating;
     if (!self || m_cancelled)
         co_return false;
     if (!created) {
@@ -273,7 +290,8 @@ QCoro::Task<bool> PostJob::sendPreviewFile(QString path, QString wayId, QString 
     }
     const QJsonObject upload = created.value();
     ChunkTransfer::File file = LORVANS_UNITY_ID::previewFile(path, upload, kind, wayId, format);
-    const auto failure = co_await transfer->send(std::move(file));
+    QCoro::Task<std::optional<TransferFailure>> sending = transfer->send(std::move(file));
+    const auto failure = co_await sending;
     if (!self)
         co_return false;
     emit transferProgress(0, 0);
@@ -297,7 +315,8 @@ QCoro::Task<bool> PostJob::registerRaw(QString path, QString wayId, int index, i
         new ChunkTransfer(QStringLiteral("/way/upload/"), ChunkTransfer::kPreviewChunkSize, this);
     m_transfer = transfer;
     transfer->setTimeout(m_options.requestTimeout);
-    const auto created = co_await transfer->create(body, order);
+    QCoro::Task<Result<QJsonObject, TransferFailure>> creating = transfer->create(body, order);
+    const auto created = co_await creating;
     if (!self)
         co_return false;
     transfer->deleteLater();

@@ -293,7 +293,14 @@ QCoro::Task<HttpResult> ApiTransport::send(ApiCall call, QObject *context) {
 
     QNetworkAccessManager &nam = HttpClient::manager();
     QNetworkReply *reply = nullptr;
-    if (changesData(call.method)) {
+    if (call.rawBody) {
+        // Handed over whole: the HTTP thread reads it without asking this thread for each
+        // piece. Qt may send it again on a broken connection, which a file transfer's
+        // requests allow (a chunk names its place in the file).
+        payload = *call.rawBody;
+        call.rawBody.reset();
+        reply = nam.sendCustomRequest(request, call.method, payload);
+    } else if (changesData(call.method)) {
         // Read straight from the one-shot body, which Qt cannot rewind to send it again.
         request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
         request.setHeader(QNetworkRequest::ContentLengthHeader, payload.size());
@@ -314,7 +321,9 @@ QCoro::Task<HttpResult> ApiTransport::send(ApiCall call, QObject *context) {
             delete reply;
         });
 
-    const Timeouts limits = currentTimeouts();
+    Timeouts limits = currentTimeouts();
+    if (call.timeouts)
+        limits = Timeouts{call.timeouts->first, call.timeouts->second};
     std::optional<TransportErrorKind> timedOut;
     QTimer connectTimer;
     QTimer receiveTimer;
@@ -341,6 +350,8 @@ QCoro::Task<HttpResult> ApiTransport::send(ApiCall call, QObject *context) {
         if (sent > 0)
             connected();
     });
+    if (call.uploadProgress)
+        QObject::connect(reply, &QNetworkReply::uploadProgress, &receiveTimer, call.uploadProgress);
     QObject::connect(reply, &QNetworkReply::requestSent, &receiveTimer, receiving);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &receiveTimer, receiving);
     QObject::connect(reply, &QNetworkReply::readyRead, &receiveTimer, receiving);

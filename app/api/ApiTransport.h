@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -50,6 +51,15 @@ struct ApiCall {
     qint64 maxBodyBytes = 0;
     // Values in the body that are secrets: masked in every text made from the answer.
     QStringList secrets;
+    // A ready body of another kind (a multipart form), sent as it is; the caller names its
+    // Content-Type among the headers. Used instead of jsonBody. Unlike a JSON body that
+    // changes data, the network stack may send it a second time on a broken connection,
+    // so it is for requests that say the same thing when repeated (a file's chunks).
+    std::optional<QByteArray> rawBody;
+    // Time-outs of this call, when they differ from the shared ones (file transfers).
+    std::optional<std::pair<std::chrono::milliseconds, std::chrono::milliseconds>> timeouts;
+    // Told how much of the body has gone out (bytes sent, bytes in all).
+    std::function<void(qint64, qint64)> uploadProgress;
 };
 
 using HttpResult = Result<HttpAnswer, TransportError>;

@@ -17,3 +17,5 @@ Q_DECLARE_LOGGING_CATEGORY(lcPages)    // lorvans.pages: static pages and the li
 Q_DECLARE_LOGGING_CATEGORY(lcMap)      // lorvans.map: tiles, markers, place search
 Q_DECLARE_LOGGING_CATEGORY(lcProjects) // lorvans.projects: projects, hiding and complaints
 Q_DECLARE_LOGGING_CATEGORY(lcShop)     // lorvans.shop: cart, order, payment, purchases
+Q_DECLARE_LOGGING_CATEGORY(lcMedia)    // lorvans.media: the media tools (ffmpeg, ffprobe)
+Q_DECLARE_LOGGING_CATEGORY(lcUpload)   // lorvans.upload: file transfers and the upload queues

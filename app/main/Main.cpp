@@ -7,6 +7,7 @@
 #include "api/Notices.h"
 #include "common/WhileAlive.h"
 #include "generated/S.h"
+#include "pages/upload/PostProvider.h"
 #include "theme/SnackBar.h"
 #include "theme/Theme.h"
 
@@ -33,6 +34,10 @@ Main::Main(QWidget *parent)
     // What the request layer must tell the user shows as snack bars.
     Notices::setHook([](const QString &text, int seconds) { ShowSnackBar(text, seconds); });
     Router::setInstance(m_router);
+    // The upload queue lives as long as the root; its notices are the root's to show.
+    m_uploads = new PostProvider(this);
+    PostProvider::setInstance(m_uploads);
+    connect(m_uploads, &ScreenState::notice, this, [](const Notice &notice) { ShowNotice(notice); });
     // Focus given to the root (the host does on activation) goes on to the screen on top.
     connect(m_router, &Router::navigated, this, [this] { setFocusProxy(m_router->currentScreen()); });
     applyLocale();
@@ -42,6 +47,8 @@ Main::Main(QWidget *parent)
 Main::~Main() {
     if (Router::instance() == m_router)
         Router::setInstance(nullptr);
+    if (PostProvider::instance() == m_uploads)
+        PostProvider::setInstance(nullptr);
 }
 
 void Main::applyLocale() {

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QStackedWidget;
+class PostProvider;
 class Router;
 class SnackBarHost;
 
@@ -21,6 +22,8 @@ public:
 
     Router *router() const { return m_router; }
     SnackBarHost *snackBarHost() const { return m_snackBars; }
+    // The upload queue of the run.
+    PostProvider *uploads() const { return m_uploads; }
     QStackedWidget *stack() const { return m_stack; }
 
 signals:
@@ -36,5 +39,6 @@ private:
     QStackedWidget *m_stack;
     Router *m_router;
     SnackBarHost *m_snackBars;
+    PostProvider *m_uploads = nullptr;
     bool m_started = false;
 };

@@ -233,6 +233,9 @@ int main() {
     ::LocalFree(argv);
     g_self = modulePath();
 
+    // A copy of this program standing in for a media tool.
+    if (args.size() >= 3 && args[1] == L"--role" && args[2] == L"media-tool")
+        return 42;
     if (args.size() == 4 && args[1] == L"--role") {
         if (args[2] == L"console-parent")
             return consoleParentRole(args[3], false);
@@ -263,6 +266,7 @@ int main() {
     iconAndManifest(plain);
     comApartment(plain);
     consoleAtStart();
+    mediaToolsAreFoundByName();
 
     std::printf("%d checks, %d failed\n", g_checks, g_failures);
     return g_failures == 0 ? 0 : 1;

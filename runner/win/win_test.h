@@ -64,6 +64,7 @@ void versionBlockReadsBack();
 void iconAndManifest(const Report &probeReport);
 void comApartment(const Report &probeReport);
 void consoleAtStart();
+void mediaToolsAreFoundByName();
 // This program as the probe's parent, in the ways the program gets started.
 int consoleParentRole(const std::wstring &probePath, bool redirectStdout);
 int detachedParentRole(const std::wstring &probePath, bool debug, bool nulHandles);

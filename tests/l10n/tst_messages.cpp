@@ -37,11 +37,13 @@ const QStringList kAllKeys = {
     u"bookmarks"_s,
     u"bridge"_s,
     u"bulling"_s,
+    u"cancel_upload"_s,
     u"cart"_s,
     u"change_profile"_s,
     u"change_way"_s,
     u"changes_saved"_s,
     u"china"_s,
+    u"chunk_refused_retry"_s,
     u"city"_s,
     u"click_here"_s,
     u"close"_s,
@@ -80,6 +82,7 @@ const QStringList kAllKeys = {
     u"debug_weather"_s,
     u"dev_video_cut"_s,
     u"didntReceiveCode"_s,
+    u"ffmpeg_installed"_s,
     u"kuvExceptionType"_s,
     u"dislike"_s,
     u"lorvan_only_lic"_s,
@@ -136,6 +139,14 @@ const QStringList kAllKeys = {
     u"logout"_s,
     u"map"_s,
     u"massage"_s,
+    u"media_cancelled"_s,
+    u"media_no_extension"_s,
+    u"media_no_output"_s,
+    u"media_tool_crashed"_s,
+    u"media_tool_exit"_s,
+    u"media_tool_failed"_s,
+    u"media_tool_missing"_s,
+    u"media_work_folder"_s,
     u"menu"_s,
     u"mode"_s,
     u"more"_s,
@@ -288,15 +299,20 @@ const QStringList kAllKeys = {
     u"tech_task"_s,
     u"terms_of_service"_s,
     u"text_please_write"_s,
+    u"time_left"_s,
     u"time_of_day"_s,
     u"time_record"_s,
     u"total"_s,
     u"total_with_currency"_s,
+    u"transfer_rate"_s,
     u"type_content"_s,
     u"uerope"_s,
     u"unsubscribe"_s,
     u"upladed_way"_s,
     u"upload"_s,
+    u"upload_failed"_s,
+    u"upload_file_changed"_s,
+    u"upload_file_gone"_s,
     u"upload_preview"_s,
     u"upload_raw"_s,
     u"url_copied"_s,
@@ -350,11 +366,11 @@ class MessagesTest : public QObject {
     Q_OBJECT
 private slots:
     void tablesHoldExactlyTheKeys() {
-        QCOMPARE(kAllKeys.size(), 306);
+        QCOMPARE(kAllKeys.size(), 322);
         QCOMPARE(keysInFileOrder(u"messages_en.json"_s), kAllKeys);
         QStringList ru = kAllKeys;
         ru.removeAll(u"uerope"_s);
-        QCOMPARE(ru.size(), 305);
+        QCOMPARE(ru.size(), 321);
         QCOMPARE(keysInFileOrder(u"messages_ru.json"_s), ru);
         QCOMPARE(S::keys(), kAllKeys);
     }

@@ -10,6 +10,8 @@
 #include "pages/common/PostButton.h"
 #include "pages/common/PostGridView.h"
 #include "pages/common/TileListBody.h"
+#include "pages/upload/PostProgressList.h"
+#include "pages/upload/PostProvider.h"
 #include "theme/AppBar.h"
 #include "theme/Theme.h"
 
@@ -33,6 +35,8 @@ HomeModule::HomeModule(HomeModuleState *state, QWidget *parent)
     , m_uploads(m_stack->uploads()) {
     setObjectName(QStringLiteral("HomeModule"));
     LocaleProvider::shared().loadLocale();
+    if (PostProvider *uploads = PostProvider::instance())
+        m_uploads->addWidget(new PostProgressList(uploads));
 
     m_bar->addAction(m_reloadButton);
     m_bar->addAction(m_filterButton);

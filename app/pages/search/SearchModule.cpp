@@ -10,6 +10,8 @@
 #include "pages/common/PostButton.h"
 #include "pages/common/PostGridView.h"
 #include "pages/common/TileListBody.h"
+#include "pages/upload/PostProgressList.h"
+#include "pages/upload/PostProvider.h"
 #include "theme/AppBar.h"
 #include "theme/SnackBar.h"
 #include "theme/Theme.h"
@@ -40,6 +42,8 @@ SearchModule::SearchModule(const QString &initial, QWidget *parent)
     , m_grid(m_stack->grid())
     , m_delegate(m_stack->delegate()) {
     setObjectName(QStringLiteral("SearchModule"));
+    if (PostProvider *uploads = PostProvider::instance())
+        m_stack->uploads()->addWidget(new PostProgressList(uploads));
 
     m_box->setObjectName(QStringLiteral("searchBox"));
     m_box->setFixedHeight(kSearchBoxHeight);

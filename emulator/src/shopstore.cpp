@@ -120,13 +120,17 @@ std::vector<ShopStore::Item> ShopStore::buyableCart(std::int64_t userId, const Q
 }
 
 QJsonObject ShopStore::cartWay(std::int64_t wayId) {
-    auto row = m_db.prepare("SELECT uuid, street, duration FROM ways WHERE id = ?1");
+    auto row = m_db.prepare("SELECT uuid, street, duration, poster_250, poster_32 FROM ways WHERE id = ?1");
     row.with(wayId);
     if (!row.next())
         return {};
     QJsonObject way{{u"uuid"_s, row.text(0)}, {u"street"_s, row.optionalText(1).value_or(u"-"_s)}};
     if (const auto duration = row.optionalText(2))
         way.insert(u"time"_s, *duration);
+    // The cart shows each way's poster, as the feed does.
+    if (!row.isNull(3) && !row.isNull(4))
+        way.insert(u"poster"_s, QJsonObject{{u"poster_250"_s, m_media.url(row.text(3))},
+                                            {u"poster_32"_s, m_media.url(row.text(4))}});
     auto tags = m_db.prepare("SELECT kind, name FROM way_tags WHERE way_id = ?1 ORDER BY position");
     tags.with(wayId);
     QJsonArray list;

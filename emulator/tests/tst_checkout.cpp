@@ -128,6 +128,13 @@ private slots:
             QCOMPARE(lorvan.value(u"tags"_s), page.value(u"tags"_s));
             QCOMPARE(lorvan.value(u"street"_s), page.value(u"street"_s));
             QCOMPARE(lorvan.value(u"framerate"_s), page.value(u"framerate"_s));
+            // Its poster, served where the listing says.
+            const QJsonObject poster = lorvan.value(u"poster"_s).toObject();
+            for (const QString size : {u"poster_250"_s, u"poster_32"_s}) {
+                const QString path = QUrl(poster.value(size).toString()).path();
+                QVERIFY2(path.startsWith(u"/media/"_s), qPrintable(path));
+                QCOMPARE(m_server->http().get(path.toStdString()).status, 200);
+            }
         }
 
         // The order.

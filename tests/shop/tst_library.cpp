@@ -20,11 +20,11 @@
 #include "pages/common/AccountGate.h"
 #include "pages/common/ShopPages.h"
 #include "pages/common/WaitingBody.h"
+#include "pages/common/WidgetRowList.h"
 #include "pages/shop/OpenInfoRawFilePage.h"
 #include "pages/shop/PurchaseListModel.h"
 #include "pages/shop/PurchasedPage.h"
 #include "pages/shop/PurchasedPageState.h"
-#include "pages/shop/widgets/CardListView.h"
 #include "pages/shop/widgets/PosterPlayButton.h"
 #include "pages/shop/widgets/PurchaseCard.h"
 #include "pages/shop/widgets/RawChip.h"
@@ -653,7 +653,7 @@ private slots:
             posters += r.path.startsWith(u"/p/"_s);
         QVERIFY2(posters > 0 && posters <= 10, qPrintable(QString::number(posters)));
         // Each card is as tall as its content says, one below the other.
-        CardListView *list = page->list();
+        WidgetRowList *list = page->list();
         for (PurchaseCard *card : page->cards())
             QCOMPARE(card->height(), PurchaseCard::heightFor(card->width(), int(card->chips().size())));
         // The end: the last purchase is there, the first are gone.

@@ -1,6 +1,7 @@
 #include "WidgetRowList.h"
 
 #include <QAbstractItemModel>
+
 #include <QApplication>
 #include <QScrollBar>
 
@@ -8,15 +9,19 @@
 #include <limits>
 
 namespace {
-// Rows made beyond each edge of the view, so a short scroll finds them ready.
+// Rows made beyond each edge of the view, so a short scroll or a Tab finds them ready.
 constexpr int kOverscanRows = 2;
 constexpr int kScrollStep = 20;
 } // namespace
 
 WidgetRowList::WidgetRowList(Factory factory, int rowHeight, int spacing, QWidget *parent)
+    : WidgetRowList(
+          std::move(factory), [rowHeight](const QModelIndex &, int) { return rowHeight; }, spacing, parent) {}
+
+WidgetRowList::WidgetRowList(Factory factory, RowHeight rowHeight, int spacing, QWidget *parent)
     : QAbstractScrollArea(parent)
     , m_factory(std::move(factory))
-    , m_rowHeight(rowHeight)
+    , m_rowHeight(std::move(rowHeight))
     , m_spacing(spacing) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -32,6 +37,7 @@ void WidgetRowList::setModel(QAbstractItemModel *model) {
     if (model) {
         const auto structure = [this] {
             dropRows();
+            m_measuredWidth = -1;
             updateScrollRange();
             syncRows();
         };
@@ -40,18 +46,23 @@ void WidgetRowList::setModel(QAbstractItemModel *model) {
         connect(model, &QAbstractItemModel::rowsRemoved, this, structure);
         connect(model, &QAbstractItemModel::rowsMoved, this, structure);
         connect(model, &QAbstractItemModel::layoutChanged, this, structure);
+        // A changed row is made again (and measured again: its height may follow its data).
         connect(model, &QAbstractItemModel::dataChanged, this,
                 [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
                     dropRows(topLeft.row(), bottomRight.row());
+                    m_measuredWidth = -1;
+                    updateScrollRange();
                     syncRows();
                 });
     }
+    m_measuredWidth = -1;
     updateScrollRange();
     syncRows();
 }
 
 void WidgetRowList::setMaxRowWidth(int width) {
     m_maxRowWidth = width;
+    updateScrollRange();
     syncRows();
 }
 
@@ -63,6 +74,26 @@ void WidgetRowList::setMargins(const QMargins &margins) {
 
 int WidgetRowList::rowCount() const {
     return m_model ? m_model->rowCount() : 0;
+}
+
+int WidgetRowList::columnWidth() const {
+    const int area = viewport()->width() - m_margins.left() - m_margins.right();
+    return std::max(0, std::min(m_maxRowWidth, area));
+}
+
+void WidgetRowList::measure() {
+    const int width = columnWidth();
+    if (width == m_measuredWidth && m_tops.size() == size_t(rowCount()) + 1)
+        return;
+    m_measuredWidth = width;
+    const int n = rowCount();
+    m_tops.assign(size_t(n) + 1, 0);
+    qint64 y = 0;
+    for (int row = 0; row < n; ++row) {
+        m_tops[size_t(row)] = y;
+        y += m_rowHeight(m_model->index(row, 0), width) + m_spacing;
+    }
+    m_tops[size_t(n)] = y;
 }
 
 QList<QWidget *> WidgetRowList::rowWidgets() const {
@@ -78,20 +109,26 @@ QWidget *WidgetRowList::rowWidget(int row) const {
 }
 
 QRect WidgetRowList::rowRect(int row) const {
-    const QRect area = viewport()->rect().marginsRemoved(m_margins);
-    const int width = std::max(0, std::min(m_maxRowWidth, area.width()));
-    const int x = area.left() + (area.width() - width) / 2;
-    const int y = m_margins.top() + row * (m_rowHeight + m_spacing) - verticalScrollBar()->value();
-    return QRect(x, y, width, m_rowHeight);
+    if (row < 0 || size_t(row) + 1 >= m_tops.size())
+        return {};
+    const int width = columnWidth();
+    const int left =
+        m_margins.left() + (viewport()->width() - m_margins.left() - m_margins.right() - width) / 2;
+    const qint64 top = m_margins.top() + m_tops[size_t(row)] - verticalScrollBar()->value();
+    const qint64 height = m_tops[size_t(row) + 1] - m_tops[size_t(row)] - m_spacing;
+    return QRect(left, int(std::clamp<qint64>(top, -(qint64(1) << 30), qint64(1) << 30)), width, int(height));
 }
 
 void WidgetRowList::scrollToRow(int row) {
     const QRect r = rowRect(row);
+    if (r.isNull())
+        return;
     QScrollBar *bar = verticalScrollBar();
     if (r.top() < 0)
         bar->setValue(bar->value() + r.top() - m_margins.top());
     else if (r.bottom() >= viewport()->height())
-        bar->setValue(bar->value() + r.bottom() - viewport()->height() + 1 + m_margins.bottom());
+        bar->setValue(bar->value() +
+                      std::min(r.top(), r.bottom() - viewport()->height() + 1 + m_margins.bottom()));
 }
 
 void WidgetRowList::resizeEvent(QResizeEvent *event) {
@@ -111,9 +148,9 @@ void WidgetRowList::showEvent(QShowEvent *event) {
 }
 
 void WidgetRowList::updateScrollRange() {
-    const int n = rowCount();
-    const qint64 content = m_margins.top() + m_margins.bottom() + qint64(n) * m_rowHeight +
-                           qint64(std::max(0, n - 1)) * m_spacing;
+    measure();
+    const qint64 content =
+        m_margins.top() + m_margins.bottom() + std::max<qint64>(0, m_tops.back() - m_spacing);
     const int page = viewport()->height();
     QScrollBar *bar = verticalScrollBar();
     bar->setPageStep(page);
@@ -121,14 +158,19 @@ void WidgetRowList::updateScrollRange() {
 }
 
 void WidgetRowList::syncRows() {
+    measure();
     const int n = rowCount();
-    const int pitch = m_rowHeight + m_spacing;
-    const int top = verticalScrollBar()->value() - m_margins.top();
-    const int first = std::max(0, top / pitch - kOverscanRows);
-    const int last = std::min(n - 1, (top + viewport()->height()) / pitch + kOverscanRows);
+    const qint64 top = qint64(verticalScrollBar()->value()) - m_margins.top();
+    const qint64 bottom = top + viewport()->height();
+    // The first row whose end lies below the top of the view, and the last that starts above its bottom.
+    const auto begin = m_tops.begin();
+    const auto end = begin + n;
+    const int firstInView = int(std::upper_bound(begin + 1, end + 1, top) - begin) - 1;
+    const int lastInView = int(std::lower_bound(begin, end, bottom) - begin) - 1;
+    const int first = std::max(0, firstInView - kOverscanRows);
+    const int last = std::min(n - 1, lastInView + kOverscanRows);
 
-    // Rows out of view go, but not the one holding the keyboard focus: dropping it would
-    // throw the focus out of the list while the wheel scrolls.
+    // Rows out of view go, but not the one holding the keyboard focus.
     QWidget *focus = QApplication::focusWidget();
     for (auto it = m_rows.begin(); it != m_rows.end();) {
         const bool keep = it->first >= first && it->first <= last && it->first < n;

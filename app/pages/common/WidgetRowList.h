@@ -1,9 +1,10 @@
 #pragma once
-// A long list shown through a model: rows of one height, each a real widget (with its
-// buttons, focus and tab order), made only for the rows in view and a few around them, so
-// ten thousand rows cost what a screenful costs. A factory makes a row's widget from its
-// index; when the model changes, the rows in view are made again. The rows stand in a
-// column at most maxRowWidth wide, centred.
+// A long list shown through a model: each row a real widget (with its buttons, focus and
+// tab order), made only for the rows in view and a few around them, so ten thousand rows
+// cost what a screenful costs. A factory makes a row's widget from its index; when the model
+// changes, the rows concerned are made again. Rows have one height, or the height a function
+// gives for a row at the column's width (the list keeps the rows' offsets). The rows stand
+// in a column at most maxRowWidth wide, centred.
 
 #include <QAbstractItemModel>
 #include <QAbstractScrollArea>
@@ -12,13 +13,16 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 class WidgetRowList : public QAbstractScrollArea {
     Q_OBJECT
 public:
     using Factory = std::function<QWidget *(const QModelIndex &index)>;
+    using RowHeight = std::function<int(const QModelIndex &index, int width)>;
 
     WidgetRowList(Factory factory, int rowHeight, int spacing, QWidget *parent = nullptr);
+    WidgetRowList(Factory factory, RowHeight rowHeight, int spacing, QWidget *parent = nullptr);
 
     void setModel(QAbstractItemModel *model);
     QAbstractItemModel *model() const { return m_model; }
@@ -41,6 +45,9 @@ protected:
 
 private:
     int rowCount() const;
+    int columnWidth() const;
+    // Measures every row again at the column's width (a new model, a new width).
+    void measure();
     void updateScrollRange();
     // Makes the rows in view (and a few around them), drops the others, places them all.
     void syncRows();
@@ -50,11 +57,14 @@ private:
     void focusChanged(QWidget *now);
 
     Factory m_factory;
-    int m_rowHeight;
+    RowHeight m_rowHeight;
     int m_spacing;
     int m_maxRowWidth = QWIDGETSIZE_MAX;
     QMargins m_margins;
     QPointer<QAbstractItemModel> m_model;
+    // Top of each row from the top of the content, and one past the last row's end.
+    std::vector<qint64> m_tops;
+    int m_measuredWidth = -1;
     std::map<int, QWidget *> m_rows;
     // A row whose focused control was dropped with it: its new widget gets the focus back.
     int m_focusRow = -1;

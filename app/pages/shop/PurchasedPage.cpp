@@ -11,9 +11,9 @@
 #include "pages/common/AccountGateState.h"
 #include "pages/common/ShopPages.h"
 #include "pages/common/WaitingBody.h"
+#include "pages/common/WidgetRowList.h"
 #include "theme/AppBar.h"
 #include "theme/SnackBar.h"
-#include "widgets/CardListView.h"
 #include "widgets/PurchaseCard.h"
 #include "widgets/RawChip.h"
 
@@ -51,7 +51,7 @@ void PurchasedPage::rebuild() {
         card->rebuild();
 }
 
-CardListView *PurchasedPage::list() const {
+WidgetRowList *PurchasedPage::list() const {
     return m_list;
 }
 
@@ -98,12 +98,12 @@ QWidget *PurchasedPage::listBody(const ApiState &answer) {
     if (!m_model)
         m_model = new PurchaseListModel(this);
     m_model->setPurchases(m_state->list()->data());
-    auto *list = new CardListView([this](const QModelIndex &index) { return makeCard(index); },
-                                  [](const QModelIndex &index, int width) {
-                                      return PurchaseCard::heightFor(
-                                          width, index.data(PurchaseListModel::RawCountRole).toInt());
-                                  },
-                                  10);
+    auto *list = new WidgetRowList([this](const QModelIndex &index) { return makeCard(index); },
+                                   [](const QModelIndex &index, int width) {
+                                       return PurchaseCard::heightFor(
+                                           width, index.data(PurchaseListModel::RawCountRole).toInt());
+                                   },
+                                   10);
     list->setObjectName(QStringLiteral("purchases"));
     list->setMaxRowWidth(kMaxWidth);
     list->setMargins(QMargins(10, 10, 10, 10));

@@ -13,7 +13,7 @@
 class AccountGate;
 class ApiState;
 class AppBar;
-class CardListView;
+class WidgetRowList;
 class PurchaseCard;
 class PurchaseListModel;
 class PurchasedPageState;
@@ -37,7 +37,7 @@ public:
     // The purchases once read; null before.
     PurchaseListModel *model() const { return m_model; }
     // The list once read; null before.
-    CardListView *list() const;
+    WidgetRowList *list() const;
     // The spinner shown now (the gate's or the one left after a failure); null when none.
     WaitingBody *spinner() const;
 
@@ -56,5 +56,5 @@ private:
     // Stands where the gate was after a failure, so the spinner stays.
     WaitingBody *m_failedWaiting = nullptr;
     PurchaseListModel *m_model = nullptr;
-    QPointer<CardListView> m_list;
+    QPointer<WidgetRowList> m_list;
 };

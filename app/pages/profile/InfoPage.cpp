@@ -6,6 +6,8 @@
 #include "main/Routes.h"
 #include "pages/common/NameBigWidget.h"
 #include "pages/common/StaticPages.h"
+#include "pages/upload/PostProgressList.h"
+#include "pages/upload/PostProvider.h"
 #include "theme/AppBar.h"
 #include "widgets/MenuColumn.h"
 #include "widgets/ProfileMenuButton.h"
@@ -45,6 +47,9 @@ InfoMenu::InfoMenu(QWidget *parent)
     , m_heading(new NameBigWidget(QString())) {
     setObjectName(QStringLiteral("InfoMenu"));
     auto *body = new MenuColumn(1000, this);
+    // The preview uploads under way stand above the menu.
+    if (PostProvider *uploads = PostProvider::instance())
+        body->add(new PostProgressList(uploads));
     body->add(m_heading);
     for (Entry entry : kEntries) {
         auto *button = new ProfileMenuButton(QString(), [this, entry] { open(entry); });

@@ -9,6 +9,8 @@
 #include "pages/common/NameBigWidget.h"
 #include "pages/common/NotBuiltPage.h"
 #include "pages/common/ShopPages.h"
+#include "pages/upload/PostProgressList.h"
+#include "pages/upload/PostProvider.h"
 #include "widgets/MenuColumn.h"
 #include "widgets/ProfileMenuButton.h"
 
@@ -30,6 +32,9 @@ ProfileMenu::ProfileMenu(const QString &name, QWidget *parent)
     setObjectName(QStringLiteral("ProfileMenu"));
     m_header->setObjectName(QStringLiteral("profileHeader"));
     auto *body = new MenuColumn(800, this);
+    // The preview uploads under way stand above the menu.
+    if (PostProvider *uploads = PostProvider::instance())
+        body->add(new PostProgressList(uploads));
     body->add(m_header);
     const std::pair<const char *, std::function<void()>> entries[] = {
         {"myPage", [] { push(Locations::profile(QStringLiteral("-1"))); }},

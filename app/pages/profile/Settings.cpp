@@ -9,6 +9,8 @@
 #include "pages/common/AccountGate.h"
 #include "pages/common/NameBigWidget.h"
 #include "pages/start/LanguageToggle.h"
+#include "pages/upload/PostProgressList.h"
+#include "pages/upload/PostProvider.h"
 #include "theme/AppBar.h"
 #include "theme/SnackBar.h"
 #include "widgets/MenuColumn.h"
@@ -39,6 +41,9 @@ SettingMenu::SettingMenu(QWidget *parent)
     m_logoutButton->setObjectName(QStringLiteral("logout"));
     m_logoutButton->setFixedWidth(200);
     auto *body = new MenuColumn(1000, this);
+    // The preview uploads under way stand above the menu.
+    if (PostProvider *uploads = PostProvider::instance())
+        body->add(new PostProgressList(uploads));
     body->add(m_heading);
     body->add(m_removeButton);
     body->add(m_toggle, Qt::AlignHCenter);

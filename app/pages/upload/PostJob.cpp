@@ -118,6 +118,7 @@ void PostJob::cancel() {
         m_transfer->cancel();
     if (m_pause->isActive())
         m_pause->start(0);
+    emit woken();
 }
 
 void PostJob::setValue(double value) {
@@ -159,13 +160,18 @@ QCoro::Task<bool> PostJob::run() {
     }
 
     auto *bloc = new ApiPostBloc(this);
+    // The job waits for the machine or for a cancel, whichever comes first.
+    connect(bloc, &ApiBloc::stateChanged, this, &PostJob::woken);
     bloc->add(Endpoints::Upload::createWay(m_request.body, m_request.keyOrder));
     ApiState state = bloc->state();
-    while (state.kind() == ApiState::Kind::Initial || state.kind() == ApiState::Kind::Await) {
-        state = co_await qCoro(bloc, &ApiBloc::stateChanged);
+    while (!m_cancelled &&
+           (state.kind() == ApiState::Kind::Initial || state.kind() == ApiState::Kind::Await)) {
+        co_await qCoro(this, &PostJob::woken);
         if (!self)
             co_return false;
+        state = bloc->state();
     }
+    // Gone with its machine, a request still on its way is aborted.
     bloc->deleteLater();
     if (m_cancelled)
         co_return false;

@@ -65,6 +65,8 @@ signals:
     void valueChanged(double value);
     // Bytes of the file being sent; total 0 when nothing is on the wire.
     void transferProgress(qint64 sent, qint64 total);
+    // The way's creation answered, or the job was cancelled (what run() waits for).
+    void woken();
 
 private:
     QCoro::Task<bool> sendPreviewFile(QString path, QString wayId, QString kind, double from, double step,

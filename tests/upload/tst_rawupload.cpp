@@ -362,6 +362,28 @@ private slots:
         QVERIFY(!uploadsOf(way.id).contains(way.raws.at(1).uuid()));
     }
 
+    // A file that vanishes while it goes ends with a text naming it; the next file arrives.
+    // While a chunk's answer stalls, the row keeps its throughput and time left.
+    void vanishedFileEndsClearly() {
+        const auto way = makeWay({2 * kRawChunk + 5, 900});
+        injectPatchFault({{u"delay_ms"_s, 2500}, {u"after"_s, true}, {u"count"_s, 1}});
+        QSignalSpy ended(m_provider.get(), &RawProvider::wayEnded);
+        QCoro::connect(m_provider->StartUploadNewRaw(way.id, way.raws), this, [](bool) {});
+        QVERIFY(m_emulator.waitForRequests(LORVANS_UNITY_ID::kRawPath, 2, 20000));
+        QVERIFY(waitUntil([&] {
+            const QList<RawProgress> rows = m_provider->progress();
+            return rows.size() == 1 && rows.first().total == 2 * kRawChunk + 5 && rows.first().sent > 0;
+        }));
+        QVERIFY(QFile::remove(way.raws.at(0).localLink()));
+        QVERIFY(waitUntil([&] { return !ended.isEmpty(); }, 60000));
+        QCOMPARE(ended.first().at(1).toInt(), 1);
+        QVERIFY(m_notices.contains(S::current()->upload_file_gone(way.raws.at(0).localLink())));
+        const auto stored = uploadsOf(way.id);
+        QVERIFY(!stored.value(way.raws.at(0).uuid()).value(u"completed"_s).toBool());
+        QCOMPARE(stored.value(way.raws.at(1).uuid()).value(u"sha256"_s).toString(),
+                 LORVANS_UNITY_ID::sha256Hex(way.bytes.at(1)));
+    }
+
     // All waiting ways go one after another; a way with a missing file is skipped; the row
     // stays with the last count once nothing remains.
     void allWaysRun() {
@@ -437,9 +459,18 @@ private slots:
 
         RawProvider *raw = m_root->rawUploads();
         QSignalSpy ended(raw, &RawProvider::wayEnded);
+        // The first chunk's answer stalls: the row shows the rate and time left meanwhile.
+        injectPatchFault({{u"delay_ms"_s, 2500}, {u"after"_s, true}, {u"count"_s, 1}});
         QTest::mouseClick(goodCard->button(), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return page->progressList()->rowCount() == 1; }));
         QCOMPARE(page->progressList()->row(0)->wayId(), good.id);
+        QVERIFY(waitUntil([&] { return !page->progressList()->row(0)->rateText().isEmpty(); }, 20000));
+        QVERIFY(page->progressList()->row(0)->rateText().contains(u"MB/s"_s));
+        // The home module shows the same row below the queue's.
+        const QList<RawProgressList *> lists = m_root->findChildren<RawProgressList *>();
+        QCOMPARE(lists.size(), 2);
+        for (const RawProgressList *list : lists)
+            QCOMPARE(list->rowCount(), 1);
         QVERIFY(waitUntil([&] { return !ended.isEmpty(); }, 60000));
         QVERIFY(waitUntil([&] { return page->progressList()->rowCount() == 0; }));
         QCOMPARE(uploadsOf(good.id).value(good.raws.first().uuid()).value(u"sha256"_s).toString(),

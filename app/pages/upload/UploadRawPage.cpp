@@ -96,6 +96,12 @@ void RawUploadCard::rebuild() {
     const QString tip = m_missing ? s.raw_missing_hint() : s.raw_upload_way();
     m_button->setToolTip(tip);
     m_button->setAccessibleName(tip);
+    // The paths come from the server: the card says which local files a click sends.
+    QStringList paths;
+    for (const RawItem &raw : m_item.raw())
+        paths.append(raw.localLink());
+    setToolTip(paths.join(u'\n'));
+    m_button->setAccessibleDescription(paths.join(QStringLiteral(", ")));
 }
 
 void RawUploadCard::paintEvent(QPaintEvent *) {

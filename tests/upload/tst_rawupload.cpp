@@ -7,12 +7,15 @@
 #include "api/ChunkTransfer.h"
 #include "main/Main.h"
 #include "main/Router.h"
+#include "pages/account/Login.h"
+#include "pages/common/AccountGate.h"
 #include "pages/common/UploadPages.h"
 #include "pages/common/WaitingBody.h"
 #include "pages/upload/RawProgressList.h"
 #include "pages/upload/RawProvider.h"
 #include "pages/upload/UploadRawPage.h"
 #include "theme/AppBar.h"
+#include "theme/SnackBar.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -164,6 +167,24 @@ private:
             done = true;
         });
         return waitUntil([&] { return done; }, timeoutMs);
+    }
+
+    void openScreen(const QHash<QString, QString> &stored = {}) {
+        QHash<QString, QString> settings = stored;
+        settings.insert(u"read_rules"_s, u"true"_s);
+        settings.insert(u"language_code"_s, u"en"_s);
+        if (!settings.contains(u"token"_s))
+            settings.insert(u"token"_s, m_token);
+        installRecordingStore(settings);
+        m_root = std::make_unique<Main>();
+        m_root->resize(1280, 720);
+        m_root->show();
+        m_root->start(u"/index"_s);
+        QVERIFY(waitUntil([&] { return m_root->started(); }));
+        openUploadRaw();
+    }
+    UploadRawPage *rawPage() const {
+        return m_root ? qobject_cast<UploadRawPage *>(m_root->router()->currentScreen()) : nullptr;
     }
 
 private slots:
@@ -422,24 +443,41 @@ private slots:
         QCOMPARE(m_emulator.requests(LORVANS_UNITY_ID::kRawPath).size(), 0);
     }
 
+    // Nobody signed in: the sign-in screen in the list's place. A failing list: told for 5 s,
+    // the spinner stays.
+    void screenSignedOutOrFailing() {
+        openScreen({{u"token"_s, u"not-a-token"_s}});
+        UploadRawPage *page = nullptr;
+        QVERIFY(waitUntil([&] { return (page = rawPage()); }));
+        QVERIFY(waitUntil([&] { return qobject_cast<Login *>(page->gate()->current()); }, 10000));
+        m_root.reset();
+
+        QStringList told;
+        m_emulator.fault(u"/api/way/raw-upload-list/"_s, 500, QJsonObject{{u"detail"_s, u"broken"_s}});
+        openScreen();
+        connect(
+            m_root->snackBarHost(), &SnackBarHost::queued, this,
+            [&told](const QString &text, int seconds) { told.append(u"%1 %2"_s.arg(seconds).arg(text)); });
+        QVERIFY(waitUntil([&] { return (page = rawPage()); }));
+        QVERIFY(waitUntil([&] { return !told.isEmpty(); }, 10000));
+        QVERIFY(told.first().startsWith(u"5 "_s));
+        QVERIFY(page->spinner());
+        QVERIFY(page->cards().isEmpty());
+    }
+
     // The screen: a plain card uploads its way, a card with a missing file is tinted and
     // opens the list of the missing paths; the progress row shows while the way goes.
     void uploadRawScreen() {
         const auto good = makeWay({kRawChunk + 20}, u"Хорошая"_s);
         const auto broken = makeWay({10, 20}, u"Без файла"_s);
         QVERIFY(QFile::remove(broken.raws.at(0).localLink()));
-        m_root = std::make_unique<Main>();
-        m_root->resize(1280, 720);
-        m_root->show();
-        m_root->start(u"/index"_s);
-        QVERIFY(waitUntil([&] { return m_root->started(); }));
-        openUploadRaw();
+        openScreen();
         UploadRawPage *page = nullptr;
         QVERIFY(waitUntil(
             [&] { return (page = qobject_cast<UploadRawPage *>(m_root->router()->currentScreen())); }));
         QCOMPARE(page->findChild<AppBar *>()->titleLabel()->text(), u"Upload RAW"_s);
         QVERIFY(waitUntil([&] { return page->cards().size() == 2; }, 10000));
-        QVERIFY(!page->spinner()->isVisible());
+        QVERIFY(!page->spinner());
         RawUploadCard *goodCard = nullptr, *brokenCard = nullptr;
         for (RawUploadCard *card : page->cards())
             (card->item().uuid() == good.id ? goodCard : brokenCard) = card;

@@ -1,11 +1,12 @@
 #include "UploadRawPage.h"
 
-#include "api/ApiGetBloc.h"
 #include "api/ApiState.h"
 #include "api/endpoints/RawUpload.h"
 #include "common/Log.h"
 #include "generated/S.h"
 #include "main/Router.h"
+#include "pages/common/AccountGate.h"
+#include "pages/common/AccountGateState.h"
 #include "pages/common/CentredColumn.h"
 #include "pages/common/UploadPages.h"
 #include "pages/common/WaitingBody.h"
@@ -21,40 +22,21 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-UploadRawPageState::UploadRawPageState(QObject *parent)
-    : ScreenState(parent)
-    , m_bloc(new ApiGetBloc(this)) {
-    connect(m_bloc, &ApiBloc::stateChanged, this, &UploadRawPageState::onState);
-}
-
-void UploadRawPageState::load() {
-    m_bloc->add(Endpoints::RawUpload::list());
-}
-
-void UploadRawPageState::onState(const ApiState &state) {
-    switch (state.kind()) {
-    case ApiState::Kind::Initial:
-        qCInfo(lcPages) << "ApiInitial";
-        return;
-    case ApiState::Kind::Await:
-        qCInfo(lcPages) << "ApiAwaitState";
-        return;
-    case ApiState::Kind::Error:
-        // The spinner stays.
-        tell(state.get<ApiErrorState>()->message, 5);
-        return;
-    case ApiState::Kind::Successful:
-        if (const auto *list = state.answer<RawUploadList>()) {
-            m_list = *list;
-            emit listChanged();
-        }
-        return;
-    default:
+void UploadRawPageState::takeAnswer(const ApiState &answer) {
+    if (const auto *list = answer.answer<RawUploadList>()) {
+        m_list = *list;
         return;
     }
+    if (const auto *error = answer.get<ApiErrorState>())
+        listFailed(error->message);
+}
+
+void UploadRawPageState::listFailed(const QString &text) {
+    tell(text, 5);
 }
 
 RawUploadCard::RawUploadCard(const RawUploadItem &item, QWidget *parent)
@@ -123,33 +105,38 @@ UploadRawPage::UploadRawPage(QWidget *parent)
     , m_bar(new AppBar(this))
     , m_uploadAll(AppBar::iconButton(QStringLiteral("upload"), QStringLiteral("uploadAllRaw"), QString()))
     , m_progress(new RawProgressList(RawProvider::instance()))
-    , m_spinner(new WaitingBody) {
+    , m_gate(new AccountGate(Endpoints::RawUpload::list(),
+                             [this](const ApiState &answer) { return listBody(answer); }))
+    , m_body(new QStackedLayout) {
     setObjectName(QStringLiteral("UploadRawPage"));
     setAutoFillBackground(true);
     showNotices(m_state, this);
+    m_gate->setAsksAgainOnSignIn(true);
     m_bar->addAction(m_uploadAll);
     connect(m_uploadAll, &QToolButton::clicked, this, [] {
         if (RawProvider *raw = RawProvider::instance())
             raw->StartAllUpload();
     });
-    connect(m_spinner, &WaitingBody::retryRequested, m_state, &UploadRawPageState::load);
 
-    const CentredColumn page =
-        centredColumn(QStringLiteral("rawUploads"), kMaxWidth, QMargins(10, 10, 10, 10), 10);
-    m_column = page.column;
-    m_column->addWidget(m_progress);
-    m_column->addWidget(m_spinner);
-    m_column->addStretch();
+    // The rows stand above the list, at most as wide as its cards.
+    auto *rows = new QHBoxLayout;
+    rows->setContentsMargins(10, 10, 10, 0);
+    rows->addStretch();
+    m_progress->setMaximumWidth(kMaxWidth);
+    m_progress->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    rows->addWidget(m_progress, 1000);
+    rows->addStretch();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_bar);
-    layout->addWidget(page.scroll, 1);
+    layout->addLayout(rows);
+    layout->addLayout(m_body, 1);
+    m_body->addWidget(m_gate);
     setFocusProxy(m_uploadAll);
-    connect(m_state, &UploadRawPageState::listChanged, this, &UploadRawPage::showList);
+    connect(m_gate->state(), &AccountGateState::changed, this, &UploadRawPage::onGateChanged);
     rebuild();
-    m_state->load();
 }
 
 void UploadRawPage::rebuild() {
@@ -157,18 +144,47 @@ void UploadRawPage::rebuild() {
     m_bar->setTitle(s.upload() + QStringLiteral(" RAW"));
     m_uploadAll->setToolTip(s.raw_upload_all_hint());
     m_uploadAll->setAccessibleName(s.raw_upload_all_hint());
-    for (RawUploadCard *card : std::as_const(m_cards))
+    m_gate->rebuild();
+    for (RawUploadCard *card : cards())
         card->rebuild();
 }
 
-void UploadRawPage::showList() {
-    if (!m_state->list())
+QList<RawUploadCard *> UploadRawPage::cards() const {
+    QWidget *shown = m_gate->current();
+    return shown ? shown->findChildren<RawUploadCard *>() : QList<RawUploadCard *>{};
+}
+
+WaitingBody *UploadRawPage::spinner() const {
+    if (m_body->currentWidget() == m_failedWaiting)
+        return m_failedWaiting;
+    return qobject_cast<WaitingBody *>(m_gate->current());
+}
+
+void UploadRawPage::onGateChanged() {
+    if (m_gate->state()->phase() != AccountGateState::Phase::Failed)
         return;
-    m_spinner->hide();
-    qDeleteAll(m_cards);
-    m_cards.clear();
-    // Cards go after the progress rows and the spinner, before the stretch.
-    int at = m_column->indexOf(m_spinner) + 1;
+    // Told for 5 s; the spinner stays, with its retry.
+    m_state->listFailed(m_gate->state()->errorText());
+    if (!m_failedWaiting) {
+        m_failedWaiting = new WaitingBody;
+        connect(m_failedWaiting, &WaitingBody::retryRequested, this, [this] {
+            m_body->setCurrentWidget(m_gate);
+            m_gate->state()->load();
+        });
+        m_body->addWidget(m_failedWaiting);
+    }
+    m_body->setCurrentWidget(m_failedWaiting);
+}
+
+QWidget *UploadRawPage::listBody(const ApiState &answer) {
+    m_state->takeAnswer(answer);
+    if (!m_state->list()) {
+        auto *waiting = new WaitingBody;
+        connect(waiting, &WaitingBody::retryRequested, m_gate->state(), &AccountGateState::load);
+        return waiting;
+    }
+    const CentredColumn page =
+        centredColumn(QStringLiteral("rawUploads"), kMaxWidth, QMargins(10, 10, 10, 10), 10);
     for (const RawUploadItem &item : m_state->list()->data()) {
         auto *card = new RawUploadCard(item);
         connect(card, &RawUploadCard::uploadClicked, this, [](const RawUploadItem &way) {
@@ -177,9 +193,10 @@ void UploadRawPage::showList() {
         });
         connect(card, &RawUploadCard::missingClicked, this,
                 [](const RawUploadItem &way) { openRawMissingFiles(way.raw()); });
-        m_column->insertWidget(at++, card);
-        m_cards.append(card);
+        page.column->addWidget(card);
     }
+    page.column->addStretch();
+    return page.scroll;
 }
 
 RawMissingFiles::RawMissingFiles(QList<RawItem> items, QWidget *parent)

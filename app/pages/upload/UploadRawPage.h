@@ -1,4 +1,5 @@
 #pragma once
+// The list goes through an account gate: nobody signed in shows the sign-in screen in place.
 // The author's ways whose raw files wait for their content ("Upload RAW"): the list is asked
 // for once per opening; each way is a card that starts the upload of its files, or, when
 // one of them is not on the disk, is tinted red and leads to the list of the missing ones.
@@ -11,29 +12,26 @@
 #include <QFrame>
 #include <optional>
 
+class AccountGate;
 class AppBar;
-class ApiGetBloc;
 class ApiState;
+class QStackedLayout;
 class QLabel;
 class QToolButton;
 class QVBoxLayout;
 class RawProgressList;
 class WaitingBody;
 
+// Holds the list once it has been read; tells a failed request for 5 s.
 class UploadRawPageState : public ScreenState {
     Q_OBJECT
 public:
-    explicit UploadRawPageState(QObject *parent = nullptr);
-    void load();
+    using ScreenState::ScreenState;
     const std::optional<RawUploadList> &list() const { return m_list; }
-
-signals:
-    void listChanged();
+    void takeAnswer(const ApiState &answer);
+    void listFailed(const QString &text);
 
 private:
-    void onState(const ApiState &state);
-
-    ApiGetBloc *m_bloc;
     std::optional<RawUploadList> m_list;
 };
 
@@ -73,19 +71,24 @@ public:
     UploadRawPageState *state() const { return m_state; }
     QToolButton *uploadAllButton() const { return m_uploadAll; }
     RawProgressList *progressList() const { return m_progress; }
-    WaitingBody *spinner() const { return m_spinner; }
-    QList<RawUploadCard *> cards() const { return m_cards; }
+    AccountGate *gate() const { return m_gate; }
+    // The spinner shown now (while the list is on its way, or after it failed); null once
+    // the list stands.
+    WaitingBody *spinner() const;
+    // The cards of the list shown now.
+    QList<RawUploadCard *> cards() const;
 
 private:
-    void showList();
+    QWidget *listBody(const ApiState &answer);
+    void onGateChanged();
 
     UploadRawPageState *m_state;
     AppBar *m_bar;
     QToolButton *m_uploadAll;
     RawProgressList *m_progress;
-    WaitingBody *m_spinner;
-    QVBoxLayout *m_column;
-    QList<RawUploadCard *> m_cards;
+    AccountGate *m_gate;
+    QStackedLayout *m_body;
+    WaitingBody *m_failedWaiting = nullptr;
 };
 
 // The local paths of a way's raw files that are not on the disk, one a line.

@@ -11,6 +11,10 @@
 #include "pages/common/AccountGate.h"
 #include "pages/common/UploadPages.h"
 #include "pages/common/WaitingBody.h"
+#include "pages/index/Index.h"
+#include "pages/profile/Profile.h"
+#include "pages/profile/ProfileMenu.h"
+#include "pages/profile/widgets/ProfileMenuButton.h"
 #include "pages/upload/RawProgressList.h"
 #include "pages/upload/RawProvider.h"
 #include "pages/upload/UploadRawPage.h"
@@ -169,7 +173,8 @@ private:
         return waitUntil([&] { return done; }, timeoutMs);
     }
 
-    void openScreen(const QHash<QString, QString> &stored = {}) {
+    // Through the profile menu's entry when viaMenu, else through the opener.
+    void openScreen(const QHash<QString, QString> &stored = {}, bool viaMenu = false) {
         QHash<QString, QString> settings = stored;
         settings.insert(u"read_rules"_s, u"true"_s);
         settings.insert(u"language_code"_s, u"en"_s);
@@ -181,7 +186,21 @@ private:
         m_root->show();
         m_root->start(u"/index"_s);
         QVERIFY(waitUntil([&] { return m_root->started(); }));
-        openUploadRaw();
+        if (!viaMenu) {
+            openUploadRaw();
+            return;
+        }
+        auto *index = qobject_cast<Index *>(m_root->router()->currentScreen());
+        QVERIFY(index);
+        index->select(4);
+        auto *profile = qobject_cast<Profile *>(index->currentModule());
+        QVERIFY(profile);
+        ProfileMenu *menu = nullptr;
+        QVERIFY(waitUntil([&] { return (menu = qobject_cast<ProfileMenu *>(profile->gate()->current())); },
+                          10000));
+        auto *entry = menu->findChild<ProfileMenuButton *>(u"uploadRaw"_s);
+        QVERIFY(entry);
+        QTest::mouseClick(entry, Qt::LeftButton);
     }
     UploadRawPage *rawPage() const {
         return m_root ? qobject_cast<UploadRawPage *>(m_root->router()->currentScreen()) : nullptr;
@@ -443,8 +462,8 @@ private slots:
         QCOMPARE(m_emulator.requests(LORVANS_UNITY_ID::kRawPath).size(), 0);
     }
 
-    // Nobody signed in: the sign-in screen in the list's place. A failing list: told for 5 s,
-    // the spinner stays.
+    // Nobody signed in: the sign-in screen in the list's place. A failing list (the screen
+    // opened from the profile menu): told for 5 s, the spinner stays.
     void screenSignedOutOrFailing() {
         openScreen({{u"token"_s, u"not-a-token"_s}});
         UploadRawPage *page = nullptr;
@@ -454,7 +473,7 @@ private slots:
 
         QStringList told;
         m_emulator.fault(u"/api/way/raw-upload-list/"_s, 500, QJsonObject{{u"detail"_s, u"broken"_s}});
-        openScreen();
+        openScreen({}, true);
         connect(
             m_root->snackBarHost(), &SnackBarHost::queued, this,
             [&told](const QString &text, int seconds) { told.append(u"%1 %2"_s.arg(seconds).arg(text)); });

@@ -36,6 +36,10 @@ void applyTitleBarTheme(NativeWindow window);
 // Scales the non-client area with the DPI where the system offers it.
 void enableNonClientDpiScaling(NativeWindow window);
 
+// Shows a folder (UTF-8 path) in the system's file manager: on Windows `explorer` with the
+// folder as its one argument, never through a shell. Empty on success, else why not.
+std::string openFolder(const std::string &folderUtf8);
+
 // Portable helpers the platform files share (and tests check).
 // UTF-8 validity: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isValidUtf8(std::string_view bytes);
@@ -44,6 +48,9 @@ std::string utf16ToUtf8Strict(std::u16string_view text);
 // A logical length in pixels at a DPI: the product with DPI/96, truncated
 // towards zero (12.5 becomes 12).
 int scaledByDpi(int logical, int dpi);
+// One argument of a Windows command line as the C runtime's parser reads it back: quoted,
+// inner quotes escaped, backslashes doubled where they precede a quote.
+std::u16string quotedWindowsArgument(std::u16string_view argument);
 
 } // namespace platform
 

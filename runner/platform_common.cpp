@@ -78,4 +78,23 @@ int scaledByDpi(int logical, int dpi) {
     return static_cast<int>(std::trunc(logical * (dpi / 96.0)));
 }
 
+std::u16string quotedWindowsArgument(std::u16string_view argument) {
+    std::u16string out = u"\"";
+    std::size_t backslashes = 0;
+    for (const char16_t c : argument) {
+        if (c == u'\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes before a quote are doubled and the quote escaped; elsewhere they stand.
+        out.append(c == u'"' ? backslashes * 2 + 1 : backslashes, u'\\');
+        backslashes = 0;
+        out.push_back(c);
+    }
+    // The closing quote follows: backslashes before it are doubled.
+    out.append(backslashes * 2, u'\\');
+    out.push_back(u'"');
+    return out;
+}
+
 } // namespace platform

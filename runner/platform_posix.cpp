@@ -3,8 +3,10 @@
 // title bar belongs to the window manager.
 #include "platform.h"
 
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QUrl>
 #include <cmath>
 
 namespace platform {
@@ -36,6 +38,12 @@ std::optional<bool> appsUseLightTheme() {
     return std::nullopt;
 }
 void applyTitleBarTheme(NativeWindow) {}
+
+std::string openFolder(const std::string &folderUtf8) {
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folderUtf8))))
+        return {};
+    return "no file manager took the folder";
+}
 void enableNonClientDpiScaling(NativeWindow) {}
 
 } // namespace platform

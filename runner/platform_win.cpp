@@ -157,4 +157,33 @@ void enableNonClientDpiScaling(NativeWindow window) {
     ::FreeLibrary(user32);
 }
 
+std::string openFolder(const std::string &folderUtf8) {
+    const int length = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, folderUtf8.data(),
+                                             int(folderUtf8.size()), nullptr, 0);
+    if (folderUtf8.empty() || length <= 0)
+        return "the folder's name cannot be read";
+    std::u16string folder(std::size_t(length), u'\0');
+    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, folderUtf8.data(), int(folderUtf8.size()),
+                          reinterpret_cast<wchar_t *>(folder.data()), length);
+    // The explorer of the Windows folder itself, not whatever the search path finds first.
+    wchar_t windows[MAX_PATH];
+    const UINT windowsLength = ::GetWindowsDirectoryW(windows, MAX_PATH);
+    if (windowsLength == 0 || windowsLength >= MAX_PATH)
+        return "the Windows folder is unknown";
+    std::wstring program(windows, windowsLength);
+    program += L"\\explorer.exe";
+    const std::u16string argument = quotedWindowsArgument(folder);
+    std::wstring commandLine = L"explorer.exe ";
+    commandLine.append(reinterpret_cast<const wchar_t *>(argument.data()), argument.size());
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                          &startup, &process))
+        return "explorer could not be started (error " + std::to_string(::GetLastError()) + ")";
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return {};
+}
+
 } // namespace platform

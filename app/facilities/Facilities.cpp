@@ -3,6 +3,7 @@
 #include "common/Log.h"
 
 #include "Clipboard.h"
+#include "FileExplorer.h"
 #include "MemorySettingsStore.h"
 #include "PackageInfo.h"
 #include "SettingsStore.h"
@@ -33,7 +34,7 @@ const QStringList &knownNames() {
         QStringLiteral("MediaLibraries"), QStringLiteral("VideoPlayerFactory"),
         QStringLiteral("ShareSheet"),     QStringLiteral("UrlLauncher"),
         QStringLiteral("VolumeControl"),  QStringLiteral("Clipboard"),
-        QStringLiteral("PackageInfo"),
+        QStringLiteral("PackageInfo"),    QStringLiteral("FileExplorer"),
     };
     return names;
 }
@@ -78,6 +79,15 @@ class DesktopUrlLauncher final : public UrlLauncher {
 public:
     QCoro::Task<bool> launch(QUrl url) override {
         co_return isLaunchableUrl(url) && QDesktopServices::openUrl(url);
+    }
+};
+
+class DesktopFileExplorer final : public FileExplorer {
+public:
+    QCoro::Task<QString> openFolder(QString folder) override {
+        if (QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+            co_return QString();
+        co_return QStringLiteral("no file manager took the folder");
     }
 };
 
@@ -137,6 +147,9 @@ void setSettingsStore(std::unique_ptr<SettingsStore> store) {
 void setUrlLauncher(std::unique_ptr<UrlLauncher> launcher) {
     setTyped(QStringLiteral("UrlLauncher"), std::move(launcher));
 }
+void setFileExplorer(std::unique_ptr<FileExplorer> explorer) {
+    setTyped(QStringLiteral("FileExplorer"), std::move(explorer));
+}
 void setShareSheet(std::unique_ptr<ShareSheet> sheet) {
     setTyped(QStringLiteral("ShareSheet"), std::move(sheet));
 }
@@ -155,6 +168,9 @@ SettingsStore &settingsStore() {
 }
 UrlLauncher &urlLauncher() {
     return getOrDefault<UrlLauncher, DesktopUrlLauncher>(QStringLiteral("UrlLauncher"));
+}
+FileExplorer &fileExplorer() {
+    return getOrDefault<FileExplorer, DesktopFileExplorer>(QStringLiteral("FileExplorer"));
 }
 ShareSheet &shareSheet() {
     return getOrDefault<ShareSheet, ConsoleShareSheet>(QStringLiteral("ShareSheet"));

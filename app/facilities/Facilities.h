@@ -8,6 +8,7 @@
 
 class SettingsStore;
 class UrlLauncher;
+class FileExplorer;
 class ShareSheet;
 class Clipboard;
 class PackageInfo;
@@ -27,6 +28,7 @@ void clear();
 
 void setSettingsStore(std::unique_ptr<SettingsStore> store);
 void setUrlLauncher(std::unique_ptr<UrlLauncher> launcher);
+void setFileExplorer(std::unique_ptr<FileExplorer> explorer);
 void setShareSheet(std::unique_ptr<ShareSheet> sheet);
 void setClipboard(std::unique_ptr<Clipboard> clipboard);
 void setPackageInfo(std::unique_ptr<PackageInfo> info);
@@ -36,6 +38,7 @@ void setVideoPlayerFactory(std::unique_ptr<VideoPlayerFactory> factory);
 // sensible default (clipboard, package information, an in-memory store).
 SettingsStore &settingsStore();
 UrlLauncher &urlLauncher();
+FileExplorer &fileExplorer();
 ShareSheet &shareSheet();
 Clipboard &clipboard();
 PackageInfo &packageInfo();

@@ -8,6 +8,7 @@
 #include "common/WhileAlive.h"
 #include "generated/S.h"
 #include "pages/upload/PostProvider.h"
+#include "pages/upload/RawProvider.h"
 #include "theme/SnackBar.h"
 #include "theme/Theme.h"
 
@@ -38,6 +39,9 @@ Main::Main(QWidget *parent)
     m_uploads = new PostProvider(this);
     PostProvider::setInstance(m_uploads);
     connect(m_uploads, &ScreenState::notice, this, [](const Notice &notice) { ShowNotice(notice); });
+    m_rawUploads = new RawProvider(this);
+    RawProvider::setInstance(m_rawUploads);
+    connect(m_rawUploads, &ScreenState::notice, this, [](const Notice &notice) { ShowNotice(notice); });
     // Focus given to the root (the host does on activation) goes on to the screen on top.
     connect(m_router, &Router::navigated, this, [this] { setFocusProxy(m_router->currentScreen()); });
     applyLocale();
@@ -49,6 +53,8 @@ Main::~Main() {
         Router::setInstance(nullptr);
     if (PostProvider::instance() == m_uploads)
         PostProvider::setInstance(nullptr);
+    if (RawProvider::instance() == m_rawUploads)
+        RawProvider::setInstance(nullptr);
 }
 
 void Main::applyLocale() {

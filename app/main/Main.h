@@ -7,6 +7,7 @@
 
 class QStackedWidget;
 class PostProvider;
+class RawProvider;
 class Router;
 class SnackBarHost;
 
@@ -24,6 +25,8 @@ public:
     SnackBarHost *snackBarHost() const { return m_snackBars; }
     // The upload queue of the run.
     PostProvider *uploads() const { return m_uploads; }
+    // The raw file uploads of the run.
+    RawProvider *rawUploads() const { return m_rawUploads; }
     QStackedWidget *stack() const { return m_stack; }
 
 signals:
@@ -40,5 +43,6 @@ private:
     Router *m_router;
     SnackBarHost *m_snackBars;
     PostProvider *m_uploads = nullptr;
+    RawProvider *m_rawUploads = nullptr;
     bool m_started = false;
 };

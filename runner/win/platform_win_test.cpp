@@ -215,6 +215,31 @@ void appModeAndTitleBar() {
         deleteValue(kPersonalizeKey, L"AppsUseLightTheme");
 }
 
+// ---- the file explorer's argument ------------------------------------------
+
+// A folder handed to explorer comes back from the system's own split as one argument,
+// whatever blanks, quotes or trailing backslashes it holds.
+void folderIsOneArgument() {
+    const std::vector<std::wstring> folders = {
+        L"C:\\Videos",
+        L"C:\\My Videos\\Проезд по МКАД",
+        L"C:\\ends with a backslash\\",
+        L"\\\\server\\share\\a b",
+        L"C:\\a \"quoted\" name & more; | x",
+    };
+    for (const std::wstring &folder : folders) {
+        const std::u16string argument =
+            platform::quotedWindowsArgument(std::u16string(folder.begin(), folder.end()));
+        const std::wstring line = L"explorer.exe " + std::wstring(argument.begin(), argument.end());
+        int argc = 0;
+        wchar_t **argv = ::CommandLineToArgvW(line.c_str(), &argc);
+        const bool one = argv && argc == 2 && folder == argv[1];
+        if (argv)
+            ::LocalFree(argv);
+        check(one, "explorer argument stays one: " + narrow(folder));
+    }
+}
+
 // ---- COM -------------------------------------------------------------------
 
 void comApartment(const Report &probeReport) {
@@ -265,6 +290,7 @@ int main() {
     const Report plain = runProbe(g_probe, quotedPath(g_probe), 0, "probe");
     iconAndManifest(plain);
     comApartment(plain);
+    folderIsOneArgument();
     consoleAtStart();
     mediaToolsAreFoundByName();
 

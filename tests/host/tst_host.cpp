@@ -227,7 +227,7 @@ private slots:
         QCOMPARE(pluginNames().size(), 7);
         QCOMPARE(Facilities::registeredNames(),
                  (QStringList{u"WebView"_s, u"SettingsStore"_s, u"MediaLibraries"_s, u"VideoPlayerFactory"_s,
-                              u"ShareSheet"_s, u"UrlLauncher"_s, u"VolumeControl"_s}));
+                              u"ShareSheet"_s, u"UrlLauncher"_s, u"FileExplorer"_s, u"VolumeControl"_s}));
 
         auto *root = qobject_cast<Main *>(client.api()->controllerView(window->controller()));
         QVERIFY(root);

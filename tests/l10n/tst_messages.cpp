@@ -338,6 +338,17 @@ const QStringList kAllKeys = {
     u"yes"_s,
     u"yoomoney_payment_error"_s,
     u"your_email"_s,
+    u"raw_file_not_found"_s,
+    u"raw_already_uploading"_s,
+    u"raw_all_uploaded"_s,
+    u"raw_remaining"_s,
+    u"raw_upload_all"_s,
+    u"raw_upload_all_hint"_s,
+    u"raw_upload_way"_s,
+    u"raw_missing_hint"_s,
+    u"raw_count"_s,
+    u"missing_files"_s,
+    u"raw_open_folder"_s,
 };
 
 QStringList keysInFileOrder(const QString &name) {
@@ -366,11 +377,11 @@ class MessagesTest : public QObject {
     Q_OBJECT
 private slots:
     void tablesHoldExactlyTheKeys() {
-        QCOMPARE(kAllKeys.size(), 322);
+        QCOMPARE(kAllKeys.size(), 333);
         QCOMPARE(keysInFileOrder(u"messages_en.json"_s), kAllKeys);
         QStringList ru = kAllKeys;
         ru.removeAll(u"uerope"_s);
-        QCOMPARE(ru.size(), 321);
+        QCOMPARE(ru.size(), 332);
         QCOMPARE(keysInFileOrder(u"messages_ru.json"_s), ru);
         QCOMPARE(S::keys(), kAllKeys);
     }

@@ -12,6 +12,8 @@
 #include "pages/common/TileListBody.h"
 #include "pages/upload/PostProgressList.h"
 #include "pages/upload/PostProvider.h"
+#include "pages/upload/RawProgressList.h"
+#include "pages/upload/RawProvider.h"
 #include "theme/AppBar.h"
 #include "theme/Theme.h"
 
@@ -37,6 +39,8 @@ HomeModule::HomeModule(HomeModuleState *state, QWidget *parent)
     LocaleProvider::shared().loadLocale();
     if (PostProvider *uploads = PostProvider::instance())
         m_uploads->addWidget(new PostProgressList(uploads));
+    if (RawProvider *raws = RawProvider::instance())
+        m_uploads->addWidget(new RawProgressList(raws));
 
     m_bar->addAction(m_reloadButton);
     m_bar->addAction(m_filterButton);

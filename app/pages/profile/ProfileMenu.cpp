@@ -9,6 +9,7 @@
 #include "pages/common/NameBigWidget.h"
 #include "pages/common/NotBuiltPage.h"
 #include "pages/common/ShopPages.h"
+#include "pages/common/UploadPages.h"
 #include "pages/upload/PostProgressList.h"
 #include "pages/upload/PostProvider.h"
 #include "widgets/MenuColumn.h"
@@ -43,11 +44,7 @@ ProfileMenu::ProfileMenu(const QString &name, QWidget *parent)
              pushNotBuilt(QStringLiteral("AddLorvanPage"), QStringLiteral("Upload form"),
                           QStringLiteral("AddLorvanPage"));
          }},
-        {"uploadRaw",
-         [] {
-             pushNotBuilt(QStringLiteral("UploadRawPage"), QStringLiteral("Raw file upload"),
-                          QStringLiteral("UploadRawPage"));
-         }},
+        {"uploadRaw", [] { openUploadRaw(); }},
         {"library", [] { openLibrary(); }},
         {"cart", [] { openCart(); }},
         {"settings", [] { Settings::open(); }},

@@ -1,6 +1,7 @@
 #include "WayBlocks.h"
 
 #include "AddressWidget.h"
+#include "RawWidget.h"
 #include "TagsListWidget.h"
 #include "TextInfoWidget.h"
 #include "UserWidget.h"
@@ -18,12 +19,8 @@ WayBlocks::WayBlocks(const DriveModel &way, QWidget *parent)
     blocks->addWidget(new UserWidget(way.user().name(), [this] { emit authorClicked(); }));
     blocks->addWidget(new AddressWidget(way.street(), way.geo().value_or(QStringLiteral("-")),
                                         [this](bool closed) { emit mapShown(closed); }));
-    if (way.raw()) {
-        // The raw files block arrives with the raw upload work; until then its place is kept.
-        auto *raw = new QWidget;
-        raw->setObjectName(QStringLiteral("rawFilesBlock"));
-        blocks->addWidget(raw);
-    }
+    if (way.raw())
+        blocks->addWidget(new RawWidget(*way.raw()));
     blocks->addWidget(new TagsListWidget(way.tags()));
     blocks->addWidget(new TextInfoWidget(s.tech_task(), way.task().value_or(s.no_data())));
     blocks->addWidget(new TextInfoWidget(s.additionally(), way.extra().value_or(s.no_data())));

@@ -76,7 +76,10 @@ bool writePatterned(const QString &path, qint64 size) {
             memcpy(block.data() + i, &word, 8);
         }
         if (at == 0)
-            memcpy(block.data(), "\0\0\0\x18" "ftypisom", 12);
+            memcpy(block.data(),
+                   "\0\0\0\x18"
+                   "ftypisom",
+                   12);
         const qint64 length = std::min<qint64>(kMiB, size - at);
         if (file.write(block.constData(), length) != length)
             return false;
@@ -136,12 +139,9 @@ struct Bench {
     // A created preview upload of the file: its id and key.
     ChunkTransfer::File previewUpload(const QString &path, qint64 size) {
         const QString way = newWay();
-        const QJsonObject body{{u"way_id"_s, way},
-                               {u"select_content"_s, u"preview"_s},
-                               {u"format"_s, u"mp4"_s},
-                               {u"file_size"_s, double(size) / double(kMiB)},
-                               {u"local_link"_s, path},
-                               {u"time"_s, u"00:10"_s}};
+        const QJsonObject body{{u"way_id"_s, way},      {u"select_content"_s, u"preview"_s},
+                               {u"format"_s, u"mp4"_s}, {u"file_size"_s, double(size) / double(kMiB)},
+                               {u"local_link"_s, path}, {u"time"_s, u"00:10"_s}};
         const QJsonValue created = emulator.call("POST", u"/api/way/upload/"_s, body, token).body;
         return {path,
                 created[u"upload_id"_s].toVariant().toString(),
@@ -155,9 +155,9 @@ struct Bench {
     // A registered raw file of a new way and its created content upload.
     ChunkTransfer::File rawUpload(const QString &path, qint64 size) {
         const QString way = newWay();
-        const QJsonObject registration{{u"way_id"_s, way},         {u"select_content"_s, u"raw"_s},
-                                       {u"select_id"_s, 0},        {u"raw_count"_s, 1},
-                                       {u"format"_s, u"mov"_s},    {u"file_size"_s, double(size) / double(kMiB)},
+        const QJsonObject registration{{u"way_id"_s, way},      {u"select_content"_s, u"raw"_s},
+                                       {u"select_id"_s, 0},     {u"raw_count"_s, 1},
+                                       {u"format"_s, u"mov"_s}, {u"file_size"_s, double(size) / double(kMiB)},
                                        {u"local_link"_s, path}};
         const QString raw = emulator.call("POST", u"/api/way/upload/"_s, registration, token)
                                 .body[u"raw_id"_s]
@@ -310,10 +310,11 @@ int main(int argc, char **argv) {
         const double grown = peak - idle;
         const double stallMs = longestGap / 1e6;
         std::printf("2 GiB raw file in 15 MiB chunks: %.1f s (%.0f MiB/s)\n", seconds, 2048 / seconds);
-        std::printf("resident memory: idle %.1f MiB, peak while sending %.1f MiB: +%.1f MiB (goal <= +%.0f) %s\n",
-                    idle, peak, grown, kMemoryGoalMiB, grown <= kMemoryGoalMiB ? "ok" : "OVER");
-        std::printf("longest UI-thread stall (1 ms timer): %.1f ms (goal <= %.0f) %s\n", stallMs, kStallGoalMs,
-                    stallMs <= kStallGoalMs ? "ok" : "OVER");
+        std::printf(
+            "resident memory: idle %.1f MiB, peak while sending %.1f MiB: +%.1f MiB (goal <= +%.0f) %s\n",
+            idle, peak, grown, kMemoryGoalMiB, grown <= kMemoryGoalMiB ? "ok" : "OVER");
+        std::printf("longest UI-thread stall (1 ms timer): %.1f ms (goal <= %.0f) %s\n", stallMs,
+                    kStallGoalMs, stallMs <= kStallGoalMs ? "ok" : "OVER");
     }
 
     // Throughput of the preview transfer against curl.

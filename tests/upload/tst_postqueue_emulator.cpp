@@ -63,8 +63,9 @@ QByteArray e2ePng(qint64 size) {
 
 bool e2eMakeClip(const QString &path) {
     QProcess ffmpeg;
-    ffmpeg.start(u"ffmpeg"_s, {u"-v"_s, u"error"_s, u"-y"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
-                               u"testsrc=size=64x48:rate=10:duration=2"_s, u"-pix_fmt"_s, u"yuv420p"_s, path});
+    ffmpeg.start(u"ffmpeg"_s,
+                 {u"-v"_s, u"error"_s, u"-y"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
+                  u"testsrc=size=64x48:rate=10:duration=2"_s, u"-pix_fmt"_s, u"yuv420p"_s, path});
     return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
 }
 
@@ -87,9 +88,9 @@ QJsonObject e2eWayForm(const QString &street) {
 }
 
 QStringList e2eWayOrder() {
-    return {u"type"_s,   u"geo"_s,   u"street"_s,     u"season"_s,     u"fps"_s,
-            u"resolution"_s, u"weather"_s, u"height"_s, u"timeOfDay"_s, u"place"_s,
-            u"task"_s,   u"extra"_s, u"comment"_s,    u"local_link"_s, u"date_record"_s};
+    return {u"type"_s,       u"geo"_s,     u"street"_s,  u"season"_s,     u"fps"_s,
+            u"resolution"_s, u"weather"_s, u"height"_s,  u"timeOfDay"_s,  u"place"_s,
+            u"task"_s,       u"extra"_s,   u"comment"_s, u"local_link"_s, u"date_record"_s};
 }
 
 // A fault for the next `count` chunks of previews and posters.
@@ -172,7 +173,8 @@ private slots:
                 made.insert(file.suffix(), e2eFileSha256(file.filePath()));
         });
         QSignalSpy ended(m_provider.get(), &PostProvider::jobEnded);
-        m_provider->uploadNewContent(m_clip, {raw1, raw2}, e2eWayForm(u"Тверская, e2e clip"_s), e2eWayOrder());
+        m_provider->uploadNewContent(m_clip, {raw1, raw2}, e2eWayForm(u"Тверская, e2e clip"_s),
+                                     e2eWayOrder());
         QVERIFY(TestSupport::waitUntil([&] { return !ended.isEmpty(); }, 90000));
         QVERIFY2(ended.first().at(1).toBool(), qPrintable(m_notices.join(u" | "_s)));
         QCOMPARE(made.size(), 2);
@@ -240,8 +242,8 @@ private slots:
         for (const TestSupport::JournalEntry &r : m_emulator.requests(u"/api/way/"_s))
             if (r.path == u"/api/way/add" || r.method == u"PUT")
                 steps.append(r.method + u" "_s + r.path);
-        QCOMPARE(steps, (QStringList{u"POST /api/way/add"_s, u"PUT /api/way/upload/"_s, u"POST /api/way/add"_s,
-                                     u"PUT /api/way/upload/"_s}));
+        QCOMPARE(steps, (QStringList{u"POST /api/way/add"_s, u"PUT /api/way/upload/"_s,
+                                     u"POST /api/way/add"_s, u"PUT /api/way/upload/"_s}));
         const QStringList ways = createdWays();
         QCOMPARE(ways.size(), 2);
         QCOMPARE(storedSha256(ways.at(0)), e2eFileSha256(first));
@@ -255,7 +257,8 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("timeoutMs");
         QTest::newRow("refused twice") << QJsonObject{{u"refuse_chunk"_s, true}} << 2 << 30000;
-        QTest::newRow("server busy") << QJsonObject{{u"status"_s, 503}, {u"body"_s, QJsonObject{}}} << 1 << 30000;
+        QTest::newRow("server busy") << QJsonObject{{u"status"_s, 503}, {u"body"_s, QJsonObject{}}} << 1
+                                     << 30000;
         QTest::newRow("connection dropped") << QJsonObject{{u"drop"_s, true}} << 1 << 30000;
         QTest::newRow("stored, answer lost")
             << QJsonObject{{u"drop"_s, true}, {u"after"_s, true}} << 1 << 30000;
@@ -268,7 +271,8 @@ private slots:
         QFETCH(int, count);
         QFETCH(int, timeoutMs);
         setTimeout(std::chrono::milliseconds(timeoutMs));
-        const QString path = writeFile(u"three chunks.png"_s, e2ePng(2 * ChunkTransfer::kPreviewChunkSize + 1000));
+        const QString path =
+            writeFile(u"three chunks.png"_s, e2ePng(2 * ChunkTransfer::kPreviewChunkSize + 1000));
         const QJsonObject planned = e2eChunkFault(fault, count);
         m_onChunk = [&](int index, int) {
             if (index == 0)
@@ -308,7 +312,8 @@ private slots:
         QVERIFY(TestSupport::waitUntil([&] { return ended.size() == 2; }, 60000));
         QCOMPARE(ended.at(0).at(1).toBool(), arrives);
         QVERIFY(ended.at(1).at(1).toBool());
-        const QString text = S::current()->chunk_refused_retry(u"The chunk was refused by a scripted fault."_s);
+        const QString text =
+            S::current()->chunk_refused_retry(u"The chunk was refused by a scripted fault."_s);
         QCOMPARE(m_notices.count(text), refusals);
         QCOMPARE(chunkNumbersSent().count(0), arrives ? refusals + 1 + 1 : refusals + 1);
         const QStringList ways = createdWays();
@@ -320,7 +325,8 @@ private slots:
     // The source file vanishes between two chunks: the job ends with a text naming it and
     // sends nothing more of it; the next job runs.
     void vanishedFileEndsItsJob() {
-        const QString path = writeFile(u"vanishing file.png"_s, e2ePng(ChunkTransfer::kPreviewChunkSize + 10));
+        const QString path =
+            writeFile(u"vanishing file.png"_s, e2ePng(ChunkTransfer::kPreviewChunkSize + 10));
         const QString next = writeFile(u"after it.png"_s, e2ePng(kE2eMiB));
         m_onChunk = [&](int index, int) {
             if (index == 0)
@@ -332,7 +338,8 @@ private slots:
         QVERIFY(TestSupport::waitUntil([&] { return ended.size() == 2; }, 60000));
         QVERIFY(!ended.at(0).at(1).toBool());
         QVERIFY(ended.at(1).at(1).toBool());
-        QVERIFY2(m_notices.contains(S::current()->upload_file_gone(path)), qPrintable(m_notices.join(u" | "_s)));
+        QVERIFY2(m_notices.contains(S::current()->upload_file_gone(path)),
+                 qPrintable(m_notices.join(u" | "_s)));
         const QStringList ways = createdWays();
         QCOMPARE(ways.size(), 2);
         QVERIFY(storedSha256(ways.at(0)).isEmpty());
@@ -344,10 +351,10 @@ private slots:
     void cancelMidTransfer() {
         const QString next = writeFile(u"after cancel.png"_s, e2ePng(kE2eMiB));
         // The preview's chunk is held at the emulator, so the cancel finds it in flight.
-        m_emulator.call("POST", u"/__emulator/faults"_s, e2eChunkFault(QJsonObject{{u"delay_ms"_s, 3000}}, 1));
+        m_emulator.call("POST", u"/__emulator/faults"_s,
+                        e2eChunkFault(QJsonObject{{u"delay_ms"_s, 3000}}, 1));
         QSignalSpy ended(m_provider.get(), &PostProvider::jobEnded);
-        const int id =
-            m_provider->uploadNewContent(m_clip, {}, e2eWayForm(u"Cancelled"_s), e2eWayOrder());
+        const int id = m_provider->uploadNewContent(m_clip, {}, e2eWayForm(u"Cancelled"_s), e2eWayOrder());
         m_provider->uploadNewContent(next, {}, e2eWayForm(u"After cancel"_s), e2eWayOrder());
         QVERIFY(TestSupport::waitUntil(
             [&] { return !m_provider->progress().isEmpty() && m_provider->progress().first().total > 0; },
@@ -426,8 +433,9 @@ private:
     }
     QList<int> chunkNumbersSent() const {
         QList<int> numbers;
-        const QJsonArray all =
-            m_emulator.call("GET", u"/__emulator/requests?path_prefix="_s + kE2eUpload).body[u"requests"_s].toArray();
+        const QJsonArray all = m_emulator.call("GET", u"/__emulator/requests?path_prefix="_s + kE2eUpload)
+                                   .body[u"requests"_s]
+                                   .toArray();
         for (const QJsonValue &r : all)
             if (r[u"method"_s].toString() == u"PATCH")
                 numbers.append(r[u"form"_s][u"chunk_number"_s].toString().toInt());

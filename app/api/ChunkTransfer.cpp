@@ -73,6 +73,13 @@ ChunkBody readChunkBody(const QString &path, FileIdentity identity, qint64 offse
         appendField(body, boundary, name, value);
     body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"chunk\"; filename=\"" +
             partName.toUtf8() + "\"\r\nContent-Type: application/octet-stream\r\n\r\n";
+    QByteArray tail = "\r\n";
+    for (const auto &[name, value] : after)
+        appendField(tail, boundary, name, value);
+    // The whole body in one allocation: growing it past the chunk would copy the chunk
+    // into a buffer half as large again, a 15 MiB chunk taking 37 MiB for a moment.
+    const qsizetype hashField = 256; // the hashsum part and the closing line
+    body.reserve(body.size() + length + tail.size() + hashField);
     const qsizetype start = body.size();
     body.resize(start + length);
     QFile file(path);
@@ -87,9 +94,7 @@ ChunkBody readChunkBody(const QString &path, FileIdentity identity, qint64 offse
     }
     file.close();
     out.hashsum = ChunkTransfer::hashsum(QByteArray::fromRawData(body.constData() + start, length));
-    body += "\r\n";
-    for (const auto &[name, value] : after)
-        appendField(body, boundary, name, value);
+    body += tail;
     appendField(body, boundary, QStringLiteral("hashsum"), out.hashsum);
     body += "--" + boundary + "--\r\n";
     return out;

@@ -7,6 +7,7 @@
 #include "api/Notices.h"
 #include "common/WhileAlive.h"
 #include "generated/S.h"
+#include "mediatools/WorkingFolder.h"
 #include "pages/upload/PostProvider.h"
 #include "pages/upload/RawProvider.h"
 #include "theme/SnackBar.h"
@@ -35,6 +36,8 @@ Main::Main(QWidget *parent)
     // What the request layer must tell the user shows as snack bars.
     Notices::setHook([](const QString &text, int seconds) { ShowSnackBar(text, seconds); });
     Router::setInstance(m_router);
+    // What a crashed run's jobs left behind goes before this run's first job.
+    WorkingFolder::sweep(WorkingFolder::path());
     // The upload queue lives as long as the root; its notices are the root's to show.
     m_uploads = new PostProvider(this);
     PostProvider::setInstance(m_uploads);

@@ -19,4 +19,15 @@ QString path();
 // nobody else can put files where the tools read or write. Returns folder.
 Result<QString, MediaToolError> ensure(const QString &folder);
 
+// Marks folder as in use by this process until it ends (a lock file inside it that names
+// the process); ensure() does it for every folder it accepts. Another run's sweep leaves a
+// claimed folder alone. False when this process had claimed it already.
+bool claim(const QString &folder);
+
+// At start-up: removes the working files a run that ended without cleaning up (a crash)
+// left in folder. Only when no living process has claimed the folder (another instance's
+// job keeps its files) and this process has not used it yet (its own jobs keep theirs);
+// claims it either way. Returns the number of files removed.
+int sweep(const QString &folder);
+
 } // namespace WorkingFolder

@@ -7,5 +7,7 @@ QCoro::Task<> openStaticPage(QString pageId) {
     Router *router = Router::instance();
     if (!router)
         co_return;
-    co_await router->pushScreen(new StaticPage(pageId), QStringLiteral("StaticPage?id=") + pageId);
+    const QString routeName = QStringLiteral("StaticPage?id=") + pageId;
+    QCoro::Task<QVariant> pushing = router->pushScreen(new StaticPage(pageId), routeName);
+    co_await pushing;
 }

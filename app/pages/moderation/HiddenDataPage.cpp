@@ -104,13 +104,17 @@ QCoro::Task<> HiddenDataPage::openComplaint() {
     Router *router = Router::instance();
     if (!router || router->currentScreen() != this)
         co_return;
-    co_await router->pushScreen(new ComplainPage(m_state->wayId()), QStringLiteral("ComplainPage"));
+    const QString routeName = QStringLiteral("ComplainPage");
+    QCoro::Task<QVariant> pushing = router->pushScreen(new ComplainPage(m_state->wayId()), routeName);
+    co_await pushing;
 }
 
 QCoro::Task<> openHiddenDataPage(QString wayId, QString authorId, bool ownWay) {
     Router *router = Router::instance();
     if (!router)
         co_return;
-    co_await router->pushScreen(new HiddenDataPage(wayId, authorId, ownWay),
-                                QStringLiteral("HiddenDataPage"));
+    const QString routeName = QStringLiteral("HiddenDataPage");
+    QCoro::Task<QVariant> pushing =
+        router->pushScreen(new HiddenDataPage(wayId, authorId, ownWay), routeName);
+    co_await pushing;
 }

@@ -194,5 +194,7 @@ QCoro::Task<QVariant> openCart() {
     Router *router = Router::instance();
     if (!router)
         co_return QVariant();
-    co_return co_await router->pushScreen(new CartPage, QStringLiteral("CartPage"));
+    const QString routeName = QStringLiteral("CartPage");
+    QCoro::Task<QVariant> pushing = router->pushScreen(new CartPage, routeName);
+    co_return co_await pushing;
 }

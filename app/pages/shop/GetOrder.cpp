@@ -226,5 +226,7 @@ QCoro::Task<QVariant> openOrder() {
     Router *router = Router::instance();
     if (!router)
         co_return QVariant();
-    co_return co_await router->pushScreen(new GetOrder, QStringLiteral("GetOrder"));
+    const QString routeName = QStringLiteral("GetOrder");
+    QCoro::Task<QVariant> pushing = router->pushScreen(new GetOrder, routeName);
+    co_return co_await pushing;
 }

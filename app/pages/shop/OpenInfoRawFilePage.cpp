@@ -52,5 +52,7 @@ QCoro::Task<> openRawFileInfo(QString info) {
     Router *router = Router::instance();
     if (!router)
         co_return;
-    co_await router->pushScreen(new OpenInfoRawFilePage(info), QStringLiteral("OpenInfoRawFilePage"));
+    const QString routeName = QStringLiteral("OpenInfoRawFilePage");
+    QCoro::Task<QVariant> pushing = router->pushScreen(new OpenInfoRawFilePage(info), routeName);
+    co_await pushing;
 }

@@ -142,5 +142,7 @@ QCoro::Task<> openLibrary() {
     Router *router = Router::instance();
     if (!router)
         co_return;
-    co_await router->pushScreen(new PurchasedPage, QStringLiteral("PurchasedPage"));
+    const QString routeName = QStringLiteral("PurchasedPage");
+    QCoro::Task<QVariant> pushing = router->pushScreen(new PurchasedPage, routeName);
+    co_await pushing;
 }

@@ -159,7 +159,9 @@ QCoro::Task<QVariant> openPayment(QString orderId) {
         shown && shown->orderId() == orderId)
         co_return QVariant();
     QPointer<WebPaymentPage> page = new WebPaymentPage(orderId);
-    const QVariant result = co_await router->pushScreen(page, QStringLiteral("WebPaymentPage"));
+    const QString routeName = QStringLiteral("WebPaymentPage");
+    QCoro::Task<QVariant> pushing = router->pushScreen(page, routeName);
+    const QVariant result = co_await pushing;
     // The page stops itself when it is left or confirmed; dropped with the whole stack
     // (a new location), it stops here, before it is deleted.
     if (page)

@@ -114,7 +114,8 @@ class KeyboardTest : public QObject {
 private slots:
     void initTestCase() {
         QCOMPARE(QGuiApplication::platformName(), u"xcb"_s);
-        QVERIFY2(windowManagerRuns(),
+        // The manager starts beside the test; on a loaded machine it may come a little later.
+        QVERIFY2(TestSupport::waitUntil([] { return windowManagerRuns(); }, 60000),
                  "no window manager on the display (the test runs under scripts/with-wm)");
         QVERIFY2(!QStandardPaths::findExecutable(u"xdotool"_s).isEmpty(),
                  "xdotool is missing (scripts/setup)");

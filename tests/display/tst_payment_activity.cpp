@@ -86,7 +86,8 @@ class PaymentActivityTest : public QObject {
 private slots:
     void initTestCase() {
         QCOMPARE(QGuiApplication::platformName(), u"xcb"_s);
-        QVERIFY2(activityWindowManagerRuns(),
+        // The manager starts beside the test; on a loaded machine it may come a little later.
+        QVERIFY2(TestSupport::waitUntil([] { return activityWindowManagerRuns(); }, 60000),
                  "no window manager on the display (the test runs under scripts/with-wm)");
         for (const QString &tool : {u"xdotool"_s, u"xmessage"_s})
             QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty(), qPrintable(tool + u" is missing"_s));

@@ -15,6 +15,7 @@
 #include "ApiFixture.h"
 #include "Emulator.h"
 #include "TestSupport.h"
+#include "WayForm.h"
 #include "api/ChunkTransfer.h"
 
 #include <QCoreApplication>
@@ -111,30 +112,14 @@ void resetPeak() {
         refs.write("5");
 }
 
-QJsonObject wayForm() {
-    return {{u"type"_s, QJsonArray{u"Video"_s}},
-            {u"geo"_s, u"37.6173 55.7558"_s},
-            {u"street"_s, u"Bench street"_s},
-            {u"season"_s, QJsonArray{u"Зима"_s}},
-            {u"fps"_s, QJsonArray{u"25"_s}},
-            {u"resolution"_s, QJsonArray{u"4K"_s}},
-            {u"weather"_s, QJsonArray{u"Снег"_s}},
-            {u"height"_s, QJsonArray{u"160"_s}},
-            {u"timeOfDay"_s, QJsonArray{u"Ночь"_s}},
-            {u"place"_s, QJsonArray{u"Город"_s}},
-            {u"task"_s, QJsonValue()},
-            {u"extra"_s, QJsonValue()},
-            {u"comment"_s, QJsonValue()},
-            {u"local_link"_s, u"C:\\Videos\\bench.mp4"_s},
-            {u"date_record"_s, u"2026-12-30 14:30:12.000"_s}};
-}
-
 struct Bench {
     TestSupport::Emulator emulator;
     QString token;
 
     QString newWay() {
-        return emulator.call("POST", u"/api/way/add"_s, wayForm(), token).body[u"data"_s].toString();
+        return emulator.call("POST", u"/api/way/add"_s, TestSupport::wayForm(u"Bench street"_s), token)
+            .body[u"data"_s]
+            .toString();
     }
     // A created preview upload of the file: its id and key.
     ChunkTransfer::File previewUpload(const QString &path, qint64 size) {

@@ -7,6 +7,7 @@
 #include "ApiFixture.h"
 #include "Emulator.h"
 #include "TestMain.h"
+#include "WayForm.h"
 #include "api/ChunkTransfer.h"
 #include "generated/S.h"
 #include "pages/upload/PostProvider.h"
@@ -67,30 +68,6 @@ bool e2eMakeClip(const QString &path) {
                  {u"-v"_s, u"error"_s, u"-y"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
                   u"testsrc=size=64x48:rate=10:duration=2"_s, u"-pix_fmt"_s, u"yuv420p"_s, path});
     return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
-}
-
-QJsonObject e2eWayForm(const QString &street) {
-    return {{u"type"_s, QJsonArray{u"Video"_s}},
-            {u"geo"_s, u"37.6173 55.7558"_s},
-            {u"street"_s, street},
-            {u"season"_s, QJsonArray{u"Зима"_s}},
-            {u"fps"_s, QJsonArray{u"25"_s}},
-            {u"resolution"_s, QJsonArray{u"4K"_s}},
-            {u"weather"_s, QJsonArray{u"Снег"_s}},
-            {u"height"_s, QJsonArray{u"160"_s}},
-            {u"timeOfDay"_s, QJsonArray{u"Ночь"_s}},
-            {u"place"_s, QJsonArray{u"Город"_s}},
-            {u"task"_s, u"Проезд без остановок"_s},
-            {u"extra"_s, QJsonValue()},
-            {u"comment"_s, QJsonValue()},
-            {u"local_link"_s, u"C:\\Videos\\drive.mp4"_s},
-            {u"date_record"_s, u"2026-12-30 14:30:12.000"_s}};
-}
-
-QStringList e2eWayOrder() {
-    return {u"type"_s,       u"geo"_s,     u"street"_s,  u"season"_s,     u"fps"_s,
-            u"resolution"_s, u"weather"_s, u"height"_s,  u"timeOfDay"_s,  u"place"_s,
-            u"task"_s,       u"extra"_s,   u"comment"_s, u"local_link"_s, u"date_record"_s};
 }
 
 // A fault for the next `count` chunks of previews and posters.
@@ -173,8 +150,8 @@ private slots:
                 made.insert(file.suffix(), e2eFileSha256(file.filePath()));
         });
         QSignalSpy ended(m_provider.get(), &PostProvider::jobEnded);
-        m_provider->uploadNewContent(m_clip, {raw1, raw2}, e2eWayForm(u"Тверская, e2e clip"_s),
-                                     e2eWayOrder());
+        m_provider->uploadNewContent(m_clip, {raw1, raw2}, TestSupport::wayForm(u"Тверская, e2e clip"_s),
+                                     TestSupport::wayFormOrder());
         QVERIFY(TestSupport::waitUntil([&] { return !ended.isEmpty(); }, 90000));
         QVERIFY2(ended.first().at(1).toBool(), qPrintable(m_notices.join(u" | "_s)));
         QCOMPARE(made.size(), 2);
@@ -230,8 +207,10 @@ private slots:
         const QString first = writeFile(u"first.png"_s, e2ePng(kE2eMiB + 7));
         const QString second = writeFile(u"second.png"_s, e2ePng(2 * kE2eMiB + 3).replace(9, 1, "x"));
         QSignalSpy ended(m_provider.get(), &PostProvider::jobEnded);
-        const int a = m_provider->uploadNewContent(first, {}, e2eWayForm(u"Turn one"_s), e2eWayOrder());
-        const int b = m_provider->uploadNewContent(second, {}, e2eWayForm(u"Turn two"_s), e2eWayOrder());
+        const int a = m_provider->uploadNewContent(first, {}, TestSupport::wayForm(u"Turn one"_s),
+                                                   TestSupport::wayFormOrder());
+        const int b = m_provider->uploadNewContent(second, {}, TestSupport::wayForm(u"Turn two"_s),
+                                                   TestSupport::wayFormOrder());
         QCOMPARE(m_provider->progress().size(), 2);
         QVERIFY(TestSupport::waitUntil([&] { return ended.size() == 2; }, 60000));
         QCOMPARE(ended.at(0).at(0).toInt(), a);
@@ -279,7 +258,8 @@ private slots:
                 m_emulator.call("POST", u"/__emulator/faults"_s, planned);
         };
         QSignalSpy ended(m_provider.get(), &PostProvider::jobEnded);
-        m_provider->uploadNewContent(path, {}, e2eWayForm(u"Faults"_s), e2eWayOrder());
+        m_provider->uploadNewContent(path, {}, TestSupport::wayForm(u"Faults"_s),
+                                     TestSupport::wayFormOrder());
         QVERIFY(TestSupport::waitUntil([&] { return !ended.isEmpty(); }, 60000));
         QVERIFY2(ended.first().at(1).toBool(), qPrintable(m_notices.join(u" | "_s)));
         // The second chunk went out once more per fault, the others once.
@@ -307,8 +287,9 @@ private slots:
         m_emulator.call("POST", u"/__emulator/faults"_s,
                         e2eChunkFault(QJsonObject{{u"refuse_chunk"_s, true}}, refusals));
         QSignalSpy ended(m_provider.get(), &PostProvider::jobEnded);
-        m_provider->uploadNewContent(refused, {}, e2eWayForm(u"Refused"_s), e2eWayOrder());
-        m_provider->uploadNewContent(next, {}, e2eWayForm(u"Next"_s), e2eWayOrder());
+        m_provider->uploadNewContent(refused, {}, TestSupport::wayForm(u"Refused"_s),
+                                     TestSupport::wayFormOrder());
+        m_provider->uploadNewContent(next, {}, TestSupport::wayForm(u"Next"_s), TestSupport::wayFormOrder());
         QVERIFY(TestSupport::waitUntil([&] { return ended.size() == 2; }, 60000));
         QCOMPARE(ended.at(0).at(1).toBool(), arrives);
         QVERIFY(ended.at(1).at(1).toBool());
@@ -333,8 +314,9 @@ private slots:
                 QFile::remove(path);
         };
         QSignalSpy ended(m_provider.get(), &PostProvider::jobEnded);
-        m_provider->uploadNewContent(path, {}, e2eWayForm(u"Vanishing"_s), e2eWayOrder());
-        m_provider->uploadNewContent(next, {}, e2eWayForm(u"After"_s), e2eWayOrder());
+        m_provider->uploadNewContent(path, {}, TestSupport::wayForm(u"Vanishing"_s),
+                                     TestSupport::wayFormOrder());
+        m_provider->uploadNewContent(next, {}, TestSupport::wayForm(u"After"_s), TestSupport::wayFormOrder());
         QVERIFY(TestSupport::waitUntil([&] { return ended.size() == 2; }, 60000));
         QVERIFY(!ended.at(0).at(1).toBool());
         QVERIFY(ended.at(1).at(1).toBool());
@@ -354,8 +336,10 @@ private slots:
         m_emulator.call("POST", u"/__emulator/faults"_s,
                         e2eChunkFault(QJsonObject{{u"delay_ms"_s, 3000}}, 1));
         QSignalSpy ended(m_provider.get(), &PostProvider::jobEnded);
-        const int id = m_provider->uploadNewContent(m_clip, {}, e2eWayForm(u"Cancelled"_s), e2eWayOrder());
-        m_provider->uploadNewContent(next, {}, e2eWayForm(u"After cancel"_s), e2eWayOrder());
+        const int id = m_provider->uploadNewContent(m_clip, {}, TestSupport::wayForm(u"Cancelled"_s),
+                                                    TestSupport::wayFormOrder());
+        m_provider->uploadNewContent(next, {}, TestSupport::wayForm(u"After cancel"_s),
+                                     TestSupport::wayFormOrder());
         QVERIFY(TestSupport::waitUntil(
             [&] { return !m_provider->progress().isEmpty() && m_provider->progress().first().total > 0; },
             60000));

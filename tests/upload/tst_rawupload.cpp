@@ -4,6 +4,7 @@
 
 #include "ScreenTest.h"
 #include "TestMain.h"
+#include "WayForm.h"
 #include "api/ChunkTransfer.h"
 #include "main/Main.h"
 #include "main/Router.h"
@@ -57,24 +58,6 @@ QString sha256Hex(const QByteArray &bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
-QJsonObject wayForm(const QString &street) {
-    return {{u"type"_s, QJsonArray{u"Video"_s}},
-            {u"geo"_s, u"37.6173 55.7558"_s},
-            {u"street"_s, street},
-            {u"season"_s, QJsonArray{u"Зима"_s}},
-            {u"fps"_s, QJsonArray{u"29.97"_s}},
-            {u"resolution"_s, QJsonArray{u"4K"_s}},
-            {u"weather"_s, QJsonArray{u"Снег"_s}},
-            {u"height"_s, QJsonArray{u"160"_s}},
-            {u"timeOfDay"_s, QJsonArray{u"Ночь"_s}},
-            {u"place"_s, QJsonArray{u"Город"_s}},
-            {u"task"_s, QJsonValue()},
-            {u"extra"_s, QJsonValue()},
-            {u"comment"_s, QJsonValue()},
-            {u"local_link"_s, u"drive.mp4"_s},
-            {u"date_record"_s, u"2024-05-17 14:30:12.000"_s}};
-}
-
 struct LocalWay {
     QString id;
     QList<RawItem> raws;
@@ -105,8 +88,7 @@ private:
     // A way of the signed-in author whose raw files (of these sizes) lie in the folder.
     LORVANS_UNITY_ID::LocalWay makeWay(const QList<qint64> &sizes, const QString &street = u"Тверская"_s) {
         LORVANS_UNITY_ID::LocalWay way;
-        const auto added =
-            m_emulator.call("POST", u"/api/way/add"_s, LORVANS_UNITY_ID::wayForm(street), m_token);
+        const auto added = m_emulator.call("POST", u"/api/way/add"_s, TestSupport::wayForm(street), m_token);
         way.id = added.body.toObject().value(u"data"_s).toString();
         if (way.id.isEmpty())
             return way;

@@ -46,27 +46,37 @@ QByteArray formBody(const QByteArray &boundary, const ChunkTransfer::Fields &fie
     return body + "--" + boundary + "--\r\n";
 }
 
-QString fileProblem(const QString &path, const FileIdentity &identity) {
+// What a worker found wrong with the file; the UI thread words it (the texts are its own).
+enum class FileProblem { None, Gone, Changed };
+
+FileProblem fileProblem(const QString &path, const FileIdentity &identity) {
     const QFileInfo info(path);
     if (!info.exists())
-        return S::current() ? S::current()->upload_file_gone(path) : path;
+        return FileProblem::Gone;
     if (info.size() != identity.size || info.lastModified() != identity.modified)
-        return S::current() ? S::current()->upload_file_changed(path) : path;
-    return {};
+        return FileProblem::Changed;
+    return FileProblem::None;
+}
+
+QString problemText(FileProblem problem, const QString &path) {
+    const S *s = S::current();
+    if (!s)
+        return path;
+    return problem == FileProblem::Gone ? s->upload_file_gone(path) : s->upload_file_changed(path);
 }
 
 // A chunk request's body, or why the file could not give the chunk. Runs on a worker.
 struct ChunkBody {
     QByteArray body;
     QString hashsum;
-    QString problem;
+    FileProblem problem = FileProblem::None;
 };
 
 ChunkBody readChunkBody(const QString &path, FileIdentity identity, qint64 offset, qint64 length,
                         const QByteArray &boundary, const ChunkTransfer::Fields &before,
                         const QString &partName, const ChunkTransfer::Fields &after) {
     ChunkBody out;
-    if (out.problem = fileProblem(path, identity); !out.problem.isEmpty())
+    if (out.problem = fileProblem(path, identity); out.problem != FileProblem::None)
         return out;
     QByteArray &body = out.body;
     for (const auto &[name, value] : before)
@@ -88,8 +98,8 @@ ChunkBody readChunkBody(const QString &path, FileIdentity identity, qint64 offse
         file.read(body.data() + start, length) != length) {
         out.body.clear();
         out.problem = fileProblem(path, identity);
-        if (out.problem.isEmpty())
-            out.problem = S::current() ? S::current()->upload_file_changed(path) : path;
+        if (out.problem == FileProblem::None)
+            out.problem = FileProblem::Changed;
         return out;
     }
     file.close();
@@ -247,8 +257,9 @@ QCoro::Task<ChunkTransfer::Attempt> ChunkTransfer::sendChunk(const File &file, i
         attempt.failure = {TransferFailure::Kind::Cancelled, {}};
         co_return attempt;
     }
-    if (!chunk.problem.isEmpty()) {
-        attempt.failure = {TransferFailure::Kind::File, chunk.problem};
+    if (chunk.problem != LORVANS_UNITY_ID::FileProblem::None) {
+        attempt.failure = {TransferFailure::Kind::File,
+                           LORVANS_UNITY_ID::problemText(chunk.problem, file.path)};
         co_return attempt;
     }
     qCInfo(lcUpload).noquote() << "hashsum =" << chunk.hashsum;
@@ -304,8 +315,9 @@ QCoro::Task<std::optional<TransferFailure>> ChunkTransfer::send(File file) {
     QPointer<ChunkTransfer> self(this);
     const QFileInfo info(file.path);
     if (!info.exists() || !info.isFile())
-        co_return TransferFailure{TransferFailure::Kind::File,
-                                  S::current() ? S::current()->upload_file_gone(file.path) : file.path};
+        co_return TransferFailure{
+            TransferFailure::Kind::File,
+            LORVANS_UNITY_ID::problemText(LORVANS_UNITY_ID::FileProblem::Gone, file.path)};
     m_reported = 0;
     m_identitySize = info.size();
     m_identityModified = info.lastModified();

@@ -18,6 +18,7 @@
 #include "pages/common/NotBuiltPage.h"
 #include "pages/common/ShopPages.h"
 #include "pages/common/StaticPages.h"
+#include "pages/common/UploadPages.h"
 #include "pages/index/Index.h"
 #include "pages/map/MapModule.h"
 #include "pages/moderation/ComplainPage.h"
@@ -28,6 +29,7 @@
 #include "pages/profile/Settings.h"
 #include "pages/projects/AddProjectPage.h"
 #include "pages/search/SearchModule.h"
+#include "records/RawItem.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -168,11 +170,13 @@ private slots:
             addWays(location, route(location));
         addWays(u"upload form (not built)"_s,
                 screen([] { pushNotBuilt(u"AddLorvanPage"_s, u"Upload form"_s, u"add"_s); }));
-        addWays(u"raw upload (not built)"_s,
-                screen([] { pushNotBuilt(u"UploadRawPage"_s, u"Raw file upload"_s, u"raw"_s); }));
+        addWays(u"raw upload"_s, screen([] { openUploadRaw(); }));
+        addWays(u"missing raw files"_s, screen([] { openRawMissingFiles({}); }));
         addWays(u"library"_s, screen([] { openLibrary(); }));
         addWays(u"file description"_s, screen([] { openRawFileInfo(u"----"_s); }));
-        addWays(u"cart (not built)"_s, screen([] { pushNotBuilt(u"CartPage"_s, u"The cart"_s, u"cart"_s); }));
+        addWays(u"cart"_s, screen([] { openCart(); }));
+        addWays(u"payment order"_s, screen([] { openOrder(); }));
+        addWays(u"payment"_s, screen([] { openPayment(u"order-1"_s); }));
         addWays(u"forgotten password"_s, pushed([] { return new ForgotPassword; }, u"ForgotPassword"_s));
         addWays(u"recovery code"_s,
                 pushed([] { return new ForgotVerifyPage(u"a@b.c"_s); }, u"ForgotVerifyPage"_s));

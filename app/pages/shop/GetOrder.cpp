@@ -135,11 +135,14 @@ QWidget *GetOrder::orderBody(const OrderData &order) {
     auto *numberRow = new QHBoxLayout;
     QLabel *number = fp::line(order.uuid(), QStringLiteral("orderNumber"));
     number->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A wrapping label next to a stretch is laid out narrow and would cut the number in two;
+    // the number fits on one line down to the narrowest window.
+    number->setWordWrap(false);
     QToolButton *copy =
         AppBar::iconButton(QStringLiteral("content_copy"), QStringLiteral("copyOrderNumber"), s.copy(), 18);
     copy->setFocusPolicy(Qt::StrongFocus);
     connect(copy, &QToolButton::clicked, m_state, &GetOrderState::copyNumber);
-    // The copy button right after the number; a long number wraps before it.
+    // The copy button right after the number.
     numberRow->addWidget(number);
     numberRow->addWidget(copy);
     numberRow->addStretch(1);

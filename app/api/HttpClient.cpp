@@ -18,6 +18,17 @@ QPointer<QNetworkAccessManager> &cachingInstalled() {
     return nam;
 }
 constexpr qint64 kDiskCacheBytes = 100ll * 1024 * 1024;
+
+// A client's HTTP thread that still runs while the application object is torn down can
+// deliver an event just as the object stops being there, and crash. Post routines run
+// while it still exists, also where nobody calls closeConnections() (tests).
+void endThreadsBeforeTheApplication() {
+    static bool added = false;
+    if (!added && QCoreApplication::instance()) {
+        qAddPostRoutine(&closeConnections);
+        added = true;
+    }
+}
 } // namespace
 
 QNetworkAccessManager &install() {
@@ -28,6 +39,7 @@ QNetworkAccessManager &install() {
         auto *m = new QNetworkAccessManager(QCoreApplication::instance());
         m->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
         installed() = m;
+        endThreadsBeforeTheApplication();
         return m;
     }();
     return *nam;
@@ -49,6 +61,7 @@ QNetworkAccessManager &cachingManager() {
             m->setCache(cache);
         }
         cachingInstalled() = m;
+        endThreadsBeforeTheApplication();
         return m;
     }();
     return *nam;

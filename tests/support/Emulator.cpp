@@ -123,7 +123,12 @@ bool Emulator::start(QString *error) {
 
 Emulator::Reply Emulator::call(const QByteArray &method, const QString &path, const QJsonValue &body,
                                const QString &token) const {
-    static QNetworkAccessManager *manager = new QNetworkAccessManager;
+    static QNetworkAccessManager *manager = [] {
+        auto *m = new QNetworkAccessManager;
+        // Its HTTP thread must end before the application object goes (see HttpClient).
+        qAddPostRoutine([] { manager->clearConnectionCache(); });
+        return m;
+    }();
     QNetworkRequest request(QUrl(m_origin + path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     if (!token.isEmpty())

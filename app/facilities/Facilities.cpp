@@ -4,6 +4,7 @@
 
 #include "Clipboard.h"
 #include "FileExplorer.h"
+#include "FilePicker.h"
 #include "MemorySettingsStore.h"
 #include "PackageInfo.h"
 #include "SettingsStore.h"
@@ -35,6 +36,7 @@ const QStringList &knownNames() {
         QStringLiteral("ShareSheet"),     QStringLiteral("UrlLauncher"),
         QStringLiteral("VolumeControl"),  QStringLiteral("Clipboard"),
         QStringLiteral("PackageInfo"),    QStringLiteral("FileExplorer"),
+        QStringLiteral("FilePicker"),
     };
     return names;
 }
@@ -150,6 +152,9 @@ void setUrlLauncher(std::unique_ptr<UrlLauncher> launcher) {
 void setFileExplorer(std::unique_ptr<FileExplorer> explorer) {
     setTyped(QStringLiteral("FileExplorer"), std::move(explorer));
 }
+void setFilePicker(std::unique_ptr<FilePicker> picker) {
+    setTyped(QStringLiteral("FilePicker"), std::move(picker));
+}
 void setShareSheet(std::unique_ptr<ShareSheet> sheet) {
     setTyped(QStringLiteral("ShareSheet"), std::move(sheet));
 }
@@ -189,6 +194,9 @@ VolumeControl *volumeControl() {
 }
 VideoPlayerFactory *videoPlayerFactory() {
     return registry().get<VideoPlayerFactory>(QStringLiteral("VideoPlayerFactory"));
+}
+FilePicker *filePicker() {
+    return registry().get<FilePicker>(QStringLiteral("FilePicker"));
 }
 MediaLibraries *mediaLibraries() {
     return registry().get<MediaLibraries>(QStringLiteral("MediaLibraries"));

@@ -9,6 +9,7 @@
 class SettingsStore;
 class UrlLauncher;
 class FileExplorer;
+class FilePicker;
 class ShareSheet;
 class Clipboard;
 class PackageInfo;
@@ -29,6 +30,7 @@ void clear();
 void setSettingsStore(std::unique_ptr<SettingsStore> store);
 void setUrlLauncher(std::unique_ptr<UrlLauncher> launcher);
 void setFileExplorer(std::unique_ptr<FileExplorer> explorer);
+void setFilePicker(std::unique_ptr<FilePicker> picker);
 void setShareSheet(std::unique_ptr<ShareSheet> sheet);
 void setClipboard(std::unique_ptr<Clipboard> clipboard);
 void setPackageInfo(std::unique_ptr<PackageInfo> info);
@@ -46,5 +48,7 @@ WebView *webView();
 VolumeControl *volumeControl();
 VideoPlayerFactory *videoPlayerFactory();
 MediaLibraries *mediaLibraries();
+// Null unless registered: the screens fall back to the desktop's dialog (a widget).
+FilePicker *filePicker();
 
 } // namespace Facilities

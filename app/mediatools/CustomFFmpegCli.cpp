@@ -10,10 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QUuid>
 
+#include <cmath>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -140,6 +144,38 @@ QCoro::Task<Result<QString, MediaToolError>> CustomFFmpegCli::getTimeVideo(QStri
     LORVANS_UNITY_ID::say(u"getTimeVideo exitCode = "_s + QString::number(finished->exitCode));
     // A copy: the task's promise moves from what it is given.
     co_return QString(m_time);
+}
+
+namespace {
+namespace LORVANS_UNITY_ID {
+
+MediaProbe readProbe(int exitCode, const QByteArray &json) {
+    MediaProbe probe;
+    const QJsonDocument document = QJsonDocument::fromJson(json);
+    if (exitCode != 0 || !document.isObject())
+        return probe;
+    probe.readable = true;
+    const QJsonObject root = document.object();
+    for (const QJsonValue &stream : root.value(u"streams"_s).toArray())
+        if (stream.toObject().value(u"codec_type"_s).toString() == u"video")
+            probe.hasVideo = true;
+    // ffprobe writes the duration as a text; "N/A" or nothing for a still picture.
+    bool ok = false;
+    const double seconds = root.value(u"format"_s).toObject().value(u"duration"_s).toString().toDouble(&ok);
+    if (ok && std::isfinite(seconds) && seconds > 0)
+        probe.seconds = seconds;
+    return probe;
+}
+
+} // namespace LORVANS_UNITY_ID
+} // namespace
+
+QCoro::Task<Result<MediaProbe, MediaToolError>> CustomFFmpegCli::probeMedia(QString path) {
+    auto running = m_tools->run(Tool::Ffprobe, ToolArguments::streamKinds(toolPath(path)));
+    const auto finished = co_await std::move(running);
+    if (!finished)
+        co_return Unexpected(finished.error());
+    co_return LORVANS_UNITY_ID::readProbe(finished->exitCode, finished->standardOutput);
 }
 
 Result<QString, MediaToolError> CustomFFmpegCli::createPath(const QString &folder) {

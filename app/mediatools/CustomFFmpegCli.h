@@ -21,8 +21,17 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class ToolProcess;
+
+// What ffprobe tells of a file: whether it read it at all, whether it holds a picture
+// stream (a still image counts), and its duration when the container gives one.
+struct MediaProbe {
+    bool readable = false;
+    bool hasVideo = false;
+    std::optional<double> seconds;
+};
 
 class CustomFFmpegCli : public QObject {
     Q_OBJECT
@@ -44,6 +53,8 @@ public:
     // Probes the duration of the file at path into time(), as the tool printed it;
     // fails only when ffprobe cannot be run.
     QCoro::Task<Result<QString, MediaToolError>> getTimeVideo(QString path);
+    // Probes what the file at path holds; fails only when ffprobe cannot be run.
+    QCoro::Task<Result<MediaProbe, MediaToolError>> probeMedia(QString path);
     // Converts the video at path into the watermarked VP9 preview at filepath();
     // publishes progress. Returns filepath().
     QCoro::Task<Result<QString, MediaToolError>> runConvertVideo(QString path);

@@ -13,6 +13,12 @@ QStringList metadata(const QString &source) {
             u"-print_format"_s, u"json"_s, source};
 }
 
+QStringList streamKinds(const QString &source) {
+    return {
+        u"-hide_banner"_s, u"-v"_s,   u"error"_s, u"-show_entries"_s, u"stream=codec_type:format=duration"_s,
+        u"-of"_s,          u"json"_s, source};
+}
+
 QStringList durationOf(const QString &source) {
     return {u"-hide_banner"_s,
             source,

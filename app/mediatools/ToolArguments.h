@@ -11,6 +11,9 @@ namespace ToolArguments {
 QStringList version();
 // ffprobe: the container and streams as JSON.
 QStringList metadata(const QString &source);
+// ffprobe: the kinds of the streams and the container's duration, as JSON (the check of a
+// chosen file before anything is sent).
+QStringList streamKinds(const QString &source);
 // ffprobe: the duration in seconds on a line of its own; the path second, as the
 // duration probe of a chosen file asks it.
 QStringList durationOf(const QString &source);

@@ -40,10 +40,11 @@ Result<WayUploadRequest, RecordError> WayUploadRequest::fromJson(const QJsonObje
         if (auto error = readTexts(json, key, *list))
             return Unexpected(*error);
     }
-    // false, or the new way's identifier; a way without a usable identifier is no way.
+    // false, or a text: the new way's identifier after a POST (an empty one is no way),
+    // anything for the GET, which asks only for the formats.
     if (data.isString() && !data.toString().isEmpty())
         answer.m_wayId = data.toString();
-    else if (!(data.isBool() && !data.toBool()))
+    else if (!data.isString() && !(data.isBool() && !data.toBool()))
         return Unexpected(RecordError(RecordError::Kind::WrongType, QStringLiteral("data"),
                                       QStringLiteral("false or text"), JsonReader::typeName(data)));
     return answer;

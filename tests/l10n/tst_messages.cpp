@@ -349,6 +349,13 @@ const QStringList kAllKeys = {
     u"raw_count"_s,
     u"missing_files"_s,
     u"raw_open_folder"_s,
+    u"upload_check_unreadable"_s,
+    u"upload_check_empty"_s,
+    u"upload_check_format"_s,
+    u"upload_check_not_media"_s,
+    u"upload_check_no_video"_s,
+    u"upload_check_no_duration"_s,
+    u"upload_checking"_s,
 };
 
 QStringList keysInFileOrder(const QString &name) {
@@ -377,11 +384,11 @@ class MessagesTest : public QObject {
     Q_OBJECT
 private slots:
     void tablesHoldExactlyTheKeys() {
-        QCOMPARE(kAllKeys.size(), 333);
+        QCOMPARE(kAllKeys.size(), 340);
         QCOMPARE(keysInFileOrder(u"messages_en.json"_s), kAllKeys);
         QStringList ru = kAllKeys;
         ru.removeAll(u"uerope"_s);
-        QCOMPARE(ru.size(), 332);
+        QCOMPARE(ru.size(), 339);
         QCOMPARE(keysInFileOrder(u"messages_ru.json"_s), ru);
         QCOMPARE(S::keys(), kAllKeys);
     }

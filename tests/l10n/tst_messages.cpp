@@ -356,6 +356,7 @@ const QStringList kAllKeys = {
     u"upload_check_no_video"_s,
     u"upload_check_no_duration"_s,
     u"upload_checking"_s,
+    u"upload_date_implausible"_s,
 };
 
 QStringList keysInFileOrder(const QString &name) {
@@ -384,11 +385,11 @@ class MessagesTest : public QObject {
     Q_OBJECT
 private slots:
     void tablesHoldExactlyTheKeys() {
-        QCOMPARE(kAllKeys.size(), 340);
+        QCOMPARE(kAllKeys.size(), 341);
         QCOMPARE(keysInFileOrder(u"messages_en.json"_s), kAllKeys);
         QStringList ru = kAllKeys;
         ru.removeAll(u"uerope"_s);
-        QCOMPARE(ru.size(), 339);
+        QCOMPARE(ru.size(), 340);
         QCOMPARE(keysInFileOrder(u"messages_ru.json"_s), ru);
         QCOMPARE(S::keys(), kAllKeys);
     }

@@ -349,6 +349,12 @@ const QStringList kAllKeys = {
     u"raw_count"_s,
     u"missing_files"_s,
     u"raw_open_folder"_s,
+    u"today"_s,
+    u"tomorrow"_s,
+    u"fill_in"_s,
+    u"add_own_text"_s,
+    u"picker_date"_s,
+    u"picker_time"_s,
 };
 
 QStringList keysInFileOrder(const QString &name) {
@@ -377,11 +383,11 @@ class MessagesTest : public QObject {
     Q_OBJECT
 private slots:
     void tablesHoldExactlyTheKeys() {
-        QCOMPARE(kAllKeys.size(), 333);
+        QCOMPARE(kAllKeys.size(), 339);
         QCOMPARE(keysInFileOrder(u"messages_en.json"_s), kAllKeys);
         QStringList ru = kAllKeys;
         ru.removeAll(u"uerope"_s);
-        QCOMPARE(ru.size(), 332);
+        QCOMPARE(ru.size(), 338);
         QCOMPARE(keysInFileOrder(u"messages_ru.json"_s), ru);
         QCOMPARE(S::keys(), kAllKeys);
     }

@@ -107,6 +107,12 @@ QLabel[styleRole="mapText"] { color: @onSurface; background: transparent; }
 QWidget#addressPanel { background: @mapPanel; border-radius: 14px; }
 QWidget#pickerBar { background: @mapBar; border-radius: 20px; }
 QWidget#pickerBar QToolButton#closePicker { background: @mapCloseButton; border-radius: 22px; }
+QDialog#dateTimeDialog QDateTimeEdit { background: @unselected; border: 1px solid @fieldOutline; border-radius: 10px; padding: 4px 10px; }
+QDialog#dateTimeDialog QDateTimeEdit:focus { border: 2px solid @fieldOutlineFocused; }
+QDialog#dateTimeDialog QPushButton { background: @unselected; color: @onSurface; border: 1px solid @selected; border-radius: 10px; padding: 7px 18px; min-width: 64px; }
+QDialog#dateTimeDialog QPushButton:hover { background: @toggleHover; }
+QDialog#dateTimeDialog QPushButton#done { background: @selected; }
+QDialog#dateTimeDialog QPushButton:focus { border: 2px solid @focusRing; }
 )");
     const QList<std::pair<QString, QColor>> roles = {
         {QStringLiteral("mutedText"), t.mutedText},

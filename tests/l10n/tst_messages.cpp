@@ -357,6 +357,12 @@ const QStringList kAllKeys = {
     u"upload_check_no_duration"_s,
     u"upload_checking"_s,
     u"upload_date_implausible"_s,
+    u"today"_s,
+    u"tomorrow"_s,
+    u"fill_in"_s,
+    u"add_own_text"_s,
+    u"picker_date"_s,
+    u"picker_time"_s,
 };
 
 QStringList keysInFileOrder(const QString &name) {
@@ -385,11 +391,11 @@ class MessagesTest : public QObject {
     Q_OBJECT
 private slots:
     void tablesHoldExactlyTheKeys() {
-        QCOMPARE(kAllKeys.size(), 341);
+        QCOMPARE(kAllKeys.size(), 347);
         QCOMPARE(keysInFileOrder(u"messages_en.json"_s), kAllKeys);
         QStringList ru = kAllKeys;
         ru.removeAll(u"uerope"_s);
-        QCOMPARE(ru.size(), 340);
+        QCOMPARE(ru.size(), 346);
         QCOMPARE(keysInFileOrder(u"messages_ru.json"_s), ru);
         QCOMPARE(S::keys(), kAllKeys);
     }

@@ -44,7 +44,10 @@ int FlowLayout::arrange(const QRect &rect, bool apply) const {
     for (QLayoutItem *item : m_items) {
         if (item->isEmpty())
             continue;
-        const QSize hint = item->sizeHint();
+        // An item wider than the line gets the line's width (and elides or wraps), so a long
+        // text never widens the window.
+        QSize hint = item->sizeHint();
+        hint.setWidth(qMax(qMin(hint.width(), area.width()), item->minimumSize().width()));
         // Wrap unless the item is the first of its line (an over-wide item gets a line alone).
         if (x > area.x() && x + hint.width() > area.right() + 1) {
             x = area.x();

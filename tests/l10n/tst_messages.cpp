@@ -363,6 +363,7 @@ const QStringList kAllKeys = {
     u"add_own_text"_s,
     u"picker_date"_s,
     u"picker_time"_s,
+    u"preview_is_raw"_s,
 };
 
 QStringList keysInFileOrder(const QString &name) {
@@ -391,11 +392,11 @@ class MessagesTest : public QObject {
     Q_OBJECT
 private slots:
     void tablesHoldExactlyTheKeys() {
-        QCOMPARE(kAllKeys.size(), 347);
+        QCOMPARE(kAllKeys.size(), 348);
         QCOMPARE(keysInFileOrder(u"messages_en.json"_s), kAllKeys);
         QStringList ru = kAllKeys;
         ru.removeAll(u"uerope"_s);
-        QCOMPARE(ru.size(), 346);
+        QCOMPARE(ru.size(), 347);
         QCOMPARE(keysInFileOrder(u"messages_ru.json"_s), ru);
         QCOMPARE(S::keys(), kAllKeys);
     }

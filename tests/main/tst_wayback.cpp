@@ -168,8 +168,9 @@ private slots:
              {u"/user/verify"_s, u"/user/login"_s, u"/register"_s, u"/user/profile?id=5"_s,
               u"/way/get?id=7"_s, u"/map/pick"_s, u"/project/get?project_id=3"_s, u"/nowhere"_s})
             addWays(location, route(location));
-        addWays(u"upload form (not built)"_s,
-                screen([] { pushNotBuilt(u"AddLorvanPage"_s, u"Upload form"_s, u"add"_s); }));
+        addWays(u"upload form"_s, screen([] { openUploadForm(); }));
+        addWays(u"edit form (not built)"_s,
+                screen([] { pushNotBuilt(u"ChangePage"_s, u"Edit form"_s, u"change"_s); }));
         addWays(u"raw upload"_s, screen([] { openUploadRaw(); }));
         addWays(u"missing raw files"_s, screen([] { openRawMissingFiles({}); }));
         addWays(u"library"_s, screen([] { openLibrary(); }));

@@ -7,6 +7,8 @@
 
 class RawItem;
 
+// The upload form of a new way.
+QCoro::Task<> openUploadForm();
 // The ways whose raw files wait for their content, with the uploads of their files.
 QCoro::Task<> openUploadRaw();
 // The raw files of one way that are not on the disk.

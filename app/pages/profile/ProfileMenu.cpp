@@ -7,7 +7,6 @@
 #include "main/Routes.h"
 #include "pages/common/DownloadLinks.h"
 #include "pages/common/NameBigWidget.h"
-#include "pages/common/NotBuiltPage.h"
 #include "pages/common/ShopPages.h"
 #include "pages/common/UploadPages.h"
 #include "pages/upload/PostProgressList.h"
@@ -39,11 +38,7 @@ ProfileMenu::ProfileMenu(const QString &name, QWidget *parent)
     body->add(m_header);
     const std::pair<const char *, std::function<void()>> entries[] = {
         {"myPage", [] { push(Locations::profile(QStringLiteral("-1"))); }},
-        {"addWay",
-         [] {
-             pushNotBuilt(QStringLiteral("AddLorvanPage"), QStringLiteral("Upload form"),
-                          QStringLiteral("AddLorvanPage"));
-         }},
+        {"addWay", [] { openUploadForm(); }},
         {"uploadRaw", [] { openUploadRaw(); }},
         {"library", [] { openLibrary(); }},
         {"cart", [] { openCart(); }},

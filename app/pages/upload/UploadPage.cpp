@@ -155,6 +155,8 @@ void UploadPage::buildForm() {
     boxLayout->addWidget(m_upload, 0, Qt::AlignCenter);
     rows->addWidget(box, 0, Qt::AlignHCenter);
     rows->addSpacing(200);
+    // Room the wrapping rows did not need goes below the form, never into its fields.
+    rows->addStretch(1);
 
     QWidget *old = m_form;
     m_form = column.scroll;

@@ -56,7 +56,9 @@ MultiSelectWidget::MultiSelectWidget(const QString &title, const QStringList &op
     new FlowLayout(6, m_chipArea);
     column->addSpacing(2);
     column->addWidget(m_chipArea);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    // Its height follows its width (the chips wrap); a policy that cannot shrink would make
+    // the tall narrow hint a floor, and a scrolling form would grow by it.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 
     for (const QString &option : options)
         appendChip(option, selection.contains(option));

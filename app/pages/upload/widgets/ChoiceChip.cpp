@@ -23,6 +23,8 @@ ChoiceChip::ChoiceChip(const QString &text, bool chosen, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setFont(Theme::darkThemeData().font(TextStyle::BodyMedium));
+    // May shrink below its text (elided), never grow past it.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::toggled, this, [this] { update(); });
 }
 

@@ -355,6 +355,7 @@ const QStringList kAllKeys = {
     u"add_own_text"_s,
     u"picker_date"_s,
     u"picker_time"_s,
+    u"done"_s,
 };
 
 QStringList keysInFileOrder(const QString &name) {
@@ -383,11 +384,11 @@ class MessagesTest : public QObject {
     Q_OBJECT
 private slots:
     void tablesHoldExactlyTheKeys() {
-        QCOMPARE(kAllKeys.size(), 339);
+        QCOMPARE(kAllKeys.size(), 340);
         QCOMPARE(keysInFileOrder(u"messages_en.json"_s), kAllKeys);
         QStringList ru = kAllKeys;
         ru.removeAll(u"uerope"_s);
-        QCOMPARE(ru.size(), 338);
+        QCOMPARE(ru.size(), 339);
         QCOMPARE(keysInFileOrder(u"messages_ru.json"_s), ru);
         QCOMPARE(S::keys(), kAllKeys);
     }

@@ -493,6 +493,7 @@ private slots:
         DateTimeDialog dialog(given);
         QCOMPARE(dialog.heading()->text(), u"Выберите дату и время"_s);
         QCOMPARE(dialog.todayButton()->text(), u"Сегодня"_s);
+        QCOMPARE(dialog.doneButton()->text(), u"Готово"_s);
         QCOMPARE(dialog.tomorrowButton()->text(), u"Завтра"_s);
         QCOMPARE(dialog.dateEdit()->text(), u"17.05.2024"_s);
         QCOMPARE(dialog.timeEdit()->text(), u"14:30"_s);

@@ -192,20 +192,22 @@ private slots:
 
     void chipsComeFromOptionsThenExtraSelection() {
         // "Fog" was added by the author before; "Sunny" twice and "Fog" twice still make one chip each.
-        MultiSelectWidget card(u"Select weather"_s, kWeather, {u"Rain"_s, u"Fog"_s, u"Sunny"_s, u"Fog"_s},
-                               true, false);
+        // An "&" in a text is shown and reported as it is, and makes no keyboard shortcut.
+        MultiSelectWidget card(u"*Select weather"_s, kWeather,
+                               {u"Rain"_s, u"Fog"_s, u"Sunny"_s, u"Fog"_s, u"&Hail"_s}, true, false);
         QStringList texts;
         QStringList chosenFlags;
         for (ChoiceChip *chip : card.chips()) {
-            texts << chip->text();
+            texts << chip->label();
             chosenFlags << (chip->isChecked() ? u"1"_s : u"0"_s);
-            QCOMPARE(chip->accessibleName(), chip->text());
+            QCOMPARE(chip->accessibleName(), chip->label());
+            QVERIFY(chip->shortcut().isEmpty());
             QCOMPARE(chip->focusPolicy(), Qt::StrongFocus);
         }
-        QCOMPARE(texts, (QStringList{u"Sunny"_s, u"Cloudy"_s, u"Rain"_s, u"Snow"_s, u"Fog"_s}));
-        QCOMPARE(chosenFlags, (QStringList{u"1"_s, u"0"_s, u"1"_s, u"0"_s, u"1"_s}));
+        QCOMPARE(texts, (QStringList{u"Sunny"_s, u"Cloudy"_s, u"Rain"_s, u"Snow"_s, u"Fog"_s, u"&Hail"_s}));
+        QCOMPARE(chosenFlags, (QStringList{u"1"_s, u"0"_s, u"1"_s, u"0"_s, u"1"_s, u"1"_s}));
         // In the chips' order, not the selection's.
-        QCOMPARE(card.chosen(), (QStringList{u"Sunny"_s, u"Rain"_s, u"Fog"_s}));
+        QCOMPARE(card.chosen(), (QStringList{u"Sunny"_s, u"Rain"_s, u"Fog"_s, u"&Hail"_s}));
         QVERIFY(card.hintLabel());
         QCOMPARE(card.hintLabel()->text(), u"Multiple Selection"_s);
         QVERIFY(card.addButton());
@@ -387,7 +389,7 @@ private slots:
         QTRY_VERIFY(!dialog || !dialog->isVisible());
         QStringList texts;
         for (ChoiceChip *chip : card->chips())
-            texts << chip->text();
+            texts << chip->label();
         QCOMPARE(texts, chips);
         QCOMPARE(spiedLists(changed), reports);
     }

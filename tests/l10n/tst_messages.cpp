@@ -364,6 +364,7 @@ const QStringList kAllKeys = {
     u"picker_date"_s,
     u"picker_time"_s,
     u"preview_is_raw"_s,
+    u"done"_s,
 };
 
 QStringList keysInFileOrder(const QString &name) {
@@ -392,11 +393,11 @@ class MessagesTest : public QObject {
     Q_OBJECT
 private slots:
     void tablesHoldExactlyTheKeys() {
-        QCOMPARE(kAllKeys.size(), 348);
+        QCOMPARE(kAllKeys.size(), 349);
         QCOMPARE(keysInFileOrder(u"messages_en.json"_s), kAllKeys);
         QStringList ru = kAllKeys;
         ru.removeAll(u"uerope"_s);
-        QCOMPARE(ru.size(), 347);
+        QCOMPARE(ru.size(), 348);
         QCOMPARE(keysInFileOrder(u"messages_ru.json"_s), ru);
         QCOMPARE(S::keys(), kAllKeys);
     }

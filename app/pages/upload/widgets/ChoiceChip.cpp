@@ -13,21 +13,24 @@ constexpr int kPadX = 12;
 constexpr int kMinWidth = 60;
 } // namespace
 
-ChoiceChip::ChoiceChip(const QString &text, bool chosen, QWidget *parent)
-    : QAbstractButton(parent) {
+ChoiceChip::ChoiceChip(const QString &label, bool chosen, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_label(label) {
     setObjectName(QStringLiteral("choiceChip"));
-    setText(text);
-    setAccessibleName(text);
+    setText(QString(label).replace(u'&', QStringLiteral("&&")));
+    setAccessibleName(label);
     setCheckable(true);
     setChecked(chosen);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setFont(Theme::darkThemeData().font(TextStyle::BodyMedium));
+    // May shrink below its text (elided), never grow past it.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::toggled, this, [this] { update(); });
 }
 
 QSize ChoiceChip::sizeHint() const {
-    return {fontMetrics().horizontalAdvance(text()) + 2 * kPadX + 2, kHeight};
+    return {fontMetrics().horizontalAdvance(m_label) + 2 * kPadX + 2, kHeight};
 }
 
 QSize ChoiceChip::minimumSizeHint() const {
@@ -36,7 +39,7 @@ QSize ChoiceChip::minimumSizeHint() const {
 
 void ChoiceChip::resizeEvent(QResizeEvent *event) {
     QAbstractButton::resizeEvent(event);
-    setToolTip(width() < sizeHint().width() ? text() : QString());
+    setToolTip(width() < sizeHint().width() ? m_label : QString());
 }
 
 void ChoiceChip::keyPressEvent(QKeyEvent *event) {
@@ -70,5 +73,5 @@ void ChoiceChip::paintEvent(QPaintEvent *) {
     p.setPen(t.onSurface);
     const QRectF textBox = box.adjusted(kPadX - 1, 0, -(kPadX - 1), 0);
     p.drawText(textBox, Qt::AlignCenter,
-               fontMetrics().elidedText(text(), Qt::ElideRight, int(textBox.width())));
+               fontMetrics().elidedText(m_label, Qt::ElideRight, int(textBox.width())));
 }

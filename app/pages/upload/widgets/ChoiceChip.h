@@ -11,7 +11,10 @@ class ChoiceChip : public QAbstractButton {
 public:
     static constexpr int kHeight = 32;
 
-    ChoiceChip(const QString &text, bool chosen, QWidget *parent = nullptr);
+    ChoiceChip(const QString &label, bool chosen, QWidget *parent = nullptr);
+
+    // The chip's text as given; text() is the same with "&" doubled, so none makes a shortcut.
+    QString label() const { return m_label; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -20,4 +23,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QString m_label;
 };

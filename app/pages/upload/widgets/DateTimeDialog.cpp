@@ -35,6 +35,8 @@ DateTimeDialog::DateTimeDialog(const std::optional<QDateTime> &start, QWidget *p
     m_date->setMinimumWidth(140);
     m_time->setDisplayFormat(QStringLiteral("HH:mm"));
     m_time->setWrapping(true);
+    // Arrows, typing and the wheel change it; the tiny spin arrows are no target worth having.
+    m_time->setButtonSymbols(QAbstractSpinBox::NoButtons);
     m_time->setAccessibleName(s.picker_time());
     m_time->setMinimumWidth(90);
     for (QWidget *field : {static_cast<QWidget *>(m_date), static_cast<QWidget *>(m_time)}) {
@@ -44,7 +46,7 @@ DateTimeDialog::DateTimeDialog(const std::optional<QDateTime> &start, QWidget *p
 
     m_today->setText(s.today());
     m_tomorrow->setText(s.tomorrow());
-    m_done->setText(s.ready());
+    m_done->setText(s.done());
     for (QPushButton *b : {m_today, m_tomorrow, m_done}) {
         b->setAccessibleName(b->text());
         b->setCursor(Qt::PointingHandCursor);

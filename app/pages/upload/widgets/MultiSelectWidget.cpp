@@ -2,6 +2,7 @@
 
 #include "AddTagDialog.h"
 #include "ChoiceChip.h"
+#include "SelectCard.h"
 #include "controls/InputFieldWidget.h"
 #include "generated/S.h"
 #include "pages/way/widgets/FlowLayout.h"
@@ -98,7 +99,7 @@ QStringList MultiSelectWidget::chosen() const {
     QStringList texts;
     for (const ChoiceChip *chip : m_chips) {
         if (chip->isChecked())
-            texts << chip->text();
+            texts << chip->label();
     }
     return texts;
 }
@@ -108,7 +109,7 @@ void MultiSelectWidget::addText(const QString &text) {
     if (trimmed.isEmpty())
         return;
     for (ChoiceChip *chip : std::as_const(m_chips)) {
-        if (chip->text() == trimmed) {
+        if (chip->label() == trimmed) {
             const QStringList before = chosen();
             if (m_single) {
                 for (ChoiceChip *other : std::as_const(m_chips))
@@ -140,12 +141,13 @@ void MultiSelectWidget::setTitle(const QString &title) {
 
 void MultiSelectWidget::retranslate() {
     const S &s = S::of(this);
-    setAccessibleName(m_title->text());
+    const QString title = SelectCard::spokenTitle(m_title->text());
+    setAccessibleName(title);
     if (m_hint)
         m_hint->setText(s.multiSelection());
     if (m_add) {
         m_add->setToolTip(s.add_own_text());
-        m_add->setAccessibleName(s.add_own_text() + QStringLiteral(": ") + m_title->text());
+        m_add->setAccessibleName(s.add_own_text() + QStringLiteral(": ") + title);
     }
 }
 

@@ -10,17 +10,12 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
-namespace LORVANS_UNITY_ID {
-// A title's "*" marks a required field for the eye; a screen reader need not say "star".
-QString spokenTitle(const QString &title) {
+QString SelectCard::spokenTitle(const QString &title) {
     QString t = title;
     while (t.startsWith(u'*'))
         t.remove(0, 1);
     return t.trimmed();
 }
-} // namespace LORVANS_UNITY_ID
-} // namespace
 
 SelectCard::SelectCard(const QString &title, QWidget *parent)
     : QFrame(parent)
@@ -82,7 +77,7 @@ void SelectCard::setButtonText(const QString &text) {
 }
 
 void SelectCard::updateAccessibility() {
-    const QString title = LORVANS_UNITY_ID::spokenTitle(m_title);
+    const QString title = spokenTitle(m_title);
     setAccessibleName(title);
     // "Select: Date and Time Record", and what is chosen now as its description.
     m_button->setAccessibleName(m_button->text() + QStringLiteral(": ") + title);

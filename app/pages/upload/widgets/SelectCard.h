@@ -16,6 +16,10 @@ public:
     static constexpr int kButtonColumn = 100;
     static constexpr int kButtonHeight = 30;
 
+    // A title without its leading "*" marks: the required field is for the eye, a screen
+    // reader need not say "star".
+    static QString spokenTitle(const QString &title);
+
     QString title() const { return m_title; }
     void setTitle(const QString &title);
     // What the second line shows now.

@@ -41,17 +41,17 @@ QCoro::Task<bool> ChangeJob::run() {
     bloc->deleteLater();
     if (m_cancelled)
         co_return false;
-    const S *s = S::current();
+    const S &s = S::of(nullptr);
     if (const ApiErrorState *error = state.get<ApiErrorState>()) {
         tell(error->message, 4, SnackKind::Error);
         co_return false;
     }
     const ChangeSaveAnswer *answer = state.answer<ChangeSaveAnswer>();
     if (answer && answer->saved()) {
-        tell(s->changes_saved(), 3, SnackKind::Success);
+        tell(s.changes_saved(), 3, SnackKind::Success);
         emit saved(m_request.uuid);
         co_return true;
     }
-    tell(answer ? answer->info().value_or(s->o_error()) : s->o_error(), 4, SnackKind::Error);
+    tell(answer ? answer->info().value_or(s.o_error()) : s.o_error(), 4, SnackKind::Error);
     co_return false;
 }

@@ -1,4 +1,5 @@
-// A new way: the formats the upload form offers, and creating the way from the form.
+// A new way: the formats the upload form offers, and creating the way from the form; and changing
+// a way's description afterwards, by its author, with the same checks.
 //
 // A new way belongs to its author and stays out of every list (and the way page is the author's
 // alone) until its preview and poster are in (uploads.cpp). A refused form is answered 200 with
@@ -9,9 +10,11 @@
 #include "database.h"
 #include "modules.h"
 #include "router.h"
+#include "wayrecords.h"
 
 #include <QDateTime>
 #include <QJsonArray>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -196,47 +199,101 @@ std::optional<QDateTime> readRecorded(const QJsonValue &value) {
     return QDateTime(date, time, Qt::UTC);
 }
 
+// The description both forms send (new way and change), checked alike.
+struct WayForm {
+    std::vector<std::pair<int, QString>> tags;
+    std::optional<double> lng;
+    std::optional<double> lat;
+    QString street;
+    std::optional<QString> task;
+    std::optional<QString> extra;
+    std::optional<QString> comment;
+    QDateTime recorded;
+};
+
+using Refuse = Reply (*)(const char *info, const QString &log);
+
+// The form's description, or the refusal made with refuse. keptGeo is a place text that stands for
+// "unchanged" (the change form sends back what it could not read); it leaves lng and lat unset and
+// *geoKept true.
+std::optional<WayForm> readWayForm(const QJsonObject &body, Refuse refuse, Reply *refused,
+                                   const std::optional<QString> &keptGeo = std::nullopt,
+                                   bool *geoKept = nullptr) {
+    WayForm form;
+    for (const TagKey &key : kTagKeys) {
+        const auto list = tagList(body.value(QString::fromLatin1(key.key)), key.kind);
+        if (!list) {
+            *refused = refuse("tag_not_correct", QString::fromLatin1(key.key) +
+                                                     u" must be a list of texts from the form's choices"_s);
+            return std::nullopt;
+        }
+        for (const QString &name : *list)
+            form.tags.emplace_back(key.kind, name);
+    }
+    const auto type = tagList(body.value(u"type"_s), 0);
+    if (type->size() != 1) {
+        *refused = refuse("type_not_correct", u"type must hold one content type"_s);
+        return std::nullopt;
+    }
+
+    const QJsonValue geo = body.value(u"geo"_s);
+    if (geoKept)
+        *geoKept = keptGeo && geo.isString() && geo.toString() == *keptGeo;
+    if (!(geoKept && *geoKept) && !readPoint(geo, &form.lng, &form.lat)) {
+        *refused = refuse("geo_not_correct", u"geo must be \"longitude latitude\" or null"_s);
+        return std::nullopt;
+    }
+    const QJsonValue street = body.value(u"street"_s);
+    if (!street.isString() || street.toString().trimmed().isEmpty() ||
+        street.toString().size() > kMaxStreet || hasControlCharacter(street.toString(), true)) {
+        *refused = refuse("street_not_correct", u"street must be a text of at most 500 characters"_s);
+        return std::nullopt;
+    }
+    form.street = street.toString().trimmed();
+
+    if (!optionalFreeText(body.value(u"task"_s), &form.task) ||
+        !optionalFreeText(body.value(u"extra"_s), &form.extra) ||
+        !optionalFreeText(body.value(u"comment"_s), &form.comment)) {
+        *refused = refuse("text_not_correct", u"task, extra and comment must be texts of at most 2000 "
+                                              "characters, or null"_s);
+        return std::nullopt;
+    }
+    return form;
+}
+
+std::optional<QDateTime> readFormDate(const QJsonObject &body, Refuse refuse, Reply *refused) {
+    const auto recorded = readRecorded(body.value(u"date_record"_s));
+    if (!recorded)
+        *refused = refuse("date_not_correct", u"date_record must be yyyy-MM-dd HH:mm:ss.zzz"_s);
+    return recorded;
+}
+
+void insertTags(Database &db, std::int64_t wayId, const std::vector<std::pair<int, QString>> &tags) {
+    auto last = db.prepare("SELECT COALESCE(MAX(position) + 1, 0) FROM way_tags WHERE way_id = ?1");
+    last.with(wayId);
+    last.next();
+    std::int64_t position = last.integer(0);
+    for (const auto &[kind, name] : tags)
+        db.prepare("INSERT INTO way_tags(way_id, position, kind, name) VALUES(?1, ?2, ?3, ?4)")
+            .with(wayId, position++, kind, name)
+            .run();
+}
+
 Reply createWay(ApiCall &call) {
     const QJsonObject &body = call.body;
     Database &db = call.context.db;
 
-    std::vector<std::pair<int, QString>> tags;
-    for (const TagKey &key : kTagKeys) {
-        const auto list = tagList(body.value(QString::fromLatin1(key.key)), key.kind);
-        if (!list)
-            return notCreated("tag_not_correct", QString::fromLatin1(key.key) +
-                                                     u" must be a list of texts from the form's choices"_s);
-        for (const QString &name : *list)
-            tags.emplace_back(key.kind, name);
-    }
-    const auto type = tagList(body.value(u"type"_s), 0);
-    if (type->size() != 1)
-        return notCreated("type_not_correct", u"type must hold one content type"_s);
-
-    std::optional<double> lng;
-    std::optional<double> lat;
-    if (!readPoint(body.value(u"geo"_s), &lng, &lat))
-        return notCreated("geo_not_correct", u"geo must be \"longitude latitude\" or null"_s);
-    const QJsonValue street = body.value(u"street"_s);
-    if (!street.isString() || street.toString().trimmed().isEmpty() ||
-        street.toString().size() > kMaxStreet || hasControlCharacter(street.toString(), true))
-        return notCreated("street_not_correct", u"street must be a text of at most 500 characters"_s);
-
-    std::optional<QString> task;
-    std::optional<QString> extra;
-    std::optional<QString> comment;
-    if (!optionalFreeText(body.value(u"task"_s), &task) ||
-        !optionalFreeText(body.value(u"extra"_s), &extra) ||
-        !optionalFreeText(body.value(u"comment"_s), &comment))
-        return notCreated("text_not_correct", u"task, extra and comment must be texts of at most 2000 "
-                                              "characters, or null"_s);
+    Reply refused;
+    const auto form = readWayForm(body, notCreated, &refused);
+    if (!form)
+        return refused;
     const QJsonValue link = body.value(u"local_link"_s);
     if (!link.isString() || link.toString().trimmed().isEmpty() ||
         link.toString().size() > kMaxLocalLinkText || hasControlCharacter(link.toString(), false))
         return notCreated("local_link_not_correct", u"local_link must be a path"_s);
-    const auto recorded = readRecorded(body.value(u"date_record"_s));
+    const auto recorded = readFormDate(body, notCreated, &refused);
     if (!recorded)
-        return notCreated("date_not_correct", u"date_record must be yyyy-MM-dd HH:mm:ss.zzz"_s);
+        return refused;
 
     auto drafts = db.prepare("SELECT COUNT(*) FROM ways WHERE user_id = ?1 AND published = 0");
     drafts.with(call.viewer->id);
@@ -249,17 +306,163 @@ Reply createWay(ApiCall &call) {
     db.prepare("INSERT INTO ways(uuid, user_id, date_record, geo_lng, geo_lat, street, task, extra, comment, "
                "payment_status, published_at, published, local_link) "
                "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 0, ?10, 0, ?11)")
-        .with(uuid, call.viewer->id, recorded->toString(Qt::ISODate), lng, lat, street.toString().trimmed(),
-              task, extra, comment, utcTimestamp(), link.toString())
+        .with(uuid, call.viewer->id, recorded->toString(Qt::ISODate), form->lng, form->lat, form->street,
+              form->task, form->extra, form->comment, utcTimestamp(), link.toString())
         .run();
-    const std::int64_t wayId = db.lastInsertId();
-    int position = 0;
-    for (const auto &[kind, name] : tags)
-        db.prepare("INSERT INTO way_tags(way_id, position, kind, name) VALUES(?1, ?2, ?3, ?4)")
-            .with(wayId, position++, kind, name)
-            .run();
+    insertTags(db, db.lastInsertId(), form->tags);
     transaction.commit();
     return Reply::ok(withFormats({{u"log"_s, u""_s}, {u"info"_s, u"created"_s}, {u"data"_s, uuid}}));
+}
+
+// Changing a way: its author alone; an unknown way (or one whose author is gone) is 404 as on the
+// way page, another user's way 403.
+std::optional<std::int64_t> ownWay(ApiCall &call, const std::optional<QString> &uuid, Reply *refused) {
+    if (!uuid) {
+        *refused = Reply::failure(400, u"data_not_correct"_s, u"way_uuid must be a text"_s);
+        return std::nullopt;
+    }
+    WayRecords records(call.context.db, call.context.media);
+    const auto wayId = records.idOf(*uuid);
+    if (!wayId || records.authorDeleted(*wayId) || records.unpublishedFor(*wayId, call.viewer)) {
+        *refused = Reply::failure(404, u"not_found"_s, u"no way with this id"_s);
+        return std::nullopt;
+    }
+    if (records.authorOf(*wayId) != call.viewer->id) {
+        *refused = Reply::failure(403, u"not_author"_s, u"only the way's author changes it"_s);
+        return std::nullopt;
+    }
+    return wayId;
+}
+
+// The place text as the change record writes it; empty when the way has no point.
+QString placeOf(Database &db, std::int64_t wayId) {
+    auto row = db.prepare("SELECT geo_lng, geo_lat FROM ways WHERE id = ?1");
+    row.with(wayId);
+    if (!row.next() || row.isNull(0) || row.isNull(1))
+        return {};
+    const auto number = [](double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); };
+    return u"POINT (%1 %2)"_s.arg(number(row.real(0)), number(row.real(1)));
+}
+
+QJsonObject tagOrEmpty(const QJsonObject &record, const QString &key, int kind) {
+    const QJsonValue tag = record.value(key);
+    return tag.isObject() ? tag.toObject() : WayRecords::tag(kind, QString());
+}
+
+QString textOr(const QJsonObject &record, const QString &key, const QString &fallback = {}) {
+    const QJsonValue value = record.value(key);
+    return value.isString() ? value.toString() : fallback;
+}
+
+// The way's editable values in the shape of the change record: every key the client requires is
+// there, a tag the way lacks as an empty name of its kind and a preview that is not in yet as an
+// empty one.
+Reply changeValues(ApiCall &call) {
+    Reply refused;
+    const auto wayId = ownWay(
+        call, call.hasQuery("way_uuid") ? std::optional(call.query("way_uuid")) : std::nullopt, &refused);
+    if (!wayId)
+        return refused;
+    Database &db = call.context.db;
+    WayRecords records(db, call.context.media);
+    const QJsonObject full = *records.full(*wayId, call.viewer);
+    auto row = db.prepare("SELECT published_at FROM ways WHERE id = ?1");
+    row.with(*wayId);
+    row.next();
+    const QString published = row.text(0);
+
+    QJsonArray raws;
+    for (const QJsonValue &raw : full.value(u"raw"_s).toArray()) {
+        QJsonObject item = raw.toObject();
+        item.remove(u"info"_s);
+        if (!item.value(u"local_link"_s).isString())
+            item.insert(u"local_link"_s, QString());
+        raws.append(item);
+    }
+    QJsonArray tags = full.value(u"tags"_s).toArray();
+    QJsonObject resolution = WayRecords::tag(8, QString());
+    for (const QJsonValue &tag : tags)
+        if (tag.toObject().value(u"type"_s).toInt() == 8) {
+            resolution = tag.toObject();
+            break;
+        }
+    QJsonObject preview = full.value(u"preview"_s).toObject();
+    if (preview.isEmpty())
+        preview = {{u"uuid"_s, QString()}, {u"user"_s, double(call.viewer->id)},
+                   {u"size"_s, 0.0},       {u"format"_s, QString()},
+                   {u"dt"_s, published},   {u"local_link"_s, QString()}};
+
+    QJsonObject data{
+        {u"uuid"_s, full.value(u"uuid"_s)},
+        {u"user"_s, full.value(u"user"_s)},
+        {u"preview"_s, preview},
+        {u"raw"_s, raws},
+        {u"typeContent"_s, tagOrEmpty(full, u"typeContent"_s, 0)},
+        {u"geo"_s, placeOf(db, *wayId)},
+        {u"street"_s, textOr(full, u"street"_s)},
+        {u"framerate"_s, tagOrEmpty(full, u"framerate"_s, 5)},
+        {u"resolution"_s, resolution},
+        {u"height"_s, tagOrEmpty(full, u"height"_s, 7)},
+        {u"time"_s, textOr(full, u"time"_s)},
+        {u"date_record"_s, textOr(full, u"date_record"_s, published)},
+        {u"tags"_s, tags},
+        {u"price_rub"_s, textOr(full, u"price_rub"_s)},
+        {u"price_usd"_s, textOr(full, u"price_usd"_s)},
+        {u"dt"_s, published},
+    };
+    for (const char *key : {"task", "extra", "comment"})
+        if (full.contains(QLatin1StringView(key)))
+            data.insert(QLatin1StringView(key), full.value(QLatin1StringView(key)));
+    return Reply::ok({{u"log"_s, u""_s}, {u"info"_s, u"ok"_s}, {u"data"_s, data}});
+}
+
+Reply notChanged(const char *info, const QString &log) {
+    return Reply::ok({{u"log"_s, log}, {u"info"_s, QString::fromLatin1(info)}, {u"data"_s, false}});
+}
+
+// Stores the change: the same checks as a new way; a place text that is the way's own place as
+// the change record wrote it (sent back unread) keeps the point.
+Reply saveChange(ApiCall &call) {
+    const QJsonObject &body = call.body;
+    const auto uuid = field::text(body, u"uuid"_s);
+    const QJsonValue named = body.value(u"way_uuid"_s);
+    if (!uuid || !(named.isUndefined() || (named.isString() && named.toString() == *uuid)))
+        return Reply::failure(400, u"data_not_correct"_s, u"uuid must be a text, and way_uuid the same"_s);
+    Reply refused;
+    const auto wayId = ownWay(call, uuid, &refused);
+    if (!wayId)
+        return refused;
+    Database &db = call.context.db;
+    bool geoKept = false;
+    const QString place = placeOf(db, *wayId);
+    const auto form = readWayForm(body, notChanged, &refused, place, &geoKept);
+    if (!form)
+        return refused;
+    const auto recorded = readFormDate(body, notChanged, &refused);
+    if (!recorded)
+        return refused;
+
+    Database::Transaction transaction(db);
+    if (geoKept) {
+        db.prepare("UPDATE ways SET date_record = ?2, street = ?3, task = ?4, extra = ?5, comment = ?6 "
+                   "WHERE id = ?1")
+            .with(*wayId, recorded->toString(Qt::ISODate), form->street, form->task, form->extra,
+                  form->comment)
+            .run();
+    } else {
+        db.prepare("UPDATE ways SET date_record = ?2, street = ?3, task = ?4, extra = ?5, comment = ?6, "
+                   "geo_lng = ?7, geo_lat = ?8 WHERE id = ?1")
+            .with(*wayId, recorded->toString(Qt::ISODate), form->street, form->task, form->extra,
+                  form->comment, form->lng, form->lat)
+            .run();
+    }
+    // Tags of kinds the form does not edit stay.
+    db.prepare("DELETE FROM way_tags WHERE way_id = ?1 AND kind IN (0, 1, 2, 3, 4, 5, 7, 8)")
+        .with(*wayId)
+        .run();
+    insertTags(db, *wayId, form->tags);
+    transaction.commit();
+    return Reply::ok({{u"log"_s, u""_s}, {u"info"_s, u"changed"_s}, {u"data"_s, true}});
 }
 
 } // namespace
@@ -267,4 +470,6 @@ Reply createWay(ApiCall &call) {
 void registerWayAdd(Router &router) {
     router.api("GET", "/way/add", Access::Required, wayFormats);
     router.api("POST", "/way/add", Access::Required, createWay);
+    router.api("GET", "/way/change", Access::Required, changeValues);
+    router.api("POST", "/way/change", Access::Required, saveChange);
 }

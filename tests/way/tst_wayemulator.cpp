@@ -1,6 +1,6 @@
 // The way page against the real emulator with its demo data: the request it
 // sends, the price by the viewer's country, the cart and the project flows, and
-// the reload after the edit screen, checked in the emulator's request journal.
+// the reload after a saved edit, checked in the emulator's request journal.
 
 #include "ApiFixture.h"
 #include "Emulator.h"
@@ -9,6 +9,7 @@
 #include "WayTestSupport.h"
 
 #include "api/ApiPostBloc.h"
+#include "pages/upload/ChangePageState.h"
 #include "pages/way/WayPage.h"
 #include "pages/way/WayPageState.h"
 
@@ -182,7 +183,7 @@ private slots:
             10000));
     }
 
-    void authorReloadsAfterEditing() {
+    void authorsSavedEditShowsOnThePage() {
         const QString token =
             call("POST", u"/api/user/login"_s, {{u"username"_s, u"demo"_s}, {u"password"_s, u"demo123"_s}})
                 .toObject()
@@ -217,8 +218,36 @@ private slots:
         edit->click();
         QVERIFY(waitUntil([&] { return m_app->router()->depth() == 2; }));
         m_app->router()->pop();
-        QVERIFY(waitUntil([&] { return journal(u"/api/way/get"_s).size() == 2; }));
-        QVERIFY(waitUntil([&] { return page->findChild<QWidget *>(u"wayContent"_s); }));
+        // Closing the edit screen loads nothing: the save has not run yet.
+        TestSupport::expectQuiet(200);
+        QCOMPARE(journal(u"/api/way/get"_s).size(), 1);
+
+        // The edit screen's state, saving through the run's queue.
+        ChangePageState edited(own);
+        edited.load();
+        QVERIFY(waitUntil([&] { return edited.phase() == ChangePageState::Phase::Loaded; }, 10000));
+        QVERIFY(!edited.description().tags(u"sType"_s).isEmpty());
+        QVERIFY(edited.description().geo());
+        QStringList weather = edited.description().tags(u"weather"_s);
+        weather << u"Fog of my own"_s;
+        edited.setTags(u"weather"_s, weather);
+        edited.setPlace(u"Changed street, 1"_s, edited.description().geo());
+        edited.save();
+        QVERIFY(waitUntil([&] { return labelText(page, u"street"_s) == u"Changed street, 1"_s; }, 10000));
+        QCOMPARE(journal(u"/api/way/get"_s).size(), 2);
+        const QList<QJsonObject> saves = journal(u"/api/way/change"_s);
+        QCOMPARE(saves.size(), 2); // the values, then the change
+        QCOMPARE(saves.last().value(u"method"_s).toString(), u"POST"_s);
+        QCOMPARE(saves.last().value(u"json"_s).toObject().value(u"uuid"_s).toString(), own);
+
+        // Stored as sent: loaded again, the form shows the change.
+        ChangePageState again(own);
+        again.load();
+        QVERIFY(waitUntil([&] { return again.phase() == ChangePageState::Phase::Loaded; }, 10000));
+        QCOMPARE(again.description().addressStr(), u"Changed street, 1"_s);
+        QCOMPARE(again.description().tags(u"weather"_s), weather);
+        QCOMPARE(again.description().geo(), edited.description().geo());
+        QCOMPARE(again.body().object.value(u"date_record"_s), edited.body().object.value(u"date_record"_s));
         TestSupport::expectQuiet(200);
         QCOMPARE(journal(u"/api/way/get"_s).size(), 2);
     }

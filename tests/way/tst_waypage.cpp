@@ -20,6 +20,7 @@
 #include "pages/moderation/HiddenDataPageState.h"
 #include "pages/shop/CartPage.h"
 #include "pages/shop/PurchasedPage.h"
+#include "pages/upload/PostProvider.h"
 #include "pages/way/WayPage.h"
 #include "pages/way/WayPageState.h"
 #include "pages/way/widgets/TextInfoWidget.h"
@@ -504,20 +505,37 @@ private slots:
         QVERIFY(!page->findChild<QToolButton *>(u"menuButton"_s));
     }
 
-    void reloadAfterEdit() {
+    void reloadsWhenItsEditIsSaved() {
         WayPage *page = open(WayTest::wayAnswer({{u"staff"_s, true}}));
         QVERIFY(page);
         QCOMPARE(pageRequests(), 1);
-        m_server.enqueue(
-            u"/api/way/get"_s,
-            ScriptedAnswer::json(200, WayTest::wayAnswer({{u"staff"_s, true}}, {{u"task"_s, u"Changed"_s}})));
         page->findChild<QToolButton *>(u"editButton"_s)->click();
         QVERIFY(waitUntil([&] { return m_app->router()->depth() == 2; }));
         QCOMPARE(qobject_cast<NotBuiltPage *>(m_app->router()->currentScreen())->screenName(),
                  u"ChangePage"_s);
-        TestSupport::expectQuiet(50);
-        QCOMPARE(pageRequests(), 1);
+        // Closing the edit screen loads nothing: its save has not run yet.
         m_app->router()->pop();
+        TestSupport::expectQuiet(100);
+        QCOMPARE(pageRequests(), 1);
+
+        PostProvider *queue = PostProvider::instance();
+        QVERIFY(queue);
+        const QJsonObject body{{u"way_uuid"_s, wayId}, {u"street"_s, u"Changed"_s}};
+        const QStringList order{u"way_uuid"_s, u"street"_s};
+        // Another way's saved edit and a refused edit of this one leave the page as it is.
+        m_server.enqueue(u"/api/way/change"_s, ScriptedAnswer::json(200, QJsonObject{{u"data"_s, true}}));
+        m_server.enqueue(u"/api/way/change"_s, ScriptedAnswer::json(200, QJsonObject{{u"data"_s, false}}));
+        queue->updateContent(body, order, u"another-way"_s);
+        queue->updateContent(body, order, wayId);
+        QVERIFY(waitUntil([&] { return queue->idle(); }));
+        TestSupport::expectQuiet(100);
+        QCOMPARE(pageRequests(), 1);
+
+        m_server.enqueue(u"/api/way/change"_s, ScriptedAnswer::json(200, QJsonObject{{u"data"_s, true}}));
+        m_server.enqueue(
+            u"/api/way/get"_s,
+            ScriptedAnswer::json(200, WayTest::wayAnswer({{u"staff"_s, true}}, {{u"task"_s, u"Changed"_s}})));
+        queue->updateContent(body, order, wayId);
         QVERIFY(waitUntil([&] { return pageRequests() == 2; }));
         QVERIFY(waitUntil([&] { return page->model() && page->model()->data().task() == u"Changed"_s; }));
         TestSupport::expectQuiet(100);

@@ -9,6 +9,7 @@
 
 #include "classes/ShareLink.h"
 #include "pages/common/NotBuiltPage.h"
+#include "pages/upload/PostProvider.h"
 #include "pages/way/WayPage.h"
 #include "pages/way/WayPageState.h"
 
@@ -159,10 +160,13 @@ private slots:
                        false);
     }
 
-    void editDoesNotResumeAndReloads() {
+    void editDoesNotResumeAndReloadsWhenSaved() {
         const int before = int(m_server.requests(u"/api/way/get"_s).size());
         coverAndReturn([&] { m_page->findChild<QToolButton *>(u"editButton"_s)->click(); }, u"ChangePage"_s,
                        false);
+        // The queue tells when the server took the edit.
+        QVERIFY(PostProvider::instance());
+        emit PostProvider::instance()->contentChanged(m_page->state()->wayId());
         QVERIFY(waitUntil([&] { return m_server.requests(u"/api/way/get"_s).size() == before + 1; }));
         QVERIFY(waitUntil([&] { return m_page->findChild<QWidget *>(u"wayContent"_s); }));
         // The same address is not opened again, so the paused video stays paused in the new content.

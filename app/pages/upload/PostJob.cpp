@@ -67,8 +67,7 @@ QStringList rawOrder() {
 } // namespace
 
 PostJob::PostJob(int id, Request request, Options timing, QObject *parent)
-    : ScreenState(parent)
-    , m_id(id)
+    : QueueJob(id, parent)
     , m_request(std::move(request))
     , m_options(timing)
     , m_runner(new CustomFFmpegCli(this))
@@ -131,7 +130,7 @@ void PostJob::say(const QString &text, int seconds, SnackKind kind) {
 }
 
 QString PostJob::headed(const QString &text) const {
-    return QStringLiteral("id = %1 \n").arg(m_id) + text;
+    return QStringLiteral("id = %1 \n").arg(id()) + text;
 }
 
 QCoro::Task<bool> PostJob::wait(std::chrono::milliseconds length) {

@@ -12,7 +12,7 @@
 // and its bytes on the wire. cancel() ends it at once: a running tool is ended, the
 // transfer stops within one chunk, nothing further is sent.
 
-#include "common/ScreenState.h"
+#include "pages/upload/QueueJob.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
@@ -25,7 +25,7 @@ class ChunkTransfer;
 class CustomFFmpegCli;
 class QTimer;
 
-class PostJob : public ScreenState {
+class PostJob : public QueueJob {
     Q_OBJECT
 public:
     struct Request {
@@ -47,12 +47,10 @@ public:
     PostJob(int id, Request request, Options timing, QObject *parent = nullptr);
     ~PostJob() override;
 
-    int id() const { return m_id; }
     // Its steps: the raw files plus one.
-    int steps() const { return int(m_request.raws.size()) + 1; }
-    // Runs the job to its end; returns false when it ended early (refused, failed, cancelled).
-    QCoro::Task<bool> run();
-    void cancel();
+    int steps() const override { return int(m_request.raws.size()) + 1; }
+    QCoro::Task<bool> run() override;
+    void cancel() override;
     bool cancelled() const { return m_cancelled; }
 
     // The preview's duration as minutes and seconds ("02:05", "62:05"); empty when the
@@ -62,9 +60,6 @@ public:
     static QString extension(const QString &path);
 
 signals:
-    void valueChanged(double value);
-    // Bytes of the file being sent; total 0 when nothing is on the wire.
-    void transferProgress(qint64 sent, qint64 total);
     // The way's creation answered, or the job was cancelled (what run() waits for).
     void woken();
 
@@ -77,7 +72,6 @@ private:
     void say(const QString &text, int seconds, SnackKind kind = SnackKind::Info);
     QString headed(const QString &text) const;
 
-    int m_id;
     Request m_request;
     Options m_options;
     int m_count = 1;

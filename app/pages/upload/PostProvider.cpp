@@ -20,7 +20,7 @@ PostProvider::PostProvider(QObject *parent)
 PostProvider::~PostProvider() {
     if (g_instance == this)
         g_instance = nullptr;
-    const QList<PostJob *> jobs = m_jobs;
+    const QList<QueueJob *> jobs = m_jobs;
     m_jobs.clear();
     qDeleteAll(jobs);
 }
@@ -46,13 +46,23 @@ int PostProvider::freshId() const {
 
 int PostProvider::uploadNewContent(QString preview, QStringList raws, QJsonObject body,
                                    QStringList keyOrder) {
-    const int id = freshId();
-    auto *job = new PostJob(id, {std::move(preview), std::move(raws), std::move(body), std::move(keyOrder)},
-                            m_options, this);
+    return enqueue(new PostJob(freshId(),
+                               {std::move(preview), std::move(raws), std::move(body), std::move(keyOrder)},
+                               m_options, this));
+}
+
+int PostProvider::updateContent(QJsonObject body, QStringList keyOrder, QString uuid) {
+    auto *job = new ChangeJob(freshId(), {std::move(body), std::move(keyOrder), std::move(uuid)}, this);
+    connect(job, &ChangeJob::saved, this, &PostProvider::contentChanged);
+    return enqueue(job);
+}
+
+int PostProvider::enqueue(QueueJob *job) {
+    const int id = job->id();
     connect(job, &ScreenState::notice, this, &ScreenState::notice);
-    connect(job, &PostJob::valueChanged, this,
+    connect(job, &QueueJob::valueChanged, this,
             [this, id](double value) { update(id, [value](PostProgress &p) { p.value = value; }); });
-    connect(job, &PostJob::transferProgress, this, [this, id](qint64 sent, qint64 total) {
+    connect(job, &QueueJob::transferProgress, this, [this, id](qint64 sent, qint64 total) {
         if (total <= 0) {
             m_ticker->stop();
         } else if (!m_ticker->isActive()) {
@@ -82,7 +92,7 @@ int PostProvider::uploadNewContent(QString preview, QStringList raws, QJsonObjec
 void PostProvider::startNext() {
     if (m_running || m_jobs.isEmpty())
         return;
-    PostJob *job = m_jobs.first();
+    QueueJob *job = m_jobs.first();
     m_running = job;
     m_count = job->steps();
     emit changed();
@@ -99,7 +109,7 @@ void PostProvider::startNext() {
 }
 
 void PostProvider::cancel(int id) {
-    for (PostJob *job : std::as_const(m_jobs)) {
+    for (QueueJob *job : std::as_const(m_jobs)) {
         if (job->id() != id)
             continue;
         if (job == m_running) {

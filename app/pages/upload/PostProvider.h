@@ -1,11 +1,13 @@
 #pragma once
-// The queue of way uploads: one for the run, owned by the application root. Jobs run one
-// at a time in the order they were queued; each has a progress entry (its id, how far it
-// is, its bytes on the wire, throughput and time left) that the screens show through
-// PostProgressList. A job starts as soon as the one before it ends.
+// The queue of way uploads and of saved edits: one for the run, owned by the application
+// root. Jobs (QueueJob: PostJob, ChangeJob) run one at a time in the order they were
+// queued; each has a progress entry (its id, how far it is, its bytes on the wire,
+// throughput and time left) that the screens show through PostProgressList. A job starts
+// as soon as the one before it ends.
 
 #include "api/TransferMeter.h"
 #include "common/ScreenState.h"
+#include "pages/upload/ChangeJob.h"
 #include "pages/upload/PostJob.h"
 
 #include <QElapsedTimer>
@@ -38,6 +40,9 @@ public:
 
     // Queues a job and returns its id at once; the work goes on in the background.
     int uploadNewContent(QString preview, QStringList raws, QJsonObject body, QStringList keyOrder);
+    // Queues saving the edited description of the way uuid (body keys in keyOrder, uuid
+    // added last) and returns the job's id at once; it waits for the jobs before it.
+    int updateContent(QJsonObject body, QStringList keyOrder, QString uuid);
     // Ends the job with this id: a waiting one leaves the queue, a running one stops.
     void cancel(int id);
 
@@ -54,17 +59,20 @@ signals:
     void changed();
     // A job ended (true when everything arrived).
     void jobEnded(int id, bool completed);
+    // The server took a saved edit of this way: whoever shows it loads it again.
+    void contentChanged(const QString &uuid);
 
 private:
     int freshId() const;
+    int enqueue(QueueJob *job);
     void startNext();
     void update(int id, const std::function<void(PostProgress &)> &change);
     void remove(int id);
     void tick();
 
-    QList<PostJob *> m_jobs; // the running one first
+    QList<QueueJob *> m_jobs; // the running one first
     QList<PostProgress> m_progress;
-    PostJob *m_running = nullptr;
+    QueueJob *m_running = nullptr;
     int m_count = 0;
     PostJob::Options m_options;
     TransferMeter m_meter;

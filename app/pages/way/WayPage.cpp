@@ -14,6 +14,7 @@
 #include "pages/common/ShopPages.h"
 #include "pages/common/WaitingBody.h"
 #include "pages/moderation/HiddenDataPage.h"
+#include "pages/upload/PostProvider.h"
 #include "pages/way/widgets/DateBar.h"
 #include "pages/way/widgets/SalePanel.h"
 #include "pages/way/widgets/WayBlocks.h"
@@ -84,6 +85,14 @@ WayPage::WayPage(const QString &wayId, QWidget *parent)
     connect(m_state, &WayPageState::projectChanged, this, &WayPage::fillProject);
     connect(m_state, &WayPageState::cartChanged, this, &WayPage::fillCart);
     connect(m_state, &WayPageState::cartCountChanged, this, &WayPage::updateTitleButtons);
+    // An edit is saved in the upload queue, after its screen has closed: the page loads
+    // again when the server has taken it.
+    if (PostProvider *queue = PostProvider::instance()) {
+        connect(queue, &PostProvider::contentChanged, this, [this](const QString &uuid) {
+            if (uuid == m_state->wayId())
+                m_state->requestPage();
+        });
+    }
 
     m_bar->setTitle(S::of(this).name_lorvan());
     showBody();
@@ -325,10 +334,12 @@ void WayPage::openEdit() {
     if (!Router::instance())
         return;
     m_state->playerController()->pause();
+    // The page loads again when the queue reports the saved change (contentChanged), not
+    // when this screen closes: the save runs after that.
     QCoro::connect(pushNotBuilt(QStringLiteral("ChangePage"),
                                 QStringLiteral("Editing way %1").arg(m_state->wayId()),
                                 QStringLiteral("change")),
-                   this, [this] { m_state->requestPage(); });
+                   this, [] {});
 }
 
 void WayPage::openCart() {

@@ -169,8 +169,9 @@ private slots:
               u"/way/get?id=7"_s, u"/map/pick"_s, u"/project/get?project_id=3"_s, u"/nowhere"_s})
             addWays(location, route(location));
         addWays(u"upload form"_s, screen([] { openUploadForm(); }));
-        addWays(u"edit form (not built)"_s,
-                screen([] { pushNotBuilt(u"ChangePage"_s, u"Edit form"_s, u"change"_s); }));
+        addWays(u"edit form"_s, screen([] { openChangePage(u"way-1"_s); }));
+        addWays(u"a screen not built yet"_s,
+                screen([] { pushNotBuilt(u"Later"_s, u"Not built"_s, u"later"_s); }));
         addWays(u"raw upload"_s, screen([] { openUploadRaw(); }));
         addWays(u"missing raw files"_s, screen([] { openRawMissingFiles({}); }));
         addWays(u"library"_s, screen([] { openLibrary(); }));

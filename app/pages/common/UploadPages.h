@@ -4,11 +4,14 @@
 
 #include <QCoro/QCoroTask>
 #include <QList>
+#include <QString>
 
 class RawItem;
 
 // The upload form of a new way.
 QCoro::Task<> openUploadForm();
+// Editing a published way, for its author.
+QCoro::Task<> openChangePage(QString wayUuid);
 // The ways whose raw files wait for their content, with the uploads of their files.
 QCoro::Task<> openUploadRaw();
 // The raw files of one way that are not on the disk.

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -175,6 +176,9 @@ void UploadPage::showChoices() {
     m_previewCard->setCurrent(m_state->previewName());
     m_rawCard->setCurrent(m_state->rawChoiceText());
     m_fields->setDescription(m_state->description());
+    // Showing the state is no change by the author: nothing is stored again.
+    const QSignalBlocker quietSave(m_saveToggle);
+    const QSignalBlocker quietRaw(m_rawToggle);
     m_saveToggle->setPosition(m_state->saveTags());
     m_rawToggle->setPosition(m_state->previewIsRaw());
     m_upload->setEnabled(!m_state->checking());

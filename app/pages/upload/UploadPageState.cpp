@@ -8,18 +8,15 @@
 #include "facilities/FilePicker.h"
 #include "facilities/SettingsStore.h"
 #include "generated/S.h"
-#include "main/Router.h"
-#include "main/Routes.h"
 #include "mediatools/CustomFFmpegCli.h"
 #include "pages/upload/DateTimeParser.h"
 #include "pages/upload/DesktopFilePicker.h"
+#include "pages/upload/PlacePick.h"
 #include "pages/upload/PostJob.h"
 #include "pages/upload/PostProvider.h"
 #include "pages/upload/UploadPreflight.h"
 
 #include <QFileInfo>
-#include <QUrl>
-#include <QVariantMap>
 
 namespace {
 namespace LORVANS_UNITY_ID {
@@ -221,20 +218,13 @@ void UploadPageState::setDateRecord(std::optional<QDateTime> when) {
 }
 
 void UploadPageState::pickPlace() {
-    Router *router = Router::instance();
-    if (!router || m_picking)
+    if (m_picking)
         return;
     m_picking = true;
-    QCoro::Task<QVariant> picking = router->push(Locations::placePicker());
-    QCoro::connect(std::move(picking), this, [this](const QVariant &result) {
+    QCoro::connect(pickPlaceOnMap(), this, [this](const std::optional<PickedPlace> &place) {
         m_picking = false;
-        if (result.typeId() != QMetaType::QVariantMap)
-            return;
-        const QVariantMap picked = result.toMap();
-        std::optional<LatLng> geo;
-        if (picked.value(QStringLiteral("geo")).canConvert<LatLng>())
-            geo = picked.value(QStringLiteral("geo")).value<LatLng>();
-        setPlace(picked.value(QStringLiteral("street")).toString(), geo);
+        if (place)
+            setPlace(place->street, place->geo);
     });
 }
 

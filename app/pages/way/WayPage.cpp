@@ -10,7 +10,7 @@
 #include "main/Router.h"
 #include "main/Routes.h"
 #include "pages/common/Labels.h"
-#include "pages/common/NotBuiltPage.h"
+#include "pages/common/UploadPages.h"
 #include "pages/common/ShopPages.h"
 #include "pages/common/WaitingBody.h"
 #include "pages/moderation/HiddenDataPage.h"
@@ -336,10 +336,7 @@ void WayPage::openEdit() {
     m_state->playerController()->pause();
     // The page loads again when the queue reports the saved change (contentChanged), not
     // when this screen closes: the save runs after that.
-    QCoro::connect(pushNotBuilt(QStringLiteral("ChangePage"),
-                                QStringLiteral("Editing way %1").arg(m_state->wayId()),
-                                QStringLiteral("change")),
-                   this, [] {});
+    openChangePage(m_state->wayId());
 }
 
 void WayPage::openCart() {

@@ -500,6 +500,8 @@ private slots:
         QCOMPARE(dialog.dateEdit()->text(), u"17.05.2024"_s);
         QCOMPARE(dialog.timeEdit()->text(), u"14:30"_s);
         QCOMPARE(dialog.dateTime(), given);
+        // Its drop-down calendar names days and months in the interface's language.
+        QCOMPARE(dialog.dateEdit()->locale().language(), QLocale::Russian);
         for (QWidget *part :
              {static_cast<QWidget *>(dialog.dateEdit()), static_cast<QWidget *>(dialog.timeEdit()),
               static_cast<QWidget *>(dialog.todayButton()), static_cast<QWidget *>(dialog.tomorrowButton()),
@@ -510,6 +512,7 @@ private slots:
         const QDateTime before = QDateTime::currentDateTime().addSecs(-60);
         DateTimeDialog empty(std::nullopt);
         QCOMPARE(empty.heading()->text(), u"Select date and time"_s);
+        QCOMPARE(empty.dateEdit()->locale().language(), QLocale::English);
         QVERIFY(empty.dateTime() >= before);
         QVERIFY(empty.dateTime() <= QDateTime::currentDateTime().addSecs(60));
         QCOMPARE(empty.dateTime().time().second(), 0);

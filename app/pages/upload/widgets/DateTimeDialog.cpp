@@ -22,6 +22,8 @@ DateTimeDialog::DateTimeDialog(const std::optional<QDateTime> &start, QWidget *p
     setModal(true);
     const S &s = S::of(parent);
     const ThemeData &t = Theme::darkThemeData();
+    // The drop-down calendar names days and months in the interface's language.
+    setLocale(QLocale(S::defaultLocale()));
     setWindowTitle(s.select_datetime());
     setAccessibleName(s.select_datetime());
     m_heading->setText(s.select_datetime());

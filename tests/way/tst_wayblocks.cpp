@@ -7,7 +7,6 @@
 #include "generated/S.h"
 #include "map/TileMapView.h"
 #include "pages/common/NameBigWidget.h"
-#include "pages/common/NotBuiltPage.h"
 #include "pages/map/MapModule.h"
 #include "pages/map/MapModuleState.h"
 #include "pages/search/SearchModule.h"

@@ -236,7 +236,7 @@ private slots:
         QVERIFY(waitUntil([&] { return labelText(page, u"street"_s) == u"Changed street, 1"_s; }, 10000));
         QCOMPARE(journal(u"/api/way/get"_s).size(), 2);
         const QList<QJsonObject> saves = journal(u"/api/way/change"_s);
-        QCOMPARE(saves.size(), 2); // the values, then the change
+        QCOMPARE(saves.size(), 3); // the values for the screen and for the state, then the change
         QCOMPARE(saves.last().value(u"method"_s).toString(), u"POST"_s);
         QCOMPARE(saves.last().value(u"json"_s).toObject().value(u"uuid"_s).toString(), own);
 

@@ -15,7 +15,8 @@
 #include "facilities/ShareSheet.h"
 #include "main/LocaleProvider.h"
 #include "main/Startup.h"
-#include "pages/common/NotBuiltPage.h"
+#include "pages/upload/ChangePage.h"
+#include "pages/upload/ChangePageState.h"
 #include "pages/moderation/HiddenDataPage.h"
 #include "pages/moderation/HiddenDataPageState.h"
 #include "pages/shop/CartPage.h"
@@ -511,8 +512,9 @@ private slots:
         QCOMPARE(pageRequests(), 1);
         page->findChild<QToolButton *>(u"editButton"_s)->click();
         QVERIFY(waitUntil([&] { return m_app->router()->depth() == 2; }));
-        QCOMPARE(qobject_cast<NotBuiltPage *>(m_app->router()->currentScreen())->screenName(),
-                 u"ChangePage"_s);
+        auto *edit = qobject_cast<ChangePage *>(m_app->router()->currentScreen());
+        QVERIFY(edit);
+        QCOMPARE(edit->state()->wayUuid(), wayId);
         // Closing the edit screen loads nothing: its save has not run yet.
         m_app->router()->pop();
         TestSupport::expectQuiet(100);

@@ -47,6 +47,7 @@ private slots:
         QTest::newRow("all digits kept")
             << 55.752913456789 << 37.617698765432 << u"37.617698765432 55.752913456789"_s;
         QTest::newRow("shortest, not rounded to 6") << 55.7529123 << 37.1 << u"37.1 55.7529123"_s;
+        QTest::newRow("tiny: no exponent") << 0.00001 << -1e-7 << u"-0.0000001 0.00001"_s;
         QTest::newRow("sum that is no short decimal") << 0.1 + 0.2 << 1.0 << u"1.0 0.30000000000000004"_s;
     }
     void geoText() {

@@ -1,16 +1,24 @@
 #include "WayDescription.h"
 
 #include "generated/S.h"
-#include "records/DecimalText.h"
-#include "records/PlaceText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 namespace LORVANS_UNITY_ID {
+
+// Shortest round-trip digits in plain notation: 0.00001, not 1e-05, which a place text
+// reader on the other side may not take; a whole number keeps ".0".
+QString coordinateText(double value) {
+    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    if (!text.contains(u'.'))
+        text += u".0"_s;
+    return text;
+}
 
 QJsonArray textArray(const QStringList &texts) {
     QJsonArray out;
@@ -87,12 +95,13 @@ QString WayDescription::placeCardText() const {
         return S::of(nullptr).no_select_on_map();
     if (!m_geo)
         return m_addressStr;
-    return decimalText(m_geo->latitude()) + u", "_s + decimalText(m_geo->longitude()) + u" \n"_s +
-           m_addressStr;
+    return LORVANS_UNITY_ID::coordinateText(m_geo->latitude()) + u", "_s +
+           LORVANS_UNITY_ID::coordinateText(m_geo->longitude()) + u" \n"_s + m_addressStr;
 }
 
 QString WayDescription::geoText(const LatLng &point) {
-    return placeText(point);
+    return LORVANS_UNITY_ID::coordinateText(point.longitude()) + u' ' +
+           LORVANS_UNITY_ID::coordinateText(point.latitude());
 }
 
 QString WayDescription::dateText(const QDateTime &when) {

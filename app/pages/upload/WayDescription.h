@@ -64,8 +64,8 @@ public:
     // (nothing made up in place of the numbers).
     QString placeCardText() const;
 
-    // "longitude latitude", each the shortest decimal that reads back as the same number
-    // ("30.0", not "30").
+    // "longitude latitude", each the shortest decimal that reads back as the same number,
+    // in plain notation ("30.0", not "30"; "0.00001", not "1e-05").
     static QString geoText(const LatLng &point);
     // "yyyy-MM-dd HH:mm:ss.zzz" in local time, no zone.
     static QString dateText(const QDateTime &when);

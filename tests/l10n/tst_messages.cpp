@@ -365,6 +365,7 @@ const QStringList kAllKeys = {
     u"picker_time"_s,
     u"preview_is_raw"_s,
     u"done"_s,
+    u"upload_form_restored"_s,
 };
 
 QStringList keysInFileOrder(const QString &name) {
@@ -393,11 +394,11 @@ class MessagesTest : public QObject {
     Q_OBJECT
 private slots:
     void tablesHoldExactlyTheKeys() {
-        QCOMPARE(kAllKeys.size(), 349);
+        QCOMPARE(kAllKeys.size(), 350);
         QCOMPARE(keysInFileOrder(u"messages_en.json"_s), kAllKeys);
         QStringList ru = kAllKeys;
         ru.removeAll(u"uerope"_s);
-        QCOMPARE(ru.size(), 348);
+        QCOMPARE(ru.size(), 349);
         QCOMPARE(keysInFileOrder(u"messages_ru.json"_s), ru);
         QCOMPARE(S::keys(), kAllKeys);
     }

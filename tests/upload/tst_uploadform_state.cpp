@@ -12,6 +12,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -387,6 +388,72 @@ private slots:
             QJsonDocument::fromJson(m_store->values.value(u"tags"_s).toUtf8()).object();
         QCOMPARE(stored.value(u"weather"_s).toArray(), QJsonArray{u"Fog over the bay"_s});
         QCOMPARE(stored.value(u"sType"_s).toArray(), QJsonArray{u"Video"_s});
+    }
+
+    // What the author entered comes back in the next form when the server did not create
+    // the way; a way it created leaves nothing behind for the next form.
+    void aWayTheServerDidNotCreateComesBackInTheNextForm_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("created");
+        QTest::newRow("refused") << 200 << false;
+        QTest::newRow("server error") << 500 << false;
+        QTest::newRow("created") << 200 << true;
+    }
+    void aWayTheServerDidNotCreateComesBackInTheNextForm() {
+        QFETCH(int, status);
+        QFETCH(bool, created);
+        m_server.clear();
+        ApiFixture::resetServer(m_server);
+        m_server.enqueue(LORVANS_UNITY_ID::kAdd, ScriptedAnswer::json(200, LORVANS_UNITY_ID::formatsJson()));
+        if (status != 200)
+            m_server.enqueue(
+                LORVANS_UNITY_ID::kAdd,
+                ScriptedAnswer::json(status, QJsonObject{{u"info"_s, u"down"_s}, {u"log"_s, u""_s}}));
+        else
+            m_server.enqueue(
+                LORVANS_UNITY_ID::kAdd,
+                ScriptedAnswer::json(
+                    200, LORVANS_UNITY_ID::formatsJson(created ? QJsonValue(u"W9"_s) : QJsonValue(false))));
+        // The next two forms' formats.
+        m_server.enqueue(LORVANS_UNITY_ID::kAdd, ScriptedAnswer::json(200, LORVANS_UNITY_ID::formatsJson()));
+        m_server.enqueue(LORVANS_UNITY_ID::kAdd, ScriptedAnswer::json(200, LORVANS_UNITY_ID::formatsJson()));
+        m_server.enqueue(LORVANS_UNITY_ID::kAdd, ScriptedAnswer::json(200, LORVANS_UNITY_ID::formatsJson()));
+        // A created way's files are then refused, so its job ends early too.
+        m_server.setFallback(ScriptedAnswer::json(200, false));
+        auto state = opened();
+        QVERIFY(waitUntil([&] { return state->phase() == UploadPageState::Phase::Shown; }));
+        fill(*state);
+        state->setTags(u"weather"_s, {u"Fog over the bay"_s, u"Снег"_s});
+        state->setTask(u"Без остановок"_s);
+        const WayDescription entered = state->description();
+        QSignalSpy ended(m_queue.get(), &PostProvider::jobEnded);
+        state->submit();
+        QVERIFY(waitUntil([&] { return !ended.isEmpty(); }, 30000));
+        state.reset();
+        m_notices.clear();
+
+        auto next = opened();
+        QVERIFY(waitUntil([&] { return next->phase() == UploadPageState::Phase::Shown; }));
+        if (created) {
+            QVERIFY(next->previewPath().isEmpty());
+            QVERIFY(!next->description().dateRecord());
+            return;
+        }
+        QCOMPARE(next->previewPath(), file(u"drive 20240517_143012.mp4"_s));
+        QCOMPARE(next->raws(), QStringList{file(u"raw.mov"_s)});
+        QCOMPARE(next->rawChoiceText(), u"[1]"_s);
+        QCOMPARE(next->description().tags(u"weather"_s), entered.tags(u"weather"_s));
+        QCOMPARE(next->description().tags(u"sType"_s), QStringList{u"Video"_s});
+        QCOMPARE(next->description().addressStr(), entered.addressStr());
+        QCOMPARE(next->description().geo(), entered.geo());
+        QCOMPARE(next->description().dateRecord(), entered.dateRecord());
+        QCOMPARE(next->description().task(), entered.task());
+        QVERIFY(!next->description().extra());
+        QVERIFY(m_notices.contains(S::current()->upload_form_restored()));
+        // Handed out once.
+        auto third = opened();
+        QVERIFY(third->previewPath().isEmpty());
+        QVERIFY(waitUntil([&] { return third->phase() == UploadPageState::Phase::Shown; }));
     }
 
     void switchingTagSavingOffForgetsTheStoredTags() {

@@ -176,13 +176,17 @@ QCoro::Task<bool> PostJob::run() {
         co_return false;
     if (const ApiErrorState *error = state.get<ApiErrorState>()) {
         say(error->message, 4, SnackKind::Error);
+        emit notCreated();
         co_return false;
     }
     const WayUploadRequest *answer = state.answer<WayUploadRequest>();
-    if (!answer)
+    if (!answer) {
+        emit notCreated();
         co_return false;
+    }
     if (!answer->wayId()) {
         say(answer->info(), 3, SnackKind::Error);
+        emit notCreated();
         co_return false;
     }
     const QString wayId = *answer->wayId();

@@ -59,9 +59,13 @@ public:
     // The text after the last "." of the file's name, case kept; empty without one.
     static QString extension(const QString &path);
 
+    const Request &request() const { return m_request; }
+
 signals:
     // The way's creation answered, or the job was cancelled (what run() waits for).
     void woken();
+    // The server did not create the way (an error or a refusal): nothing of it is there.
+    void notCreated();
 
 private:
     QCoro::Task<bool> sendPreviewFile(QString path, QString wayId, QString kind, double from, double step,

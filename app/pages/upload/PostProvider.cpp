@@ -46,9 +46,16 @@ int PostProvider::freshId() const {
 
 int PostProvider::uploadNewContent(QString preview, QStringList raws, QJsonObject body,
                                    QStringList keyOrder) {
-    return enqueue(new PostJob(freshId(),
-                               {std::move(preview), std::move(raws), std::move(body), std::move(keyOrder)},
-                               m_options, this));
+    auto *job =
+        new PostJob(freshId(), {std::move(preview), std::move(raws), std::move(body), std::move(keyOrder)},
+                    m_options, this);
+    // What the author entered is kept for the next form when the server made nothing of it.
+    connect(job, &PostJob::notCreated, this, [this, job] { m_notCreated = job->request(); });
+    return enqueue(job);
+}
+
+std::optional<PostJob::Request> PostProvider::takeNotCreated() {
+    return std::exchange(m_notCreated, std::nullopt);
 }
 
 int PostProvider::updateContent(QJsonObject body, QStringList keyOrder, QString uuid) {

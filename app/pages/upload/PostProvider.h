@@ -45,6 +45,9 @@ public:
     int updateContent(QJsonObject body, QStringList keyOrder, QString uuid);
     // Ends the job with this id: a waiting one leaves the queue, a running one stops.
     void cancel(int id);
+    // The last upload the server did not create (refused or failed at its first request),
+    // handed out once: the next upload form starts from it.
+    std::optional<PostJob::Request> takeNotCreated();
 
     // The entries in queue order; a new list on every change.
     QList<PostProgress> progress() const { return m_progress; }
@@ -78,4 +81,5 @@ private:
     TransferMeter m_meter;
     QElapsedTimer m_clock;
     QTimer *m_ticker;
+    std::optional<PostJob::Request> m_notCreated;
 };

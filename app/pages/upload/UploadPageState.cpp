@@ -17,6 +17,7 @@
 #include "pages/upload/UploadPreflight.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
 
 namespace {
 namespace LORVANS_UNITY_ID {
@@ -46,6 +47,17 @@ QString fileName(const QString &path) {
     return path.mid(path.lastIndexOf(u'/') + 1);
 }
 
+// The form's tag keys and the body's names for them (the type aside).
+QList<std::pair<QString, const char *>> tagBodyKeys() {
+    return {{QStringLiteral("season"), "season"},
+            {QStringLiteral("framerate"), "fps"},
+            {QStringLiteral("resolution"), "resolution"},
+            {QStringLiteral("weather"), "weather"},
+            {QStringLiteral("height"), "height"},
+            {QStringLiteral("timeOfDay"), "timeOfDay"},
+            {QStringLiteral("place"), "place"}};
+}
+
 FilePicker::Request pickRequest(const QString &title, const QStringList &extensions, bool multiple) {
     return FilePicker::Request{title, extensions, multiple};
 }
@@ -60,11 +72,47 @@ UploadPageState::UploadPageState(QObject *parent)
 UploadPageState::~UploadPageState() = default;
 
 void UploadPageState::start() {
+    if (PostProvider *queue = PostProvider::instance())
+        if (std::optional<PostJob::Request> unsent = queue->takeNotCreated())
+            restore(*unsent);
     delete m_request;
     m_request = new ApiGetBloc(this);
     connect(m_request, &ApiBloc::stateChanged, this, &UploadPageState::onFormats);
     m_request->add(Endpoints::Upload::formats());
     readStored();
+}
+
+void UploadPageState::restore(const PostJob::Request &unsent) {
+    const QJsonObject &body = unsent.body;
+    const auto texts = [&body](const char *key) {
+        QStringList out;
+        for (const QJsonValue &v : body.value(QLatin1StringView(key)).toArray())
+            out << v.toString();
+        return out;
+    };
+    const auto text = [&body](const char *key) -> std::optional<QString> {
+        const QJsonValue v = body.value(QLatin1StringView(key));
+        return v.isString() ? std::optional<QString>(v.toString()) : std::nullopt;
+    };
+    m_description.setTags(QStringLiteral("sType"), texts("type"));
+    for (const auto &[key, bodyKey] : LORVANS_UNITY_ID::tagBodyKeys())
+        m_description.setTags(key, texts(bodyKey));
+    std::optional<LatLng> geo;
+    const QStringList numbers = body.value(QStringLiteral("geo")).toString().split(u' ');
+    if (numbers.size() == 2)
+        geo = LatLng(numbers.at(1).toDouble(), numbers.at(0).toDouble());
+    m_description.setPlace(body.value(QStringLiteral("street")).toString(), geo);
+    m_description.setTask(text("task"));
+    m_description.setExtra(text("extra"));
+    m_description.setComment(text("comment"));
+    const QDateTime when = QDateTime::fromString(body.value(QStringLiteral("date_record")).toString(),
+                                                 QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    m_description.setDateRecord(when.isValid() ? std::optional<QDateTime>(when) : std::nullopt);
+    m_preview = unsent.preview;
+    m_raws = unsent.raws;
+    m_rawFilesPath = {m_raws.size() == 1 && m_raws.first() == m_preview ? previewName()
+                                                                        : QString::number(m_raws.size())};
+    tell(S::of(nullptr).upload_form_restored(), 6, SnackKind::Info);
 }
 
 QCoro::Task<> UploadPageState::readStored() {

@@ -6,9 +6,11 @@
 // submit runs the form's checks, then checks the files with the media tools (the form stays
 // open meanwhile and a second submit does nothing), then stores the tags, hands the upload
 // to the queue and says submitted(): the screen closes. Nothing is created on the server
-// before every check has passed.
+// before every check has passed; an upload the server then refuses to create comes back
+// in the next form, so what the author entered is not lost.
 
 #include "common/ScreenState.h"
+#include "pages/upload/PostJob.h"
 #include "pages/upload/WayDescription.h"
 #include "records/WayUploadRequest.h"
 
@@ -82,6 +84,8 @@ signals:
 
 private:
     void onFormats(const ApiState &state);
+    // Fills the form with an upload the server did not create.
+    void restore(const PostJob::Request &unsent);
     QCoro::Task<> readStored();
     QCoro::Task<> checkAndHandOver();
     void handOver();

@@ -280,6 +280,7 @@ private:
                 if (m_in.size() < m_left)
                     return;
                 m_body = m_in.left(m_left);
+                m_in.remove(0, m_left);
                 complete();
                 return;
             case BodyMode::Chunked:
@@ -453,7 +454,9 @@ private:
         answer.secrets = m_job->secrets;
         // An answer that came before the whole request went out leaves the connection in
         // an unknown state; so does anything past its end.
-        const bool reuse = !m_closeAfter && m_requestOut && m_in.isEmpty();
+        const bool sentWhole = m_requestOut || (m_socket && m_socket->bytesToWrite() == 0 &&
+                                                m_written == m_job->head.size() + m_job->body.size());
+        const bool reuse = !m_closeAfter && sentWhole && m_in.isEmpty();
         m_job.reset();
         m_connectTimer.stop();
         m_idleTimer.stop();

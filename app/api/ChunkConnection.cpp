@@ -260,8 +260,12 @@ private:
         if (!m_socket)
             return;
         const QByteArray piece = m_socket->readAll();
-        if (!m_job)
-            return; // an idle connection says nothing that matters
+        if (!m_job) {
+            // Bytes nobody asked for would be taken for the start of the next answer.
+            if (!piece.isEmpty())
+                dropSocket();
+            return;
+        }
         m_answerBytes += piece.size();
         m_in += piece;
         restartIdle();

@@ -298,6 +298,40 @@ private slots:
         QCOMPARE(connection.connectionsOpened(), expected);
     }
 
+    // Bytes past the end of an answer, with it or after it, are no start of the next one: the
+    // next call goes over a new connection and reads its own answer.
+    void bytesPastTheAnswer_data() {
+        QTest::addColumn<int>("pauseMs");
+        QTest::newRow("with the answer") << 0;
+        QTest::newRow("after it") << 100;
+    }
+    void bytesPastTheAnswer() {
+        QFETCH(int, pauseMs);
+        using LORVANS_UNITY_ID::answerHead;
+        using LORVANS_UNITY_ID::kAccepted;
+        const QByteArray whole = answerHead("Content-Length: 15\r\n") + kAccepted;
+        LORVANS_UNITY_ID::PieceServer server;
+        QVERIFY(server.listen());
+        const QByteArray stray = "HTTP/1.1 500 Stray\r\nContent-Length: 0\r\n\r\n";
+        server.enqueue(pauseMs > 0 ? LORVANS_UNITY_ID::PieceServer::Script{{whole, stray}, pauseMs}
+                                   : LORVANS_UNITY_ID::PieceServer::Script{{whole + stray}});
+        server.enqueue({{answerHead("Content-Length: 2\r\n") + "{}"}});
+        ChunkConnection connection;
+        const HttpResult first =
+            LORVANS_UNITY_ID::sendOne(connection, LORVANS_UNITY_ID::chunkCall(server.origin(), "a"));
+        QVERIFY2(first, qPrintable(LORVANS_UNITY_ID::problem(first)));
+        QCOMPARE(first.value().statusCode, 200);
+        // The stray bytes come while the connection is idle.
+        if (pauseMs > 0)
+            expectQuiet(pauseMs * 3);
+        const HttpResult second =
+            LORVANS_UNITY_ID::sendOne(connection, LORVANS_UNITY_ID::chunkCall(server.origin(), "b"));
+        QVERIFY2(second, qPrintable(LORVANS_UNITY_ID::problem(second)));
+        QCOMPARE(second.value().statusCode, 200);
+        QCOMPARE(second.value().body, QJsonValue(QJsonObject{}));
+        QCOMPARE(server.connections, 2);
+    }
+
     // A kept-alive connection the server dropped as the next request came is opened again, once,
     // and the request goes again; on a connection of its own a drop is the call's failure.
     void droppedConnection() {

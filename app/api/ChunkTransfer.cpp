@@ -1,6 +1,7 @@
 #include "ChunkTransfer.h"
 
 #include "ApiTransport.h"
+#include "ChunkConnection.h"
 #include "ExceptionText.h"
 #include "TokenStore.h"
 #include "common/FilePrivate.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -68,17 +70,23 @@ QString problemText(FileProblem problem, const QString &path) {
 // A chunk request's body, or why the file could not give the chunk. Runs on a worker.
 struct ChunkBody {
     QByteArray body;
+    QByteArray boundary;
     QString hashsum;
     FileProblem problem = FileProblem::None;
 };
 
-ChunkBody readChunkBody(const QString &path, FileIdentity identity, qint64 offset, qint64 length,
-                        const QByteArray &boundary, const ChunkTransfer::Fields &before,
-                        const QString &partName, const ChunkTransfer::Fields &after) {
+// buffer: an earlier body no request holds any more, written over in place.
+ChunkBody readChunkBody(QByteArray buffer, const QString &path, FileIdentity identity, qint64 offset,
+                        qint64 length, const ChunkTransfer::Fields &before, const QString &partName,
+                        const ChunkTransfer::Fields &after) {
     ChunkBody out;
     if (out.problem = fileProblem(path, identity); out.problem != FileProblem::None)
         return out;
+    out.boundary = boundary().toLatin1();
+    const QByteArray &boundary = out.boundary;
     QByteArray &body = out.body;
+    body = std::move(buffer);
+    body.resize(0); // keeps the allocation
     for (const auto &[name, value] : before)
         appendField(body, boundary, name, value);
     body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"chunk\"; filename=\"" +
@@ -117,6 +125,8 @@ QString failedText(const QString &reason) {
 } // namespace LORVANS_UNITY_ID
 } // namespace
 
+struct ChunkTransfer::Prepared : LORVANS_UNITY_ID::ChunkBody {};
+
 // One try of one chunk: accepted, or why not and whether trying again may help.
 struct ChunkTransfer::Attempt {
     bool accepted = false;
@@ -128,7 +138,8 @@ ChunkTransfer::ChunkTransfer(QString transferPath, qint64 chunkSize, QObject *pa
     : QObject(parent)
     , m_path(std::move(transferPath))
     , m_chunkSize(chunkSize)
-    , m_pauseTimer(new QTimer(this)) {
+    , m_pauseTimer(new QTimer(this))
+    , m_connection(new ChunkConnection(this)) {
     m_pauseTimer->setSingleShot(true);
 }
 
@@ -237,32 +248,56 @@ QCoro::Task<Result<QJsonObject, TransferFailure>> ChunkTransfer::create(QJsonObj
     co_return result.value().body.toObject();
 }
 
-QCoro::Task<ChunkTransfer::Attempt> ChunkTransfer::sendChunk(const File &file, int index, int chunks,
-                                                             qint64 fileSize) {
-    QPointer<ChunkTransfer> self(this);
-    Attempt attempt;
+QFuture<ChunkTransfer::Prepared> ChunkTransfer::prepare(const File &file, int index, int chunks,
+                                                        qint64 fileSize) {
     const qint64 offset = qint64(index) * m_chunkSize;
     const qint64 length = std::min(m_chunkSize, fileSize - offset);
-    const QByteArray boundary = LORVANS_UNITY_ID::boundary().toLatin1();
     const Fields before = {{QStringLiteral("upload_id"), file.uploadId},
                            {QStringLiteral("file_key"), file.fileKey},
                            {QStringLiteral("chunk_number"), QString::number(index)},
                            {QStringLiteral("chunks"), QString::number(chunks)}};
     const LORVANS_UNITY_ID::FileIdentity identity{m_identitySize, m_identityModified};
-    QFuture<LORVANS_UNITY_ID::ChunkBody> reading =
-        QtConcurrent::run(LORVANS_UNITY_ID::readChunkBody, file.path, identity, offset, length, boundary,
-                          before, QStringLiteral("chunk_%1").arg(index), file.chunkFields);
-    LORVANS_UNITY_ID::ChunkBody chunk = co_await reading;
-    if (!self || m_cancelled) {
-        attempt.failure = {TransferFailure::Kind::Cancelled, {}};
-        co_return attempt;
+    // Bodies are written over rather than made anew: with two of them alive at a time, new ones
+    // made on the pool's threads left their memory scattered over the allocator's arenas, about
+    // a hundred MiB for a raw file's 15 MiB chunks.
+    return QtConcurrent::run([buffer = std::exchange(m_spare, {}), path = file.path, identity, offset, length,
+                              before, partName = QStringLiteral("chunk_%1").arg(index),
+                              after = file.chunkFields]() mutable {
+        return Prepared{LORVANS_UNITY_ID::readChunkBody(std::move(buffer), path, identity, offset, length,
+                                                        before, partName, after)};
+    });
+}
+
+QCoro::Task<HttpResult> ChunkTransfer::exchange(ApiCall call) {
+    delete m_inFlight;
+    m_inFlight = new QObject(this);
+    if (ChunkConnection::carries(call.url)) {
+        QCoro::Task<HttpResult> sending = m_connection->send(std::move(call), m_inFlight);
+        HttpResult result = co_await sending;
+        co_return result;
     }
+    QCoro::Task<HttpResult> sending = ApiTransport::send(std::move(call), m_inFlight);
+    HttpResult result = co_await sending;
+    co_return result;
+}
+
+QCoro::Task<ChunkTransfer::Attempt> ChunkTransfer::sendChunk(const File &file, int index, qint64 fileSize,
+                                                             Prepared chunk) {
+    QPointer<ChunkTransfer> self(this);
+    Attempt attempt;
+    const qint64 offset = qint64(index) * m_chunkSize;
+    const qint64 length = std::min(m_chunkSize, fileSize - offset);
+    // Read while the chunk before was on the wire: the file must still be as it was now.
+    const LORVANS_UNITY_ID::FileIdentity identity{m_identitySize, m_identityModified};
+    if (chunk.problem == LORVANS_UNITY_ID::FileProblem::None)
+        chunk.problem = LORVANS_UNITY_ID::fileProblem(file.path, identity);
     if (chunk.problem != LORVANS_UNITY_ID::FileProblem::None) {
         attempt.failure = {TransferFailure::Kind::File,
                            LORVANS_UNITY_ID::problemText(chunk.problem, file.path)};
         co_return attempt;
     }
     qCInfo(lcUpload).noquote() << "hashsum =" << chunk.hashsum;
+    const QByteArray boundary = chunk.boundary;
 
     QCoro::Task<ApiCall> making =
         LORVANS_UNITY_ID::transferCall(QByteArrayLiteral("PATCH"), m_path, m_timeout);
@@ -273,21 +308,21 @@ QCoro::Task<ChunkTransfer::Attempt> ChunkTransfer::sendChunk(const File &file, i
     }
     call.headers.append({QByteArrayLiteral("Content-Type"), "multipart/form-data; boundary=" + boundary});
     const qint64 bodySize = chunk.body.size();
-    call.rawBody = std::move(chunk.body);
+    call.rawBody = chunk.body;
     call.uploadProgress = [this, offset, length, bodySize, fileSize](qint64 sent, qint64 total) {
         // Qt reports (0, 0) once the body is out; a chunk sent again starts from its start.
         if (bodySize <= 0 || total <= 0)
             return;
         report(offset + length * std::min(sent, bodySize) / bodySize, fileSize);
     };
-    delete m_inFlight;
-    m_inFlight = new QObject(this);
-    QCoro::Task<HttpResult> sending = ApiTransport::send(std::move(call), m_inFlight);
+    QCoro::Task<HttpResult> sending = exchange(std::move(call));
     const HttpResult result = co_await sending;
     if (!self || m_cancelled) {
         attempt.failure = {TransferFailure::Kind::Cancelled, {}};
         co_return attempt;
     }
+    // For the chunk after next; the connection has let go of it by now.
+    m_spare = std::move(chunk.body);
     attempt.retry = true;
     QString problem = LORVANS_UNITY_ID::answerProblem(result);
     if (problem.isEmpty()) {
@@ -323,9 +358,24 @@ QCoro::Task<std::optional<TransferFailure>> ChunkTransfer::send(File file) {
     m_identityModified = info.lastModified();
     const qint64 fileSize = m_identitySize;
     const int chunks = chunkCount(fileSize, m_chunkSize);
+    // The socket goes when the transfer ends, however it ends.
+    const auto closing = qScopeGuard([connection = QPointer<ChunkConnection>(m_connection)] {
+        if (connection)
+            connection->close();
+    });
+    QFuture<Prepared> next;
+    if (chunks > 0)
+        next = prepare(file, 0, chunks, fileSize);
     for (int index = 0; index < chunks; ++index) {
         for (int resends = 0;; ++resends) {
-            QCoro::Task<Attempt> trying = sendChunk(file, index, chunks, fileSize);
+            QFuture<Prepared> reading = resends == 0 ? next : prepare(file, index, chunks, fileSize);
+            Prepared chunk = co_await reading;
+            if (!self || m_cancelled)
+                co_return TransferFailure{TransferFailure::Kind::Cancelled, {}};
+            // The next chunk is read and hashed while this one is on the wire.
+            if (resends == 0 && index + 1 < chunks)
+                next = prepare(file, index + 1, chunks, fileSize);
+            QCoro::Task<Attempt> trying = sendChunk(file, index, fileSize, std::move(chunk));
             const Attempt attempt = co_await trying;
             if (!self)
                 co_return TransferFailure{TransferFailure::Kind::Cancelled, {}};
@@ -354,9 +404,7 @@ QCoro::Task<std::optional<TransferFailure>> ChunkTransfer::send(File file) {
     fields += file.completeFields;
     call.headers.append({QByteArrayLiteral("Content-Type"), "multipart/form-data; boundary=" + boundary});
     call.rawBody = LORVANS_UNITY_ID::formBody(boundary, fields);
-    delete m_inFlight;
-    m_inFlight = new QObject(this);
-    QCoro::Task<HttpResult> sending = ApiTransport::send(std::move(call), m_inFlight);
+    QCoro::Task<HttpResult> sending = exchange(std::move(call));
     const HttpResult result = co_await sending;
     if (!self || m_cancelled)
         co_return TransferFailure{TransferFailure::Kind::Cancelled, {}};

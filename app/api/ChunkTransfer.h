@@ -8,16 +8,20 @@
 //       refused ("False") or failed -> pause 1, 2, 4, 8, 16 s and send it again, at most 5 times
 //   complete (PUT, multipart)
 //
-// One chunk is in memory at a time: it is read, hashed and put into its request body on a
-// worker thread, straight from the file, which is opened for that chunk only. The file must
+// Each chunk is read, hashed and put into its request body on a worker thread, straight from
+// the file, which is opened for that chunk only; the next chunk is read while the one before
+// is on the wire, so two chunks are in memory at a time. The chunk requests and the completion
+// go over the transfer's own kept-alive connection (ChunkConnection). The file must
 // stay as it was when the transfer started (same size, same modification time); a file that
 // vanishes or changes ends the transfer with a text naming it. cancel() ends a transfer
 // within one chunk: the request on its way is aborted and nothing further is sent.
 
+#include "ApiTransport.h"
 #include "common/Result.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QFuture>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -92,7 +96,12 @@ signals:
 
 private:
     struct Attempt;
-    QCoro::Task<Attempt> sendChunk(const File &file, int index, int chunks, qint64 fileSize);
+    // A chunk's request body, read and hashed on a worker.
+    struct Prepared;
+    QFuture<Prepared> prepare(const File &file, int index, int chunks, qint64 fileSize);
+    QCoro::Task<Attempt> sendChunk(const File &file, int index, qint64 fileSize, Prepared chunk);
+    // Over the own connection when it can carry the call, else over the shared client.
+    QCoro::Task<HttpResult> exchange(ApiCall call);
     QCoro::Task<bool> pause(std::chrono::milliseconds length);
     void report(qint64 sent, qint64 total);
 
@@ -105,7 +114,10 @@ private:
     qint64 m_identitySize = -1;
     qint64 m_reported = 0;
     QDateTime m_identityModified;
+    // The body of a chunk that has been answered, kept for a later chunk to be written into.
+    QByteArray m_spare;
     // Parent of the request on its way: deleting it aborts the request.
     QObject *m_inFlight = nullptr;
     class QTimer *m_pauseTimer;
+    class ChunkConnection *m_connection;
 };

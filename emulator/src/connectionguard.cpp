@@ -9,6 +9,8 @@
 
 #include <fcntl.h>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
@@ -44,6 +46,10 @@ public:
         , m_maxBody(maxBody) {
         // Non-blocking, so that no call waits longer than the deadlines here allow.
         fcntl(m_fd, F_SETFL, fcntl(m_fd, F_GETFL) | O_NONBLOCK);
+        // httplib writes an answer's head and body apart: with Nagle's rule the body would wait
+        // for the client's delayed acknowledgement of the head, some 40 ms per answer.
+        int noDelay = 1;
+        setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof(noDelay));
         if (tls) {
             m_ssl = SSL_new(tls);
             if (m_ssl)

@@ -366,6 +366,7 @@ const QStringList kAllKeys = {
     u"preview_is_raw"_s,
     u"done"_s,
     u"upload_form_restored"_s,
+    u"raw_file_not_registered"_s,
 };
 
 QStringList keysInFileOrder(const QString &name) {
@@ -394,11 +395,11 @@ class MessagesTest : public QObject {
     Q_OBJECT
 private slots:
     void tablesHoldExactlyTheKeys() {
-        QCOMPARE(kAllKeys.size(), 350);
+        QCOMPARE(kAllKeys.size(), 351);
         QCOMPARE(keysInFileOrder(u"messages_en.json"_s), kAllKeys);
         QStringList ru = kAllKeys;
         ru.removeAll(u"uerope"_s);
-        QCOMPARE(ru.size(), 349);
+        QCOMPARE(ru.size(), 350);
         QCOMPARE(keysInFileOrder(u"messages_ru.json"_s), ru);
         QCOMPARE(S::keys(), kAllKeys);
     }

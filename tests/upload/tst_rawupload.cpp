@@ -18,6 +18,7 @@
 #include "pages/profile/widgets/ProfileMenuButton.h"
 #include "pages/upload/RawProgressList.h"
 #include "pages/upload/RawProvider.h"
+#include "pages/upload/RegisteredRawFiles.h"
 #include "pages/upload/UploadRawPage.h"
 #include "theme/AppBar.h"
 #include "theme/SnackBar.h"
@@ -81,12 +82,15 @@ private:
     std::unique_ptr<RawProvider> m_provider;
     std::unique_ptr<Main> m_root;
     QStringList m_notices;
+    QStringList m_registered;
     int m_serial = 0;
 
     RawProvider *provider() const { return m_root ? m_root->rawUploads() : m_provider.get(); }
 
     // A way of the signed-in author whose raw files (of these sizes) lie in the folder.
-    LORVANS_UNITY_ID::LocalWay makeWay(const QList<qint64> &sizes, const QString &street = u"Тверская"_s) {
+    // registered: as the upload form does it, the client remembers the paths it registers.
+    LORVANS_UNITY_ID::LocalWay makeWay(const QList<qint64> &sizes, const QString &street = u"Тверская"_s,
+                                       bool registered = true) {
         LORVANS_UNITY_ID::LocalWay way;
         const auto added = m_emulator.call("POST", u"/api/way/add"_s, TestSupport::wayForm(street), m_token);
         way.id = added.body.toObject().value(u"data"_s).toString();
@@ -100,6 +104,8 @@ private:
                 return {};
             file.close();
             way.bytes.append(bytes);
+            if (registered)
+                rememberRegistered(path);
             m_emulator.call("POST", u"/api/way/upload/"_s,
                             QJsonObject{{u"way_id"_s, way.id},
                                         {u"select_content"_s, u"raw"_s},
@@ -117,6 +123,17 @@ private:
                 if (item.uuid() == way.id)
                     way.raws = item.raw();
         return way;
+    }
+
+    // What the client's own registration keeps, in the store of now and of later screens.
+    void rememberRegistered(const QString &path) {
+        m_registered << path;
+        bool done = false;
+        QCoro::connect(RegisteredRawFiles::add({path}), this, [&done] { done = true; });
+        waitUntil([&] { return done; });
+    }
+    QString registeredJson() const {
+        return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(m_registered)).toJson());
     }
 
     // The raw uploads the emulator holds for the way, by raw file.
@@ -162,6 +179,8 @@ private:
         settings.insert(u"language_code"_s, u"en"_s);
         if (!settings.contains(u"token"_s))
             settings.insert(u"token"_s, m_token);
+        if (!settings.contains(u"raw_files"_s))
+            settings.insert(u"raw_files"_s, registeredJson());
         installRecordingStore(settings);
         m_root = std::make_unique<Main>();
         m_root->resize(1280, 720);
@@ -200,6 +219,7 @@ private slots:
         installRecordingStore(
             {{u"token"_s, m_token}, {u"read_rules"_s, u"true"_s}, {u"language_code"_s, u"en"_s}});
         m_dir = std::make_unique<QTemporaryDir>();
+        m_registered.clear();
         m_provider = std::make_unique<RawProvider>();
         m_provider->setOptions({std::chrono::milliseconds(1), std::chrono::milliseconds(20000)});
         m_notices.clear();
@@ -223,6 +243,22 @@ private slots:
         QTest::newRow("15 MiB and one byte") << QList<qint64>{kRawChunk + 1} << QList<int>{2};
         QTest::newRow("zero bytes") << QList<qint64>{0} << QList<int>{0};
     }
+    // The server's list names the files; a file this client never registered (whatever the
+    // server says of it, and though it lies on the disk) is neither read nor sent.
+    void aFileTheClientNeverRegisteredIsNotSent() {
+        const auto way = makeWay({3000, 4000}, u"Чужая"_s, false);
+        QCOMPARE(way.raws.size(), 2);
+        QVERIFY(QFileInfo(way.raws.first().localLink()).isFile());
+        rememberRegistered(way.raws.first().localLink()); // one of the two only
+        bool ran = true;
+        QVERIFY(runWay(way, &ran));
+        QVERIFY(!ran);
+        QCOMPARE(sentRequests("POST") + sentRequests("PATCH") + sentRequests("PUT"), 0);
+        QCOMPARE(m_notices.size(), 1);
+        QVERIFY2(m_notices.first().contains(way.raws.at(1).localLink()), qPrintable(m_notices.first()));
+        QVERIFY(m_provider->progress().isEmpty());
+    }
+
     // Each file arrives as it lies on the disk, in its number of chunks; the row goes at the end.
     void wayArrivesByteIdentical() {
         QFETCH(QList<qint64>, sizes);

@@ -7,6 +7,7 @@
 #include "common/Log.h"
 #include "generated/S.h"
 #include "mediatools/CustomFFmpegCli.h"
+#include "pages/upload/RegisteredRawFiles.h"
 #include "records/WayUploadRequest.h"
 
 #include <QCoro/QCoroSignal>
@@ -247,6 +248,11 @@ QCoro::Task<bool> PostJob::run() {
         co_return false;
     say(headed(s->upload_raw()), 2);
 
+    // Kept before the server hears of them: only files this client registered are ever sent.
+    QCoro::Task<> remembering = RegisteredRawFiles::add(m_request.raws);
+    co_await remembering;
+    if (!self || m_cancelled)
+        co_return false;
     const int raws = int(m_request.raws.size());
     for (int i = 0; i < raws; ++i) {
         const QString raw = m_request.raws.at(i);

@@ -6,6 +6,7 @@
 #include "common/Log.h"
 #include "generated/S.h"
 #include "mediatools/CustomFFmpegCli.h"
+#include "pages/upload/RegisteredRawFiles.h"
 
 #include <QCoro/QCoroSignal>
 #include <QFileInfo>
@@ -75,7 +76,19 @@ QCoro::Task<bool> RawProvider::StartUploadNewRaw(QString wayId, QList<RawItem> i
     QPointer<RawProvider> self(this);
     m_total = int(items.size());
     emit changed();
+    QCoro::Task<QSet<QString>> readingRegistered = RegisteredRawFiles::all();
+    const QSet<QString> registered = co_await readingRegistered;
+    if (!self)
+        co_return false;
     for (const RawItem &item : std::as_const(items)) {
+        if (!registered.contains(item.localLink())) {
+            if (!m_ways.contains(wayId))
+                removeProgress(wayId);
+            tell(LORVANS_UNITY_ID::say(&S::raw_file_not_registered, item.localLink(),
+                                       QStringLiteral("Файл не зарегистрирован этим клиентом: ")),
+                 6);
+            co_return false;
+        }
         if (!QFileInfo(item.localLink()).isFile()) {
             // A way on its way keeps its row: this start is the one refused.
             if (!m_ways.contains(wayId))

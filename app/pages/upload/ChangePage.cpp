@@ -4,18 +4,15 @@
 #include "controls/SimpleButton.h"
 #include "generated/S.h"
 #include "main/Router.h"
-#include "pages/common/CentredColumn.h"
-#include "pages/common/Labels.h"
 #include "pages/common/UploadPages.h"
 #include "pages/common/WaitingBody.h"
 #include "pages/upload/PlacePick.h"
 #include "pages/upload/widgets/DateTimeDialog.h"
+#include "pages/upload/widgets/PublishingForm.h"
 #include "pages/upload/widgets/WayDescriptionFields.h"
 #include "theme/AppBar.h"
 #include "theme/SnackBar.h"
 
-#include <QLabel>
-#include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -63,15 +60,9 @@ void ChangePage::onPhase() {
     case ChangePageState::Phase::Loading:
         m_body->setCurrentIndex(1);
         return;
-    case ChangePageState::Phase::Failed: {
-        QLabel *text = textLabel(m_state->errorMessage(), TextStyle::BodyLarge);
-        text->setObjectName(QStringLiteral("loadError"));
-        text->setWordWrap(true);
-        text->setAlignment(Qt::AlignCenter);
-        text->setContentsMargins(10, 10, 10, 10);
-        m_body->setCurrentIndex(m_body->addWidget(centred(text, true)));
+    case ChangePageState::Phase::Failed:
+        m_body->setCurrentIndex(m_body->addWidget(PublishingForm::failure(m_state->errorMessage())));
         return;
-    }
     case ChangePageState::Phase::Loaded:
         buildForm();
         return;
@@ -80,10 +71,8 @@ void ChangePage::onPhase() {
 
 void ChangePage::buildForm() {
     const S &s = S::of(this);
-    const CentredColumn column =
-        centredColumn(QStringLiteral("changeForm"), 1000, QMargins(10, 10, 10, 10), 10);
-    column.scroll->setMinimumWidth(200);
-    QVBoxLayout *rows = column.column;
+    const PublishingForm::Column column = PublishingForm::column(QStringLiteral("changeForm"));
+    QVBoxLayout *rows = column.rows;
     m_fields = new WayDescriptionFields(m_state->description());
     connect(m_fields, &WayDescriptionFields::dateRequested, this, &ChangePage::openDateDialog);
     connect(m_fields, &WayDescriptionFields::placeRequested, this, &ChangePage::pickPlace);
@@ -99,22 +88,8 @@ void ChangePage::buildForm() {
     m_save = new SimpleButton(
         s.save(), [this] { m_state->save(); }, 200, 45, 20);
     m_save->setObjectName(QStringLiteral("saveButton"));
-    auto *box = new QWidget;
-    box->setFixedWidth(300);
-    auto *boxLayout = new QVBoxLayout(box);
-    boxLayout->setContentsMargins(20, 20, 20, 20);
-    boxLayout->addWidget(m_save, 0, Qt::AlignCenter);
-    rows->addWidget(box, 0, Qt::AlignHCenter);
-    // Room the wrapping rows did not need goes below the form, never into its fields.
-    rows->addStretch(1);
-
-    QWidget *old = m_form;
-    m_form = column.scroll;
-    m_body->setCurrentIndex(m_body->addWidget(m_form));
-    if (old) {
-        m_body->removeWidget(old);
-        old->deleteLater();
-    }
+    PublishingForm::finish(rows, m_save, 0);
+    PublishingForm::replace(m_body, std::exchange(m_form, column.scroll), column.scroll);
     setFirstField(m_fields);
 }
 

@@ -4,7 +4,6 @@
 #include "controls/SimpleButton.h"
 #include "generated/S.h"
 #include "main/Router.h"
-#include "pages/common/CentredColumn.h"
 #include "pages/common/GlassWidget.h"
 #include "pages/common/Labels.h"
 #include "pages/common/UploadPages.h"
@@ -12,6 +11,7 @@
 #include "pages/upload/PostProgressList.h"
 #include "pages/upload/PostProvider.h"
 #include "pages/upload/widgets/DateTimeDialog.h"
+#include "pages/upload/widgets/PublishingForm.h"
 #include "pages/upload/widgets/SelectDataWidget.h"
 #include "pages/upload/widgets/TwoPositionToggle.h"
 #include "pages/upload/widgets/WayDescriptionFields.h"
@@ -81,13 +81,9 @@ void UploadPage::rebuild() {
 }
 
 void UploadPage::onPhase() {
-    if (m_state->phase() == UploadPageState::Phase::Failed) {
-        QLabel *text = textLabel(m_state->errorText(), TextStyle::BodyLarge);
-        text->setObjectName(QStringLiteral("loadError"));
-        text->setWordWrap(true);
-        text->setAlignment(Qt::AlignCenter);
-        m_body->setCurrentIndex(m_body->addWidget(centred(text, true)));
-    } else if (m_state->phase() == UploadPageState::Phase::Shown) {
+    if (m_state->phase() == UploadPageState::Phase::Failed)
+        m_body->setCurrentIndex(m_body->addWidget(PublishingForm::failure(m_state->errorText())));
+    else if (m_state->phase() == UploadPageState::Phase::Shown) {
         buildForm();
     }
 }
@@ -119,10 +115,8 @@ QWidget *UploadPage::settingsCard() {
 
 void UploadPage::buildForm() {
     const S &s = S::of(this);
-    const CentredColumn column =
-        centredColumn(QStringLiteral("uploadForm"), 1000, QMargins(10, 10, 10, 10), 10);
-    column.scroll->setMinimumWidth(200);
-    QVBoxLayout *rows = column.column;
+    const PublishingForm::Column column = PublishingForm::column(QStringLiteral("uploadForm"));
+    QVBoxLayout *rows = column.rows;
     rows->addWidget(settingsCard());
 
     m_previewCard = new SelectDataWidget(u'*' + s.select_preview(), m_state->previewName());
@@ -149,23 +143,8 @@ void UploadPage::buildForm() {
     m_upload = new SimpleButton(
         s.upload(), [this] { m_state->submit(); }, 200, 45, 20);
     m_upload->setObjectName(QStringLiteral("uploadButton"));
-    auto *box = new QWidget;
-    box->setFixedWidth(300);
-    auto *boxLayout = new QVBoxLayout(box);
-    boxLayout->setContentsMargins(20, 20, 20, 20);
-    boxLayout->addWidget(m_upload, 0, Qt::AlignCenter);
-    rows->addWidget(box, 0, Qt::AlignHCenter);
-    rows->addSpacing(200);
-    // Room the wrapping rows did not need goes below the form, never into its fields.
-    rows->addStretch(1);
-
-    QWidget *old = m_form;
-    m_form = column.scroll;
-    m_body->setCurrentIndex(m_body->addWidget(m_form));
-    if (old) {
-        m_body->removeWidget(old);
-        old->deleteLater();
-    }
+    PublishingForm::finish(rows, m_upload, 200);
+    PublishingForm::replace(m_body, std::exchange(m_form, column.scroll), column.scroll);
     setFirstField(m_saveToggle);
     showChoices();
 }

@@ -14,33 +14,21 @@ ChangeJob::ChangeJob(int id, Request request, QObject *parent)
     , m_request(std::move(request)) {}
 
 void ChangeJob::cancel() {
-    if (m_cancelled)
-        return;
-    m_cancelled = true;
-    emit woken();
+    if (markCancelled())
+        emit woken();
 }
 
 QCoro::Task<bool> ChangeJob::run() {
     QPointer<ChangeJob> self(this);
     qCInfo(lcUpload).noquote() << "uuid = " + m_request.uuid;
-    if (m_cancelled)
+    if (cancelled())
         co_return false;
-
-    auto *bloc = new ApiPostBloc(this);
-    connect(bloc, &ApiBloc::stateChanged, this, &ChangeJob::woken);
-    bloc->add(Endpoints::Upload::saveChange(m_request.body, m_request.keyOrder, m_request.uuid));
-    ApiState state = bloc->state();
-    while (!m_cancelled &&
-           (state.kind() == ApiState::Kind::Initial || state.kind() == ApiState::Kind::Await)) {
-        co_await qCoro(this, &ChangeJob::woken);
-        if (!self)
-            co_return false;
-        state = bloc->state();
-    }
-    // Gone with its machine, a request still on its way is aborted.
-    bloc->deleteLater();
-    if (m_cancelled)
+    QCoro::Task<std::optional<ApiState>> saving =
+        postAndWait(Endpoints::Upload::saveChange(m_request.body, m_request.keyOrder, m_request.uuid));
+    const std::optional<ApiState> answered = co_await saving;
+    if (!self || !answered)
         co_return false;
+    const ApiState &state = *answered;
     const S &s = S::of(nullptr);
     if (const ApiErrorState *error = state.get<ApiErrorState>()) {
         tell(error->message, 4, SnackKind::Error);

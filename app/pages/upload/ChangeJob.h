@@ -26,10 +26,7 @@ public:
 signals:
     // The server took the change of this way.
     void saved(const QString &uuid);
-    // The request answered, or the job was cancelled (what run() waits for).
-    void woken();
 
 private:
     Request m_request;
-    bool m_cancelled = false;
 };

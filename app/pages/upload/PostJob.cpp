@@ -84,7 +84,7 @@ PostJob::PostJob(int id, Request request, Options timing, QObject *parent)
 }
 
 PostJob::~PostJob() {
-    m_cancelled = true;
+    markCancelled();
     m_runner->cancel();
     m_runner->clear();
 }
@@ -110,9 +110,8 @@ QString PostJob::extension(const QString &path) {
 }
 
 void PostJob::cancel() {
-    if (m_cancelled)
+    if (!markCancelled())
         return;
-    m_cancelled = true;
     m_runner->cancel();
     if (m_transfer)
         m_transfer->cancel();
@@ -126,7 +125,7 @@ void PostJob::setValue(double value) {
 }
 
 void PostJob::say(const QString &text, int seconds, SnackKind kind) {
-    if (!m_cancelled)
+    if (!cancelled())
         tell(text, seconds, kind);
 }
 
@@ -136,11 +135,11 @@ QString PostJob::headed(const QString &text) const {
 
 QCoro::Task<bool> PostJob::wait(std::chrono::milliseconds length) {
     QPointer<PostJob> self(this);
-    if (m_cancelled)
+    if (cancelled())
         co_return false;
     m_pause->start(length);
     co_await qCoro(m_pause, &QTimer::timeout);
-    co_return self && !m_cancelled;
+    co_return self && !cancelled();
 }
 
 QCoro::Task<bool> PostJob::run() {
@@ -149,7 +148,7 @@ QCoro::Task<bool> PostJob::run() {
     m_count = int(m_request.raws.size()) + 1;
 
     const auto check = co_await m_runner->checkInstallFFMPEG();
-    if (!self || m_cancelled)
+    if (!self || cancelled())
         co_return false;
     if (check) {
         qCInfo(lcUpload).noquote() << "FFMPEG установлен: версия " + check.value();
@@ -159,22 +158,13 @@ QCoro::Task<bool> PostJob::run() {
         say(check.error().text(), 4, SnackKind::Error);
     }
 
-    auto *bloc = new ApiPostBloc(this);
     // The job waits for the machine or for a cancel, whichever comes first.
-    connect(bloc, &ApiBloc::stateChanged, this, &PostJob::woken);
-    bloc->add(Endpoints::Upload::createWay(m_request.body, m_request.keyOrder));
-    ApiState state = bloc->state();
-    while (!m_cancelled &&
-           (state.kind() == ApiState::Kind::Initial || state.kind() == ApiState::Kind::Await)) {
-        co_await qCoro(this, &PostJob::woken);
-        if (!self)
-            co_return false;
-        state = bloc->state();
-    }
-    // Gone with its machine, a request still on its way is aborted.
-    bloc->deleteLater();
-    if (m_cancelled)
+    QCoro::Task<std::optional<ApiState>> creating =
+        postAndWait(Endpoints::Upload::createWay(m_request.body, m_request.keyOrder));
+    const std::optional<ApiState> answered = co_await creating;
+    if (!self || !answered)
         co_return false;
+    const ApiState &state = *answered;
     if (const ApiErrorState *error = state.get<ApiErrorState>()) {
         say(error->message, 4, SnackKind::Error);
         emit notCreated();
@@ -206,18 +196,18 @@ QCoro::Task<bool> PostJob::run() {
         const QString source = m_request.preview;
         QCoro::Task<Result<QString, MediaToolError>> probing = m_runner->getTimeVideo(source);
         auto made = co_await probing;
-        if (!self || m_cancelled)
+        if (!self || cancelled())
             co_return false;
         if (made) {
             QCoro::Task<Result<QString, MediaToolError>> cutting = m_runner->runGetImageFromVideo(source);
             made = co_await cutting;
-            if (!self || m_cancelled)
+            if (!self || cancelled())
                 co_return false;
         }
         if (made) {
             QCoro::Task<Result<QString, MediaToolError>> converting = m_runner->runConvertVideo(source);
             made = co_await converting;
-            if (!self || m_cancelled)
+            if (!self || cancelled())
                 co_return false;
         }
         if (!made) {
@@ -244,14 +234,14 @@ QCoro::Task<bool> PostJob::run() {
         if (!co_await sendingPoster)
             co_return false;
     }
-    if (!self || m_cancelled)
+    if (!self || cancelled())
         co_return false;
     say(headed(s->upload_raw()), 2);
 
     // Kept before the server hears of them: only files this client registered are ever sent.
     QCoro::Task<> remembering = RegisteredRawFiles::add(m_request.raws);
     co_await remembering;
-    if (!self || m_cancelled)
+    if (!self || cancelled())
         co_return false;
     const int raws = int(m_request.raws.size());
     for (int i = 0; i < raws; ++i) {
@@ -297,7 +287,7 @@ QCoro::Task<bool> PostJob::sendPreviewFile(QString path, QString wayId, QString 
     });
     QCoro::Task<Result<QJsonObject, TransferFailure>> creating = transfer->create(body, order);
     const auto created = co_await creating;
-    if (!self || m_cancelled)
+    if (!self || cancelled())
         co_return false;
     if (!created) {
         say(created.error().text, 4, SnackKind::Error);
@@ -316,7 +306,7 @@ QCoro::Task<bool> PostJob::sendPreviewFile(QString path, QString wayId, QString 
             say(failure->text, 4, SnackKind::Error);
         co_return false;
     }
-    co_return !m_cancelled;
+    co_return !cancelled();
 }
 
 QCoro::Task<bool> PostJob::registerRaw(QString path, QString wayId, int index, int total) {
@@ -335,7 +325,7 @@ QCoro::Task<bool> PostJob::registerRaw(QString path, QString wayId, int index, i
     if (!self)
         co_return false;
     transfer->deleteLater();
-    if (m_cancelled)
+    if (cancelled())
         co_return false;
     if (!created) {
         say(created.error().text, 4, SnackKind::Error);

@@ -51,7 +51,6 @@ public:
     int steps() const override { return int(m_request.raws.size()) + 1; }
     QCoro::Task<bool> run() override;
     void cancel() override;
-    bool cancelled() const { return m_cancelled; }
 
     // The preview's duration as minutes and seconds ("02:05", "62:05"); empty when the
     // probe gave no number.
@@ -62,8 +61,6 @@ public:
     const Request &request() const { return m_request; }
 
 signals:
-    // The way's creation answered, or the job was cancelled (what run() waits for).
-    void woken();
     // The server did not create the way (an error or a refusal): nothing of it is there.
     void notCreated();
 
@@ -79,7 +76,6 @@ private:
     Request m_request;
     Options m_options;
     int m_count = 1;
-    bool m_cancelled = false;
     CustomFFmpegCli *m_runner;
     QPointer<ChunkTransfer> m_transfer;
     QTimer *m_pause;

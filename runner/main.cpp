@@ -21,6 +21,8 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral(LORVANS_PRODUCT_NAME));
     QApplication::setApplicationVersion(QStringLiteral(LORVANS_VERSION_TEXT));
+    // The installed menu entry's name: desktops match the window to it (Wayland's app id).
+    QGuiApplication::setDesktopFileName(QStringLiteral(LORVANS_DESKTOP_ID));
     QApplication::setQuitOnLastWindowClosed(false); // the window decides, by its quit-on-close flag
 
     EngineProject project(QStringLiteral("data"));

@@ -80,9 +80,9 @@ bool EngineWindow::onCreated() {
     // that many milliseconds later.
     if (qEnvironmentVariableIsSet("LORVANS_EXIT_AFTER_FIRST_FRAME")) {
         QWidget *view = api->controllerView(m_controller);
-        view->installEventFilter(new FirstPaintQuitter(view,
-                                                       qEnvironmentVariableIntValue("LORVANS_EXIT_AFTER_FIRST_FRAME"),
-                                                       qEnvironmentVariable("LORVANS_FIRST_FRAME_IMAGE")));
+        view->installEventFilter(
+            new FirstPaintQuitter(view, qEnvironmentVariableIntValue("LORVANS_EXIT_AFTER_FIRST_FRAME"),
+                                  qEnvironmentVariable("LORVANS_FIRST_FRAME_IMAGE")));
     }
     // A frame must be pending even if the first one was drawn before the callback was set.
     api->forceRedraw(m_controller);

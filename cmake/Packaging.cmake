@@ -109,3 +109,7 @@ set(CPACK_RESOURCE_FILE_LICENSE "${CMAKE_SOURCE_DIR}/LICENSE")
 # building the whole tree, tests included, again.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 include(CPack)
+
+if(LORVANS_BUILD_TESTS)
+  include("${CMAKE_SOURCE_DIR}/packaging/checks.cmake")
+endif()

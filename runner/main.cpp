@@ -44,8 +44,8 @@ int main(int argc, char **argv) {
         return 1;
     }
     window->setQuitOnClose(true);
-    app.exec();
+    const int code = app.exec(); // 0 after a normal close
     platform::uninitializeCom();
     window.reset();
-    return 0;
+    return code;
 }

@@ -1,7 +1,7 @@
 # Included by cmake/Packaging.cmake in a build with tests: when the Debian tools are there
 # (scripts/setup installs them), CTest packages this tree's install and checks the package
 # (packaging/run-checks; some 5 s, most of it lintian).
-set(package_tools dpkg-deb dpkg-shlibdeps fakeroot lintian desktop-file-validate appstreamcli compare identify readelf)
+set(package_tools dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli compare identify readelf)
 set(missing_tools)
 foreach(tool IN LISTS package_tools)
   find_program(LORVANS_TOOL_${tool} ${tool})

@@ -1,34 +1,51 @@
 #include "engine_window.h"
 
+#include "host_log.h"
 #include "plugin_registrant.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
+#include <utility>
 
 namespace {
-// Leaves delayMs after the view's first paint (at once for 1 or less).
+// Leaves delayMs after the view's first paint (at once for 1 or less). With imagePath set, the
+// view as it then stands is written there first, so a check of an installed copy can see what
+// it drew without a display.
 class FirstPaintQuitter : public QObject {
 public:
-    FirstPaintQuitter(QObject *parent, int delayMs)
-        : QObject(parent)
-        , m_delayMs(delayMs) {}
+    FirstPaintQuitter(QWidget *view, int delayMs, QString imagePath)
+        : QObject(view)
+        , m_view(view)
+        , m_delayMs(delayMs)
+        , m_imagePath(std::move(imagePath)) {}
     bool eventFilter(QObject *watched, QEvent *event) override {
         auto *w = qobject_cast<QWidget *>(watched);
         if (event->type() == QEvent::Paint && w && w->isVisible() && !m_done) {
             m_done = true;
             if (m_delayMs > 1)
-                QTimer::singleShot(m_delayMs, QCoreApplication::instance(), &QCoreApplication::quit);
+                QTimer::singleShot(m_delayMs, this, &FirstPaintQuitter::quit);
             else
-                QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                                          Qt::QueuedConnection);
+                QMetaObject::invokeMethod(this, &FirstPaintQuitter::quit, Qt::QueuedConnection);
         }
         return false;
     }
 
 private:
+    void quit() {
+        if (!m_imagePath.isEmpty() && !m_view->grab().save(m_imagePath, "PNG")) {
+            qCCritical(lcHost, "lorvans: cannot write %s", qUtf8Printable(m_imagePath));
+            QCoreApplication::exit(1);
+            return;
+        }
+        QCoreApplication::quit();
+    }
+
+    QWidget *m_view;
     int m_delayMs;
+    QString m_imagePath;
     bool m_done = false;
 };
 } // namespace
@@ -61,11 +78,12 @@ bool EngineWindow::onCreated() {
         this);
     // Benchmarks and smoke tests: leave once the shown window has painted its view, or
     // that many milliseconds later.
-    if (qEnvironmentVariableIsSet("LORVANS_EXIT_AFTER_FIRST_FRAME"))
-        api->controllerView(m_controller)
-            ->installEventFilter(
-                new FirstPaintQuitter(api->controllerView(m_controller),
-                                      qEnvironmentVariableIntValue("LORVANS_EXIT_AFTER_FIRST_FRAME")));
+    if (qEnvironmentVariableIsSet("LORVANS_EXIT_AFTER_FIRST_FRAME")) {
+        QWidget *view = api->controllerView(m_controller);
+        view->installEventFilter(
+            new FirstPaintQuitter(view, qEnvironmentVariableIntValue("LORVANS_EXIT_AFTER_FIRST_FRAME"),
+                                  qEnvironmentVariable("LORVANS_FIRST_FRAME_IMAGE")));
+    }
     // A frame must be pending even if the first one was drawn before the callback was set.
     api->forceRedraw(m_controller);
     return true;

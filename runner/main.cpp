@@ -21,6 +21,8 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral(LORVANS_PRODUCT_NAME));
     QApplication::setApplicationVersion(QStringLiteral(LORVANS_VERSION_TEXT));
+    // The installed menu entry's name: desktops match the window to it (Wayland's app id).
+    QGuiApplication::setDesktopFileName(QStringLiteral(LORVANS_DESKTOP_ID));
     QApplication::setQuitOnLastWindowClosed(false); // the window decides, by its quit-on-close flag
 
     EngineProject project(QStringLiteral("data"));
@@ -42,8 +44,8 @@ int main(int argc, char **argv) {
         return 1;
     }
     window->setQuitOnClose(true);
-    app.exec();
+    const int code = app.exec(); // 0 after a normal close
     platform::uninitializeCom();
     window.reset();
-    return 0;
+    return code;
 }

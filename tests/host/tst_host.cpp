@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -164,6 +165,28 @@ private slots:
             runHost(kBin + u"/lorvans"_s, {u"--some"_s, u"args"_s}, dir.filePath(u"s.json"_s));
         QVERIFY(r.finished);
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    }
+
+    // What an installed copy's check reads: the view as its first frame stood.
+    void firstFrameImageIsTheView() {
+        QTemporaryDir dir;
+        const QString image = dir.filePath(u"first.png"_s);
+        const RunResult r = runHost(kBin + u"/lorvans"_s, {}, dir.filePath(u"s.json"_s),
+                                    {{u"LORVANS_FIRST_FRAME_IMAGE"_s, image}});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        const QImage frame(image);
+        QCOMPARE(frame.size(), QSize(1280, 720));
+        // The rules card stands out of the page's background in the middle.
+        QVERIFY(frame.pixelColor(640, 300) != frame.pixelColor(5, 5));
+    }
+
+    void unwritableFirstFrameImageExitsWithOne() {
+        QTemporaryDir dir;
+        const RunResult r = runHost(kBin + u"/lorvans"_s, {}, dir.filePath(u"s.json"_s),
+                                    {{u"LORVANS_FIRST_FRAME_IMAGE"_s, dir.filePath(u"no/such/first.png"_s)}});
+        QVERIFY(r.finished);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(u"lorvans: cannot write"_s), qPrintable(r.err));
     }
 
     // A run whose requests went to an https server ends without Qt's TLS layer complaining

@@ -1,11 +1,15 @@
 #include "Icons.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontDatabase>
 #include <QHash>
+#include <QIconEngine>
 #include <QImageReader>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 
 namespace Icons {
 
@@ -59,11 +63,67 @@ QPixmap pixmap(const QString &name, const QColor &color, int size, qreal deviceP
     return pm;
 }
 
+namespace {
+
+// Draws the glyph afresh for every size and device pixel ratio asked for, so a button's icon
+// is as sharp at 125 % or 150 % as at 100 % (a pair of 1x and 2x pictures is scaled there).
+class GlyphIconEngine final : public QIconEngine {
+public:
+    GlyphIconEngine(QString name, QColor color, int size)
+        : m_name(std::move(name))
+        , m_color(std::move(color))
+        , m_size(size) {}
+
+    QIconEngine *clone() const override { return new GlyphIconEngine(m_name, m_color, m_size); }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override {
+        const int edge = std::min(rect.width(), rect.height());
+        const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const QPixmap pm = scaledPixmap(QSize(edge, edge), mode, state, dpr);
+        painter->drawPixmap(QRectF(rect.x() + (rect.width() - edge) / 2.0,
+                                   rect.y() + (rect.height() - edge) / 2.0, edge, edge),
+                            pm, QRectF(pm.rect()));
+    }
+
+    // Qt asks for device pixels here and sets the ratio on what comes back.
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override {
+        return inMode(Icons::pixmap(m_name, m_color, side(size), 1.0), mode);
+    }
+
+    // size is in logical pixels, scale the device pixel ratio.
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State, qreal scale) override {
+        return inMode(Icons::pixmap(m_name, m_color, side(size), scale > 0 ? scale : 1.0), mode);
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override {
+        const int side = std::min(size.width(), size.height());
+        return {side, side};
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {QSize(m_size, m_size)}; }
+
+    QString iconName() override { return m_name; }
+
+private:
+    static int side(const QSize &size) { return std::max(1, std::min(size.width(), size.height())); }
+
+    static QPixmap inMode(const QPixmap &pm, QIcon::Mode mode) {
+        if (mode != QIcon::Disabled || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+            return pm;
+        QStyleOption option;
+        option.palette = QApplication::palette();
+        return QApplication::style()->generatedIconPixmap(mode, pm, &option);
+    }
+
+    QString m_name;
+    QColor m_color;
+    int m_size;
+};
+
+} // namespace
+
 QIcon icon(const QString &name, const QColor &color, int size) {
-    QIcon i;
-    i.addPixmap(pixmap(name, color, size, 1.0));
-    i.addPixmap(pixmap(name, color, size, 2.0));
-    return i;
+    return QIcon(new GlyphIconEngine(name, color, size));
 }
 
 } // namespace Icons

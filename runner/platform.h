@@ -58,6 +58,7 @@ std::u16string quotedWindowsArgument(std::u16string_view argument);
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <algorithm>
 
 namespace platform {
 
@@ -69,6 +70,22 @@ inline int monitorDpi(QPoint point) {
 inline QRect scaledWindowRect(QPoint origin, QSize size, int dpi) {
     return QRect(scaledByDpi(origin.x(), dpi), scaledByDpi(origin.y(), dpi), scaledByDpi(size.width(), dpi),
                  scaledByDpi(size.height(), dpi));
+}
+
+// A window rectangle (logical units) kept inside the screen's free area: at 150 % or 200 % a
+// small screen holds less than the default size, and a window past its edges hides its own
+// controls. The origin stays where it was asked for when the window fits from there;
+// `frame` is what the window manager's title bar and borders may add.
+inline QRect fittedWindowRect(QRect window, QRect available, QSize frame = QSize(0, 0)) {
+    if (available.isEmpty())
+        return window;
+    const QSize room = (available.size() - frame).expandedTo(QSize(1, 1));
+    window.setSize(window.size().boundedTo(room));
+    const int right = available.x() + room.width();
+    const int bottom = available.y() + room.height();
+    window.moveLeft(std::clamp(window.x(), available.x(), right - window.width()));
+    window.moveTop(std::clamp(window.y(), available.y(), bottom - window.height()));
+    return window;
 }
 
 } // namespace platform

@@ -44,8 +44,7 @@ QPixmap IconLabel::pictureAt(qreal devicePixelRatio) const {
         m_picture = Icons::pixmap(m_name, m_color, m_size.width(), devicePixelRatio);
     } else if (!m_image.isNull()) {
         const QSize device = (QSizeF(m_size) * devicePixelRatio).toSize();
-        m_picture = QPixmap::fromImage(
-            m_image.scaled(device, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        m_picture = QPixmap::fromImage(m_image.scaled(device, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         m_picture.setDevicePixelRatio(devicePixelRatio);
     } else {
         m_picture = QPixmap();

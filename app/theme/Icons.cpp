@@ -40,27 +40,42 @@ QString fontFamily() {
     return family;
 }
 
-QPixmap pixmap(const QString &name, const QColor &color, int size, qreal devicePixelRatio) {
-    const QString key = name + u'|' + color.name(QColor::HexArgb) + u'|' + QString::number(size) + u'|' +
-                        QString::number(devicePixelRatio);
+namespace {
+
+// The glyph drawn straight at its device pixels, so a picture at 1.25 or 1.5 is as sharp as
+// one at 1 or 2 (a painter scaled by a fraction places the outline between pixels).
+QPixmap glyph(const QString &name, const QColor &color, int deviceSide, qreal devicePixelRatio) {
+    const QString key = name + u'|' + color.name(QColor::HexArgb) + u'|' + QString::number(deviceSide) +
+                        u'|' + QString::number(devicePixelRatio);
     static QHash<QString, QPixmap> cache;
     if (auto it = cache.constFind(key); it != cache.constEnd())
         return *it;
-    QPixmap pm(QSize(size, size) * devicePixelRatio);
-    pm.setDevicePixelRatio(devicePixelRatio);
+    QPixmap pm(deviceSide, deviceSide);
     pm.fill(Qt::transparent);
     const QString family = fontFamily();
     if (!family.isEmpty()) {
         QPainter p(&pm);
         p.setRenderHint(QPainter::TextAntialiasing);
         QFont f(family);
-        f.setPixelSize(size);
+        f.setPixelSize(deviceSide);
         p.setFont(f);
         p.setPen(color);
-        p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, name);
+        p.drawText(QRect(0, 0, deviceSide, deviceSide), Qt::AlignCenter, name);
     }
+    pm.setDevicePixelRatio(devicePixelRatio);
     cache.insert(key, pm);
     return pm;
+}
+
+int deviceSide(int size, qreal devicePixelRatio) {
+    return std::max(1, int(std::lround(size * devicePixelRatio)));
+}
+
+} // namespace
+
+QPixmap pixmap(const QString &name, const QColor &color, int size, qreal devicePixelRatio) {
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    return glyph(name, color, deviceSide(size, ratio), ratio);
 }
 
 namespace {
@@ -76,10 +91,10 @@ public:
 
     QIconEngine *clone() const override { return new GlyphIconEngine(m_name, m_color, m_size); }
 
-    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override {
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override {
         const int edge = std::min(rect.width(), rect.height());
         const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-        const QPixmap pm = scaledPixmap(QSize(edge, edge), mode, state, dpr);
+        const QPixmap pm = inMode(glyph(m_name, m_color, deviceSide(edge, dpr), dpr), mode);
         painter->drawPixmap(QRectF(rect.x() + (rect.width() - edge) / 2.0,
                                    rect.y() + (rect.height() - edge) / 2.0, edge, edge),
                             pm, QRectF(pm.rect()));
@@ -87,12 +102,12 @@ public:
 
     // Qt asks for device pixels here and sets the ratio on what comes back.
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override {
-        return inMode(Icons::pixmap(m_name, m_color, side(size), 1.0), mode);
+        return inMode(glyph(m_name, m_color, side(size), 1.0), mode);
     }
 
-    // size is in logical pixels, scale the device pixel ratio.
+    // Qt 6.4 passes the size in device pixels with the ratio it is for.
     QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State, qreal scale) override {
-        return inMode(Icons::pixmap(m_name, m_color, side(size), scale > 0 ? scale : 1.0), mode);
+        return inMode(glyph(m_name, m_color, side(size), scale > 0 ? scale : 1.0), mode);
     }
 
     QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override {

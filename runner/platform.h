@@ -55,6 +55,7 @@ std::u16string quotedWindowsArgument(std::u16string_view argument);
 } // namespace platform
 
 #ifdef QT_CORE_LIB
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -72,19 +73,19 @@ inline QRect scaledWindowRect(QPoint origin, QSize size, int dpi) {
                  scaledByDpi(size.height(), dpi));
 }
 
-// A window rectangle (logical units) kept inside the screen's free area: at 150 % or 200 % a
-// small screen holds less than the default size, and a window past its edges hides its own
-// controls. The origin stays where it was asked for when the window fits from there;
-// `frame` is what the window manager's title bar and borders may add.
-inline QRect fittedWindowRect(QRect window, QRect available, QSize frame = QSize(0, 0)) {
+// A window rectangle (logical units, the client area) kept inside the screen's free area
+// with room for the window manager's frame around it: at 150 % or 200 % a small screen holds
+// less than the default size, and a window past its edges, or with its title bar above the
+// screen, hides its own controls and cannot be dragged. The origin stays where it was asked
+// for when the window fits from there.
+inline QRect fittedWindowRect(QRect window, QRect available, QMargins frame = QMargins()) {
     if (available.isEmpty())
         return window;
-    const QSize room = (available.size() - frame).expandedTo(QSize(1, 1));
-    window.setSize(window.size().boundedTo(room));
-    const int right = available.x() + room.width();
-    const int bottom = available.y() + room.height();
-    window.moveLeft(std::clamp(window.x(), available.x(), right - window.width()));
-    window.moveTop(std::clamp(window.y(), available.y(), bottom - window.height()));
+    QRect room = available.marginsRemoved(frame);
+    room.setSize(room.size().expandedTo(QSize(1, 1)));
+    window.setSize(window.size().boundedTo(room.size()));
+    window.moveLeft(std::clamp(window.x(), room.x(), room.x() + room.width() - window.width()));
+    window.moveTop(std::clamp(window.y(), room.y(), room.y() + room.height() - window.height()));
     return window;
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 // Room left for a window manager's title bar and borders when a window must fit a screen.
-constexpr QSize kFrameAllowance(8, 40);
+constexpr QMargins kFrameAllowance(4, 30, 4, 4);
 int g_liveWindows = 0;
 // Registered on first creation, unregistered when the last window object goes.
 struct WindowClassRegistrar {

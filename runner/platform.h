@@ -55,9 +55,11 @@ std::u16string quotedWindowsArgument(std::u16string_view argument);
 } // namespace platform
 
 #ifdef QT_CORE_LIB
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <algorithm>
 
 namespace platform {
 
@@ -69,6 +71,22 @@ inline int monitorDpi(QPoint point) {
 inline QRect scaledWindowRect(QPoint origin, QSize size, int dpi) {
     return QRect(scaledByDpi(origin.x(), dpi), scaledByDpi(origin.y(), dpi), scaledByDpi(size.width(), dpi),
                  scaledByDpi(size.height(), dpi));
+}
+
+// A window rectangle (logical units, the client area) kept inside the screen's free area
+// with room for the window manager's frame around it: at 150 % or 200 % a small screen holds
+// less than the default size, and a window past its edges, or with its title bar above the
+// screen, hides its own controls and cannot be dragged. The origin stays where it was asked
+// for when the window fits from there.
+inline QRect fittedWindowRect(QRect window, QRect available, QMargins frame = QMargins()) {
+    if (available.isEmpty())
+        return window;
+    QRect room = available.marginsRemoved(frame);
+    room.setSize(room.size().expandedTo(QSize(1, 1)));
+    window.setSize(window.size().boundedTo(room.size()));
+    window.moveLeft(std::clamp(window.x(), room.x(), room.x() + room.width() - window.width()));
+    window.moveTop(std::clamp(window.y(), room.y(), room.y() + room.height() - window.height()));
+    return window;
 }
 
 } // namespace platform

@@ -11,6 +11,8 @@
 #include <QWindow>
 
 namespace {
+// Room left for a window manager's title bar and borders when a window must fit a screen.
+constexpr QMargins kFrameAllowance(4, 30, 4, 4);
 int g_liveWindows = 0;
 // Registered on first creation, unregistered when the last window object goes.
 struct WindowClassRegistrar {
@@ -87,8 +89,12 @@ bool Win32Window::create(const QString &title, Point origin, Size size) {
     // Qt places windows in its own device-independent units; convert the pixel rectangle back.
     QScreen *screen = QGuiApplication::screenAt(QPoint(origin.x, origin.y));
     const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
-    window->setGeometry(int(pixels.x() / ratio), int(pixels.y() / ratio), int(pixels.width() / ratio),
-                        int(pixels.height() / ratio));
+    QRect logical(int(pixels.x() / ratio), int(pixels.y() / ratio), int(pixels.width() / ratio),
+                  int(pixels.height() / ratio));
+    // Kept on a real screen at any scale; offscreen the screen's size is only a stand-in.
+    if (screen && QGuiApplication::platformName() != QLatin1String("offscreen"))
+        logical = platform::fittedWindowRect(logical, screen->availableGeometry(), kFrameAllowance);
+    window->setGeometry(logical);
     window->setMinimumSize(320, 400);
     m_window = window;
     platform::enableNonClientDpiScaling(nativeHandle(window));

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -22,6 +23,8 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <cmath>
+
 namespace {
 constexpr int kTransferTimeoutMs = 30000;
 // About 26 decoded 640x360 posters: three full viewports of the feed. Posters scrolled
@@ -29,15 +32,34 @@ constexpr int kTransferTimeoutMs = 30000;
 // 64 MB for a feed of 100 tiles.
 constexpr qint64 kSharedMemoryBytes = 24LL * 1024 * 1024;
 
-// Runs on a worker thread: touches nothing but its arguments.
-QImage decode(const QByteArray &bytes) {
+// An image decoded, and whether it was decoded down from a larger picture.
+struct Decoded {
+    QImage image;
+    bool reduced = false;
+};
+
+// Runs on a worker thread: touches nothing but its arguments. A picture larger than
+// `bound` in both directions comes out at the least size that covers it.
+Decoded decode(const QByteArray &bytes, const QSize &bound) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     // The format comes from the bytes, never from the address or a header.
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
-    return reader.read();
+    const QSize source = reader.size();
+    const bool reduce = bound.isValid() && !bound.isEmpty() && source.isValid() &&
+                        source.width() > bound.width() && source.height() > bound.height();
+    if (reduce)
+        reader.setScaledSize(source.scaled(bound, Qt::KeepAspectRatioByExpanding));
+    return {reader.read(), reduce};
+}
+
+// The larger of two wanted sizes; an invalid size (the picture's own) is the largest.
+QSize largerWanted(const QSize &a, const QSize &b) {
+    if (!a.isValid() || a.isEmpty() || !b.isValid() || b.isEmpty())
+        return QSize();
+    return a.expandedTo(b);
 }
 
 // Runs on a worker. Removes the folder's entries least recently written or read first
@@ -118,6 +140,19 @@ bool ImageCache::isAllowed(const QUrl &url) {
            (scheme == QStringLiteral("http") || scheme == QStringLiteral("https"));
 }
 
+QSize ImageCache::shownPixels(const QSizeF &logical) {
+    const qreal ratio =
+        qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? qApp->devicePixelRatio() : 1.0;
+    return shownPixels(logical, ratio);
+}
+
+QSize ImageCache::shownPixels(const QSizeF &logical, qreal devicePixelRatio, int step) {
+    const int unit = std::max(1, step);
+    auto up = [unit](qreal v) { return int(std::ceil(std::ceil(v - 1e-6) / unit)) * unit; };
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    return {up(logical.width() * ratio), up(logical.height() * ratio)};
+}
+
 QString ImageCache::diskPath(const QUrl &url) const {
     if (m_diskDir.isEmpty())
         return {};
@@ -131,15 +166,31 @@ QImage ImageCache::cached(const QUrl &url) const {
     return image ? *image : QImage();
 }
 
-void ImageCache::request(const QUrl &url) {
+bool ImageCache::covers(const QUrl &url, const QSize &shownPixels) const {
+    if (!m_memory.contains(url))
+        return false;
+    const auto reduced = m_decodedFor.constFind(url);
+    if (reduced == m_decodedFor.cend())
+        return true; // the picture's own pixels: there are no more
+    return shownPixels.isValid() && !shownPixels.isEmpty() && reduced->width() >= shownPixels.width() &&
+           reduced->height() >= shownPixels.height();
+}
+
+void ImageCache::request(const QUrl &url, const QSize &shownPixels) {
     if (!isAllowed(url)) {
         qCWarning(lcCache, "ImageCache: not an http(s) address: %s", qPrintable(url.toDisplayString()));
         settleLater(url, {});
         return;
     }
+    const auto wanted = m_wanted.constFind(url);
+    m_wanted.insert(url, wanted == m_wanted.cend() ? shownPixels : largerWanted(*wanted, shownPixels));
     if (const QImage *image = m_memory.object(url)) {
-        settleLater(url, *image);
-        return;
+        if (covers(url, m_wanted.value(url))) {
+            settleLater(url, *image);
+            return;
+        }
+        // Too few pixels for the new size: the one in memory stays shown until the file is
+        // decoded again.
     }
     if (m_inFlight.contains(url) || m_decoding.contains(url))
         return;
@@ -159,7 +210,8 @@ void ImageCache::request(const QUrl &url) {
 }
 
 QCoro::Task<QImage> ImageCache::get(QUrl url) {
-    if (const QImage image = cached(url); !image.isNull())
+    // The picture's own pixels: one decoded down for a small place is not it.
+    if (const QImage image = cached(url); !image.isNull() && covers(url, QSize()))
         co_return image;
     // Waiters are resumed once each by settle(); a signal awaiter would be resumed
     // again by every further answer already queued for the same address.
@@ -187,30 +239,45 @@ QCoro::Task<> ImageCache::loadFromDisk(QUrl url, QString path) {
     m_decoding.insert(url);
     ++m_decodes;
     // Named, not a temporary in the co_await: GCC 12 corrupts the heap with those.
-    QFuture<QImage> job = QtConcurrent::run([path] {
+    const QSize bound = m_wanted.value(url);
+    QFuture<Decoded> job = QtConcurrent::run([path, bound] {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            return QImage();
-        QImage image = decode(file.readAll());
+            return Decoded{};
+        Decoded decoded = decode(file.readAll(), bound);
         // A hit keeps the entry fresh: trimming goes by modification time.
-        if (!image.isNull())
+        if (!decoded.image.isNull())
             file.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
-        return image;
+        return decoded;
     });
     // The worker may be done before the await, and then this goes on inside request():
     // the answer still comes on a later turn, when get()'s waiter is in place.
-    const QImage image = co_await job;
+    const Decoded decoded = co_await job;
     if (!self)
         co_return;
     m_decoding.remove(url);
-    if (image.isNull()) {
+    if (decoded.image.isNull()) {
         // A damaged (or just trimmed) entry is dropped and fetched again.
         QFile::remove(path);
         download(url);
         co_return;
     }
-    keep(url, image);
-    settleLater(url, image);
+    keep(url, decoded.image, decoded.reduced ? bound : QSize());
+    settleLater(url, decoded.image);
+    decodeAgainIfOutgrown(url, decoded.reduced ? bound : QSize());
+}
+
+void ImageCache::decodeAgainIfOutgrown(const QUrl &url, const QSize &bound) {
+    if (!bound.isValid())
+        return;
+    const QSize wanted = m_wanted.value(url);
+    if (wanted.isValid() && !wanted.isEmpty() && bound.width() >= wanted.width() &&
+        bound.height() >= wanted.height())
+        return;
+    if (const QString path = diskPath(url); !path.isEmpty() && QFile::exists(path))
+        loadFromDisk(url, path);
+    else if (!m_inFlight.contains(url))
+        download(url); // kept in memory only: the file is fetched again
 }
 
 void ImageCache::download(const QUrl &url) {
@@ -233,16 +300,18 @@ QCoro::Task<> ImageCache::onReplyFinished(QNetworkReply *reply, QUrl url) {
                             : status != 200                          ? QStringLiteral("HTTP %1").arg(status)
                                                                      : QStringLiteral("not an image");
     QImage image;
+    QSize reducedFor;
     if (ok) {
         m_decoding.insert(url);
         ++m_decodes;
         // Decoded and, when it is an image, written to disk on a worker; hands back the
         // bytes written, 0 for none.
-        QFuture<std::pair<QImage, qint64>> job =
-            QtConcurrent::run([bytes = reply->readAll(), path = diskPath(url)] {
-                QImage decoded = decode(bytes);
+        const QSize bound = m_wanted.value(url);
+        QFuture<std::pair<Decoded, qint64>> job =
+            QtConcurrent::run([bytes = reply->readAll(), path = diskPath(url), bound] {
+                Decoded decoded = decode(bytes, bound);
                 qint64 written = 0;
-                if (!decoded.isNull() && !path.isEmpty()) {
+                if (!decoded.image.isNull() && !path.isEmpty()) {
                     QSaveFile file(path);
                     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
                         written = bytes.size();
@@ -252,11 +321,12 @@ QCoro::Task<> ImageCache::onReplyFinished(QNetworkReply *reply, QUrl url) {
                 }
                 return std::pair{decoded, written};
             });
-        const std::pair<QImage, qint64> result = co_await job;
+        const std::pair<Decoded, qint64> result = co_await job;
         if (!self)
             co_return;
         m_decoding.remove(url);
-        image = result.first;
+        image = result.first.image;
+        reducedFor = result.first.reduced ? bound : QSize();
         if (result.second > 0)
             wrote(result.second);
     }
@@ -267,13 +337,18 @@ QCoro::Task<> ImageCache::onReplyFinished(QNetworkReply *reply, QUrl url) {
         settle(url, {});
         co_return;
     }
-    keep(url, image);
+    keep(url, image, reducedFor);
     settle(url, image);
+    decodeAgainIfOutgrown(url, reducedFor);
 }
 
-void ImageCache::keep(const QUrl &url, const QImage &image) {
+void ImageCache::keep(const QUrl &url, const QImage &image, const QSize &reducedFor) {
     // An image larger than the whole bound is handed out but not kept.
     m_memory.insert(url, new QImage(image), image.sizeInBytes());
+    if (reducedFor.isValid())
+        m_decodedFor.insert(url, reducedFor);
+    else
+        m_decodedFor.remove(url);
 }
 
 void ImageCache::setDiskLimit(qint64 bytes) {

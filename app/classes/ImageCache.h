@@ -41,12 +41,24 @@ public:
     // network, so a painting delegate can call it on every paint.
     QImage cached(const QUrl &url) const;
     // Starts loading when the image is not in memory; ends in loaded() or failed(),
-    // always on a later turn of the event loop.
-    void request(const QUrl &url);
-    // The image, or a null image when it cannot be had.
+    // always on a later turn of the event loop. shownPixels: the largest size the image is
+    // drawn at, in device pixels (the size shown × the device pixel ratio). A larger picture
+    // is decoded down to the least size that covers it, keeping its shape; one asked for
+    // later at more pixels (a window moved to a denser screen) is decoded again from the
+    // file. Empty: the picture's own size.
+    void request(const QUrl &url, const QSize &shownPixels = {});
+    // Whether the image in memory has the pixels to be drawn at shownPixels.
+    bool covers(const QUrl &url, const QSize &shownPixels) const;
+    // The image at its own size, or a null image when it cannot be had.
     QCoro::Task<QImage> get(QUrl url);
 
     static bool isAllowed(const QUrl &url);
+    // What a picture shown at `logical` pixels needs on the densest screen there is (for a
+    // widget asking before it knows its screen), rounded up to whole pixels.
+    static QSize shownPixels(const QSizeF &logical);
+    // The same on a device of that ratio, rounded up to a step of `step` pixels so that a
+    // size that grows a little as a window is resized asks for no new decode each time.
+    static QSize shownPixels(const QSizeF &logical, qreal devicePixelRatio, int step = 1);
     // Where the file for url lives; empty without a disk folder.
     QString diskPath(const QUrl &url) const;
 
@@ -83,9 +95,11 @@ private:
     };
 
     QCoro::Task<> loadFromDisk(QUrl url, QString path);
+    // After a decode for `bound`: asks again when a larger size was asked for meanwhile.
+    void decodeAgainIfOutgrown(const QUrl &url, const QSize &bound);
     void download(const QUrl &url);
     QCoro::Task<> onReplyFinished(QNetworkReply *reply, QUrl url);
-    void keep(const QUrl &url, const QImage &image);
+    void keep(const QUrl &url, const QImage &image, const QSize &reducedFor);
     void wrote(qint64 bytes);
     QCoro::Task<> trimDisk();
     void settleLater(const QUrl &url, const QImage &image);
@@ -94,6 +108,10 @@ private:
     QString m_diskDir;
     QNetworkAccessManager *m_manager;
     mutable QCache<QUrl, QImage> m_memory; // cost: decoded bytes
+    // The largest size asked for each address (an invalid size: the picture's own), and the
+    // size an image in memory was decoded down to cover (none: its own size).
+    QHash<QUrl, QSize> m_wanted;
+    QHash<QUrl, QSize> m_decodedFor;
     // Guarded: at the end of a run the manager (and its replies) may go first.
     QHash<QUrl, QPointer<QNetworkReply>> m_inFlight;
     QSet<QUrl> m_decoding; // read from disk or decoded on a worker now

@@ -1,5 +1,6 @@
 #include "InputFieldWidget.h"
 
+#include "theme/IconLabel.h"
 #include "theme/Icons.h"
 #include "theme/Theme.h"
 
@@ -42,8 +43,7 @@ InputFieldWidget::InputFieldWidget(std::function<void(const QString &)> onChange
     titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     m_outline->setObjectName(QStringLiteral("outline"));
-    auto *icon = new QLabel;
-    icon->setPixmap(Icons::pixmap(iconName, t.hint, 20, devicePixelRatioF()));
+    auto *icon = new IconLabel(iconName, t.hint, 20);
     m_edit->setPlaceholderText(hint);
     m_edit->setFrame(false);
     m_edit->setAccessibleName(title);

@@ -1,6 +1,7 @@
 #include "SimpleInputFieldContainer.h"
 
 #include "TextEditingController.h"
+#include "theme/IconLabel.h"
 #include "theme/Icons.h"
 #include "theme/Theme.h"
 
@@ -19,7 +20,7 @@ SimpleInputFieldContainer::SimpleInputFieldContainer(std::function<void(const QS
     : QFrame(parent)
     , m_edit(new QLineEdit(this))
     , m_floating(new QLabel(this))
-    , m_icon(new QLabel(this))
+    , m_icon(new IconLabel(iconName, Theme::darkThemeData().inversePrimary, 20, this))
     , m_controller(controller ? controller : new TextEditingController({}, this))
     , m_label(label)
     , m_onChanged(std::move(onChanged))
@@ -27,7 +28,6 @@ SimpleInputFieldContainer::SimpleInputFieldContainer(std::function<void(const QS
     const ThemeData &t = Theme::darkThemeData();
     setFixedHeight(45);
     setMinimumWidth(120);
-    m_icon->setPixmap(Icons::pixmap(iconName, t.inversePrimary, 20, devicePixelRatioF()));
     m_icon->setFixedWidth(24);
     m_floating->setFont(t.font(TextStyle::BodySmall));
     m_floating->setProperty("styleRole", QStringLiteral("mutedText"));

@@ -2,6 +2,7 @@
 
 #include "InputFieldWidget.h"
 #include "generated/S.h"
+#include "theme/IconLabel.h"
 #include "theme/Icons.h"
 #include "theme/Theme.h"
 
@@ -25,8 +26,7 @@ TextFieldWidget::TextFieldWidget(std::function<void(const QString &)> onChanged,
     titleLabel->setFont(t.font(TextStyle::TitleSmall));
 
     m_outline->setObjectName(QStringLiteral("outline"));
-    auto *icon = new QLabel;
-    icon->setPixmap(Icons::pixmap(QStringLiteral("text_fields"), t.hint, 20, devicePixelRatioF()));
+    auto *icon = new IconLabel(QStringLiteral("text_fields"), t.hint, 20);
     icon->setAlignment(Qt::AlignTop);
     auto *fieldRow = new QHBoxLayout(m_outline);
     fieldRow->setContentsMargins(10, 8, 10, 8);

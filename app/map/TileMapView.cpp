@@ -153,6 +153,11 @@ int TileMapView::tileLevel() const {
     return m_level;
 }
 
+int TileMapView::levelFor(double zoom, qreal devicePixelRatio) {
+    const double extra = devicePixelRatio > 0 ? std::log2(devicePixelRatio) : 0.0;
+    return std::clamp(int(std::lround(zoom + extra)), 0, int(TileMath::kMaxZoom));
+}
+
 QRect TileMapView::attributionRect() const {
     const QFontMetrics fm(font());
     const QString text = QStringLiteral("© OpenStreetMap contributors");
@@ -184,7 +189,10 @@ void TileMapView::paintTiles(QPainter &painter) {
     for (const QRect &part : m_paintRegion)
         painter.fillRect(part, kLandColour);
     const double zoom = m_camera.zoom();
-    m_level = std::clamp(int(std::lround(zoom)), 0, int(TileMath::kMaxZoom));
+    // Tiles of the level whose pixels come nearest the device's, so a map at 200 % draws
+    // the next level's tiles at half size instead of blowing each pixel up to four.
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    m_level = levelFor(zoom, dpr);
     const double scale = std::exp2(zoom - m_level);
     const double tileSize = TileMath::kTileSize * scale;
     // The view's top-left corner in pixels of the tile level.
@@ -215,7 +223,7 @@ void TileMapView::paintTiles(QPainter &painter) {
                      [](const Square &a, const Square &b) { return a.distance < b.distance; });
     QList<TileId> wanted;
     wanted.reserve(squares.size());
-    if (!qFuzzyCompare(scale, 1.0))
+    if (!qFuzzyCompare(scale * dpr, 1.0))
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
     for (const Square &square : std::as_const(squares)) {
         if (!wanted.contains(square.id))
@@ -224,7 +232,8 @@ void TileMapView::paintTiles(QPainter &painter) {
             continue;
         const QImage image = m_loader ? m_loader->cached(square.id) : QImage();
         // A pixel of overlap hides the seams between scaled tiles.
-        const QRectF target = scale == 1.0 ? square.target : square.target.adjusted(0, 0, 0.5, 0.5);
+        const QRectF target =
+            qFuzzyCompare(scale * dpr, 1.0) ? square.target : square.target.adjusted(0, 0, 0.5, 0.5);
         if (!image.isNull())
             painter.drawImage(target, image);
         else

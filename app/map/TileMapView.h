@@ -1,5 +1,5 @@
 #pragma once
-// A slippy map: tiles of the nearest level for a fractional zoom (a coarser level scaled
+// A slippy map: tiles of the level nearest the zoom at the device's pixel ratio (a coarser level scaled
 // up, or a finer one scaled down, fills a square until its own tile arrives) and layers
 // drawn over them. Its gestures are TileMapInput's; the view passes on their signals.
 // The attribution the tile servers require is always drawn in a corner.
@@ -62,6 +62,8 @@ public:
     // The tiles the last paint showed (at its level), for tests and benchmarks.
     QList<TileId> visibleTiles() const;
     int tileLevel() const;
+    // The tile level drawn at a zoom on a device of that pixel ratio.
+    static int levelFor(double zoom, qreal devicePixelRatio);
     // The part of the view the paint under way draws; layers may skip what lies outside.
     const QRegion &paintRegion() const { return m_paintRegion; }
     // Where the attribution stands, for tests.

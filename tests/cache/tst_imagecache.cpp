@@ -64,6 +64,21 @@ QImage getNow(ImageCache &cache, const QUrl &url) {
     return fetch->image;
 }
 
+// A poster-shaped picture, left half red and right half blue, so a decode that lost its
+// shape or its halves shows.
+QByteArray halvesBytes(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    for (int y = 0; y < height; ++y)
+        for (int x = width / 2; x < width; ++x)
+            image.setPixel(x, y, qRgb(0, 0, 255));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
 QStringList diskFiles(const QString &dir) {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden);
 }
@@ -137,6 +152,11 @@ private slots:
     void diskNamesAreHashes();
     void damagedDiskEntryIsFetchedAgain();
     void destroyedWhileDownloading();
+    void decodesForTheShownPixels_data();
+    void decodesForTheShownPixels();
+    void largerSizeLaterDecodesAgain();
+    void shownPixelsFollowTheRatio_data();
+    void shownPixelsFollowTheRatio();
 
 private:
     QUrl url(const QString &path) const { return QUrl(m_server->origin() + path); }
@@ -492,6 +512,101 @@ void TestImageCache::destroyedWhileDownloading() {
     TestSupport::expectQuiet(100);
     QVERIFY(!fetch->done);
     QVERIFY(diskFiles(m_dir->path()).isEmpty());
+}
+
+void TestImageCache::decodesForTheShownPixels_data() {
+    QTest::addColumn<QSizeF>("logical");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QSize>("decoded");
+    // A 640x360 poster.
+    QTest::newRow("a tile at 100 %") << QSizeF(320, 180) << 1.0 << QSize(320, 180);
+    QTest::newRow("the tile at 125 %") << QSizeF(320, 180) << 1.25 << QSize(400, 225);
+    QTest::newRow("the tile at 150 %") << QSizeF(320, 180) << 1.5 << QSize(480, 270);
+    QTest::newRow("the tile at 200 %: the picture's own pixels")
+        << QSizeF(320, 180) << 2.0 << QSize(640, 360);
+    QTest::newRow("a square covered, cropped later") << QSizeF(100, 100) << 2.0 << QSize(355, 200);
+    QTest::newRow("larger than the picture: never blown up") << QSizeF(1000, 600) << 1.0 << QSize(640, 360);
+    QTest::newRow("taller than the picture in one direction") << QSizeF(400, 400) << 1.0 << QSize(640, 360);
+    QTest::newRow("no size given") << QSizeF() << 1.0 << QSize(640, 360);
+}
+
+void TestImageCache::decodesForTheShownPixels() {
+    QFETCH(QSizeF, logical);
+    QFETCH(qreal, ratio);
+    QFETCH(QSize, decoded);
+    m_server->always(QStringLiteral("/poster.png"), imageAnswer(halvesBytes(640, 360)));
+    ImageCache cache(m_dir->path(), 8 << 20);
+    const QUrl u = url(QStringLiteral("/poster.png"));
+    QSignalSpy loaded(&cache, &ImageCache::loaded);
+    const QSize shown = logical.isValid() ? ImageCache::shownPixels(logical, ratio) : QSize();
+    cache.request(u, shown);
+    QVERIFY(waitUntil([&] { return loaded.count() == 1; }));
+    const QImage image = cache.cached(u);
+    QCOMPARE(image.size(), decoded);
+    QCOMPARE(image.pixelColor(2, image.height() / 2), QColor(Qt::red));
+    QCOMPARE(image.pixelColor(image.width() - 3, image.height() / 2), QColor(Qt::blue));
+    QVERIFY(cache.covers(u, shown));
+
+    // From the disk in a later run, the same.
+    ImageCache again(m_dir->path(), 8 << 20);
+    QSignalSpy loadedAgain(&again, &ImageCache::loaded);
+    again.request(u, shown);
+    QVERIFY(waitUntil([&] { return loadedAgain.count() == 1; }));
+    QCOMPARE(again.cached(u).size(), decoded);
+    QCOMPARE(again.downloadCount(), 0);
+}
+
+void TestImageCache::largerSizeLaterDecodesAgain() {
+    m_server->always(QStringLiteral("/poster.png"), imageAnswer(halvesBytes(640, 360)));
+    ImageCache cache(m_dir->path(), 8 << 20);
+    const QUrl u = url(QStringLiteral("/poster.png"));
+    QSignalSpy loaded(&cache, &ImageCache::loaded);
+    const QSize onTheFirstScreen = ImageCache::shownPixels(QSizeF(160, 90), 1.0);
+    cache.request(u, onTheFirstScreen);
+    QVERIFY(waitUntil([&] { return loaded.count() == 1; }));
+    QCOMPARE(cache.cached(u).size(), QSize(160, 90));
+
+    // The window moves to a 200 % screen: too few pixels there, decoded again from the file
+    // while the smaller one stays shown.
+    const QSize onTheDenseScreen = ImageCache::shownPixels(QSizeF(160, 90), 2.0);
+    QVERIFY(!cache.covers(u, onTheDenseScreen));
+    cache.request(u, onTheDenseScreen);
+    QCOMPARE(cache.cached(u).size(), QSize(160, 90));
+    QVERIFY(waitUntil([&] { return loaded.count() == 2; }));
+    QCOMPARE(cache.cached(u).size(), QSize(320, 180));
+    QCOMPARE(cache.downloadCount(), 1);
+    QCOMPARE(cache.decodeCount(), 2);
+
+    // Back on the first screen the larger one serves: nothing decoded.
+    QVERIFY(cache.covers(u, onTheFirstScreen));
+    cache.request(u, onTheFirstScreen);
+    QVERIFY(waitUntil([&] { return loaded.count() == 3; }));
+    QCOMPARE(cache.cached(u).size(), QSize(320, 180));
+    QCOMPARE(cache.decodeCount(), 2);
+    // get() wants the picture itself.
+    QCOMPARE(getNow(cache, u).size(), QSize(640, 360));
+    QCOMPARE(cache.downloadCount(), 1);
+}
+
+void TestImageCache::shownPixelsFollowTheRatio_data() {
+    QTest::addColumn<QSizeF>("logical");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QSize>("pixels");
+    QTest::newRow("100 %") << QSizeF(80, 45) << 1.0 << 1 << QSize(80, 45);
+    QTest::newRow("125 %, rounded up") << QSizeF(80, 45) << 1.25 << 1 << QSize(100, 57);
+    QTest::newRow("150 %") << QSizeF(68, 68) << 1.5 << 1 << QSize(102, 102);
+    QTest::newRow("200 %") << QSizeF(525.5, 250) << 2.0 << 1 << QSize(1051, 500);
+    QTest::newRow("in steps of 128") << QSizeF(525, 250) << 2.0 << 128 << QSize(1152, 512);
+    QTest::newRow("no ratio known") << QSizeF(80, 45) << 0.0 << 1 << QSize(80, 45);
+}
+
+void TestImageCache::shownPixelsFollowTheRatio() {
+    QFETCH(QSizeF, logical);
+    QFETCH(qreal, ratio);
+    QFETCH(int, step);
+    QFETCH(QSize, pixels);
+    QCOMPARE(ImageCache::shownPixels(logical, ratio, step), pixels);
 }
 
 LORVANS_TEST_GUILESS_MAIN(TestImageCache)

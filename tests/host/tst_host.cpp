@@ -75,6 +75,38 @@ private slots:
         QCOMPARE(platform::scaledWindowRect({10, 10}, {1280, 720}, dpi), expected);
     }
 
+    void windowRectFitsTheScreen_data() {
+        QTest::addColumn<QRect>("window");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("expected");
+        const QRect start(10, 10, 1280, 720);
+        QTest::newRow("fits, the title bar on the screen")
+            << start << QRect(0, 0, 1920, 1080) << QRect(10, 30, 1280, 720);
+        QTest::newRow("fits as it is")
+            << QRect(10, 40, 1280, 720) << QRect(0, 0, 1920, 1080) << QRect(10, 40, 1280, 720);
+        // 1600x1000 pixels at 150 %: 1067x667 logical.
+        QTest::newRow("150 % on a small screen")
+            << start << QRect(0, 0, 1067, 667) << QRect(4, 30, 1059, 633);
+        QTest::newRow("200 % of 2600x1500") << start << QRect(0, 0, 1300, 750) << QRect(10, 30, 1280, 716);
+        QTest::newRow("a second screen to the right")
+            << QRect(1610, 10, 1280, 720) << QRect(1600, 0, 1300, 750) << QRect(1610, 30, 1280, 716);
+        QTest::newRow("a panel above") << start << QRect(0, 32, 1920, 1048) << QRect(10, 62, 1280, 720);
+        QTest::newRow("past the right edge")
+            << QRect(900, 40, 1280, 720) << QRect(0, 0, 1920, 1080) << QRect(636, 40, 1280, 720);
+        QTest::newRow("no screen area") << start << QRect() << start;
+    }
+    void windowRectFitsTheScreen() {
+        QFETCH(QRect, window);
+        QFETCH(QRect, available);
+        QFETCH(QRect, expected);
+        const QMargins frame(4, 30, 4, 4);
+        const QRect fitted = platform::fittedWindowRect(window, available, frame);
+        QCOMPARE(fitted, expected);
+        // The window and its frame on the screen.
+        if (!available.isEmpty())
+            QVERIFY(available.contains(fitted.marginsAdded(frame)));
+    }
+
     void utf8Validity_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("valid");

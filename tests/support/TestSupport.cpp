@@ -7,6 +7,11 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 #include <QThread>
 
@@ -65,6 +70,29 @@ bool settledOn(const Main &root, const std::function<bool(QWidget *)> &isWanted)
 
 void expectQuiet(int ms) {
     QTest::qWait(ms);
+}
+
+void useOffscreenScreens(const QList<double> &ratios) {
+    QJsonArray screens;
+    int x = 0;
+    for (int i = 0; i < ratios.size(); ++i) {
+        const int width = int(1280 * ratios.at(i));
+        screens.append(QJsonObject{{QStringLiteral("name"), QStringLiteral("screen%1").arg(i)},
+                                   {QStringLiteral("x"), x},
+                                   {QStringLiteral("y"), 0},
+                                   {QStringLiteral("width"), width},
+                                   {QStringLiteral("height"), int(800 * ratios.at(i))},
+                                   {QStringLiteral("logicalDpi"), 96},
+                                   {QStringLiteral("logicalBaseDpi"), 96},
+                                   {QStringLiteral("dpr"), ratios.at(i)}});
+        x += width;
+    }
+    const QString path =
+        QDir::tempPath() + QStringLiteral("/lorvans-screens-%1.json").arg(QCoreApplication::applicationPid());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(QJsonDocument(QJsonObject{{QStringLiteral("screens"), screens}}).toJson());
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + path.toUtf8());
 }
 
 } // namespace TestSupport

@@ -42,4 +42,9 @@ void expectQuiet(int ms);
 // shows anywhere in root: the screen has what it loads.
 bool settledOn(const Main &root, const std::function<bool(QWidget *)> &isWanted);
 
+// For a test class's initMain, before the application exists: the offscreen platform with
+// one screen per device pixel ratio, side by side, each 1280x800 logical pixels, as two
+// monitors of different density are.
+void useOffscreenScreens(const QList<double> &ratios);
+
 } // namespace TestSupport

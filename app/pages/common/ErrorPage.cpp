@@ -4,6 +4,7 @@
 #include "generated/S.h"
 #include "main/Router.h"
 #include "main/Routes.h"
+#include "theme/IconLabel.h"
 #include "theme/Icons.h"
 #include "theme/Theme.h"
 
@@ -15,8 +16,7 @@ ErrorPage::ErrorPage(const QString &location, QWidget *parent)
     , m_location(location) {
     setObjectName(QStringLiteral("errorPage"));
     const ThemeData &t = Theme::darkThemeData();
-    auto *icon = new QLabel;
-    icon->setPixmap(Icons::pixmap(QStringLiteral("error_outline"), t.error, 64, devicePixelRatioF()));
+    auto *icon = new IconLabel(QStringLiteral("error_outline"), t.error, 64);
     icon->setAlignment(Qt::AlignCenter);
     auto *title = new QLabel(S::of(this).page_not_found());
     title->setFont(t.font(TextStyle::HeadlineLarge));

@@ -2,6 +2,7 @@
 
 #include "main/Router.h"
 #include "theme/AppBar.h"
+#include "theme/IconLabel.h"
 #include "theme/Icons.h"
 #include "theme/Theme.h"
 
@@ -13,8 +14,7 @@ NotBuiltPage::NotBuiltPage(const QString &screenName, const QString &detail, QWi
     , m_name(screenName) {
     setObjectName(QStringLiteral("notBuiltPage"));
     const ThemeData &t = Theme::darkThemeData();
-    auto *icon = new QLabel;
-    icon->setPixmap(Icons::pixmap(QStringLiteral("construction"), t.secondary, 56, devicePixelRatioF()));
+    auto *icon = new IconLabel(QStringLiteral("construction"), t.secondary, 56);
     icon->setAlignment(Qt::AlignCenter);
     auto *title = new QLabel(QStringLiteral("%1: not built yet").arg(screenName));
     title->setFont(t.font(TextStyle::TitleMedium));

@@ -86,17 +86,22 @@ void PostButton::paint(QPainter *painter, const QStyleOptionViewItem &option,
     QImage poster;
     QImage blur;
     if (url.isValid()) {
+        // The poster is decoded for the tile's device pixels (in steps, so resizing the
+        // window does not decode it again at every size).
+        const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const QSize shown = ImageCache::shownPixels(option.rect.size(), dpr, 128);
         poster = m_cache->cached(url);
         if (poster.isNull())
             poster = m_arrived.take(url);
         else
             m_arrived.remove(url);
-        if (poster.isNull()) {
+        if (poster.isNull() || !m_cache->covers(url, shown)) {
             if (m_waiting.size() > 256)
                 m_waiting.clear(); // only ever the few tiles on screen; never grows without bound
             m_waiting.insert(url, index);
-            m_cache->request(url);
-        } else {
+            m_cache->request(url, shown);
+        }
+        if (!poster.isNull()) {
             const qreal drawScale = coverRect(poster.size(), option.rect).width() / poster.width();
             blur = blurredPoster(url, poster, drawScale);
         }

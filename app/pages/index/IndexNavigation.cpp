@@ -1,6 +1,7 @@
 #include "IndexNavigation.h"
 
 #include "generated/S.h"
+#include "theme/IconLabel.h"
 #include "theme/Icons.h"
 #include "theme/Theme.h"
 
@@ -23,8 +24,7 @@ public:
         auto *label = new QLabel;
         label->setObjectName(QStringLiteral("menuTitle"));
         label->setFont(t.font(TextStyle::TitleMedium));
-        auto *icon = new QLabel;
-        icon->setPixmap(Icons::pixmap(QStringLiteral("menu_open"), t.onSurface, 24, devicePixelRatioF()));
+        auto *icon = new IconLabel(QStringLiteral("menu_open"), t.onSurface, 24);
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(18, 0, 14, 0);
         row->addWidget(label);
@@ -75,10 +75,8 @@ IndexNavigation::IndexNavigation(Shape shape, const QList<Destination> &destinat
     if (shape == Shape::CompactRail) {
         setObjectName(QStringLiteral("compactRail"));
         column->setContentsMargins(0, 16, 1, 16);
-        auto *menu = new QLabel;
+        auto *menu = new IconLabel(QStringLiteral("menu"), Theme::darkThemeData().onSurface, 24);
         menu->setObjectName(QStringLiteral("menuIcon"));
-        menu->setPixmap(
-            Icons::pixmap(QStringLiteral("menu"), Theme::darkThemeData().onSurface, 24, devicePixelRatioF()));
         menu->setAlignment(Qt::AlignCenter);
         menu->setFixedHeight(48);
         column->addWidget(menu);

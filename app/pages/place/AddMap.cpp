@@ -7,6 +7,7 @@
 #include "map/TileMapView.h"
 #include "pages/map/PlaceSearch.h"
 #include "pages/map/widgets/PlaceSearchBar.h"
+#include "theme/IconLabel.h"
 #include "theme/Icons.h"
 #include "theme/Theme.h"
 
@@ -28,7 +29,7 @@ AddMap::AddMap(TileLoader *loader, QWidget *parent)
     : Screen(parent)
     , m_state(new AddMapState(this))
     , m_map(new TileMapView(loader, this))
-    , m_pin(new QLabel(this))
+    , m_pin(new IconLabel(QStringLiteral("place"), Theme::darkThemeData().secondary, kPinSize, this))
     , m_addressPanel(new QWidget(this))
     , m_address(new QLabel(m_addressPanel))
     , m_bar(new QWidget(this))
@@ -44,7 +45,6 @@ AddMap::AddMap(TileLoader *loader, QWidget *parent)
     // Typing looks a place up; the map takes the keyboard once clicked.
     setFirstField(m_search->lineEdit());
 
-    m_pin->setPixmap(Icons::pixmap(QStringLiteral("place"), t.secondary, kPinSize, devicePixelRatioF()));
     m_pin->setFixedSize(kPinSize, kPinSize);
     m_pin->setAttribute(Qt::WA_TransparentForMouseEvents);
 

@@ -8,6 +8,7 @@
 #include "pages/common/Labels.h"
 #include "pages/common/ShopPages.h"
 #include "theme/AppBar.h"
+#include "theme/IconLabel.h"
 #include "theme/Icons.h"
 #include "theme/SnackBar.h"
 #include "theme/Spinner.h"
@@ -44,7 +45,8 @@ WebPaymentPage::WebPaymentPage(const QString &orderId, QWidget *parent)
     , m_bar(new AppBar(this))
     , m_status(textLabel(QString(), TextStyle::TitleMedium))
     , m_reopen(new PaymentLinkLabel)
-    , m_awayIcon(new QLabel)
+    , m_awayIcon(new IconLabel(QStringLiteral("open_in_browser"), Theme::darkThemeData().secondary,
+                               paymentAwayIconSize))
     , m_error(textLabel(QString(), TextStyle::BodySmall))
     , m_spinner(new Spinner) {
     setObjectName(QStringLiteral("WebPaymentPage"));
@@ -67,8 +69,6 @@ WebPaymentPage::WebPaymentPage(const QString &orderId, QWidget *parent)
     connect(m_reopen, &QLabel::linkActivated, m_state, &WebPaymentPageState::reopen);
     m_awayIcon->setObjectName(QStringLiteral("paymentAwayIcon"));
     m_awayIcon->setAlignment(Qt::AlignCenter);
-    m_awayIcon->setPixmap(Icons::pixmap(QStringLiteral("open_in_browser"), Theme::darkThemeData().secondary,
-                                        paymentAwayIconSize, devicePixelRatioF()));
     m_spinner->setObjectName(QStringLiteral("paymentSpinner"));
 
     const CentredColumn page =

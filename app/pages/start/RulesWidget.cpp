@@ -9,6 +9,7 @@
 #include "main/Router.h"
 #include "main/Routes.h"
 #include "pages/common/StaticPages.h"
+#include "theme/IconLabel.h"
 #include "theme/Icons.h"
 #include "theme/SnackBar.h"
 #include "theme/Theme.h"
@@ -74,10 +75,8 @@ RulesWidget::RulesWidget(QWidget *parent)
     setObjectName(QStringLiteral("rulesScreen"));
     const ThemeData &t = Theme::darkThemeData();
 
-    auto *logo = new QLabel;
-    QPixmap logoImage = Icons::bundledPng(QStringLiteral(":/lorvans/icons/logo.png"));
-    logoImage.setDevicePixelRatio(logoImage.width() / 56.0);
-    logo->setPixmap(logoImage);
+    const QImage logoImage = Icons::bundledPng(QStringLiteral(":/lorvans/icons/logo.png")).toImage();
+    auto *logo = new IconLabel(logoImage, logoImage.size().scaled(56, 56, Qt::KeepAspectRatio));
     logo->setAlignment(Qt::AlignCenter);
     m_title->setObjectName(QStringLiteral("rulesTitle"));
     m_title->setFont(t.font(TextStyle::HeadlineLarge));

@@ -1,6 +1,7 @@
 #include "CountryField.h"
 
 #include "generated/S.h"
+#include "theme/IconLabel.h"
 #include "theme/Icons.h"
 #include "theme/Theme.h"
 
@@ -25,8 +26,7 @@ CountryField::CountryField(std::function<void(const QString &)> onChosen, QWidge
     , m_onChosen(std::move(onChosen)) {
     const ThemeData &t = Theme::darkThemeData();
     setFixedHeight(52);
-    auto *icon = new QLabel(this);
-    icon->setPixmap(Icons::pixmap(QStringLiteral("flag"), t.inversePrimary, 20, devicePixelRatioF()));
+    auto *icon = new IconLabel(QStringLiteral("flag"), t.inversePrimary, 20, this);
     icon->setFixedWidth(24);
     m_label->setFont(t.font(TextStyle::BodySmall));
     m_label->setProperty("styleRole", QStringLiteral("mutedText"));

@@ -28,8 +28,8 @@ MarkerLayer::MarkerLayer(TileMapView *map)
         const QString key = url.toString();
         for (const MarkerModel &m : std::as_const(m_markers)) {
             if (m.img == key) {
-                m_pictures.remove(key + QStringLiteral("@1"));
-                m_pictures.remove(key + QStringLiteral("@2"));
+                for (const QString &ratio : std::as_const(m_ratios))
+                    m_pictures.remove(key + ratio);
                 if (m_map)
                     m_map->update();
                 return;
@@ -45,22 +45,25 @@ void MarkerLayer::setMarkers(const QList<MarkerModel> &markers) {
 }
 
 QPixmap MarkerLayer::picture(const QString &img, qreal dpr) {
-    const int scale = dpr > 1.0 ? 2 : 1;
-    const QString key = img + QStringLiteral("@%1").arg(scale);
+    // Made at the screen's own ratio: a 2x picture shrunk to 1.25 or 1.5 is soft.
+    const qreal scale = dpr > 0 ? dpr : 1.0;
+    const QString ratio = QStringLiteral("@%1").arg(scale);
+    m_ratios.insert(ratio);
+    const QString key = img + ratio;
     if (QPixmap *p = m_pictures.object(key))
         return *p;
     const QUrl url(img);
     const QImage poster = ImageCache::isAllowed(url) ? ImageCache::shared().cached(url) : QImage();
     if (poster.isNull()) {
         if (ImageCache::isAllowed(url))
-            ImageCache::shared().request(url);
+            ImageCache::shared().request(url, ImageCache::shownPixels(QSizeF(kDiameter, kDiameter), scale));
         // Until the poster comes: the ring on black, one picture (kept under "") for all.
         if (!img.isEmpty())
             return picture(QString(), dpr);
     }
 
     const int side = pictureSide();
-    QPixmap pixmap(side * scale, side * scale);
+    QPixmap pixmap(ImageCache::shownPixels(QSizeF(side, side), scale));
     pixmap.setDevicePixelRatio(scale);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);

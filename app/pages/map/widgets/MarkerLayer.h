@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
+#include <QSet>
 
 class MarkerLayer : public QObject, public MapLayer {
     Q_OBJECT
@@ -36,4 +37,6 @@ private:
     QPointer<TileMapView> m_map;
     QList<MarkerModel> m_markers;
     QCache<QString, QPixmap> m_pictures;
+    // The device pixel ratios pictures were made for (keys end in "@ratio").
+    QSet<QString> m_ratios;
 };

@@ -5,6 +5,7 @@
 #include "generated/S.h"
 #include "pages/common/WidgetRowList.h"
 #include "pages/map/PlaceSearch.h"
+#include "theme/IconLabel.h"
 #include "theme/Icons.h"
 #include "theme/Spinner.h"
 #include "theme/Theme.h"
@@ -35,7 +36,7 @@ PlaceSearchBar::PlaceSearchBar(PlaceSearch *search, const QString &label, QWidge
     , m_resultTexts(new QStringListModel(this))
     , m_results(new WidgetRowList([this](const QModelIndex &index) { return makeResult(index); },
                                   kItemHeight - 10, 0))
-    , m_idle(new QLabel)
+    , m_idle(new IconLabel(QStringLiteral("travel_explore"), Theme::darkThemeData().onSurface, 40))
     , m_message(new QLabel)
     , m_spinner(new Spinner(nullptr, 36)) {
     setObjectName(QStringLiteral("placeSearch"));
@@ -60,7 +61,6 @@ PlaceSearchBar::PlaceSearchBar(PlaceSearch *search, const QString &label, QWidge
     m_results->setMargins(QMargins(10, 10, 10, 10));
     m_results->setModel(m_resultTexts);
     const ThemeData &t = Theme::darkThemeData();
-    m_idle->setPixmap(Icons::pixmap(QStringLiteral("travel_explore"), t.onSurface, 40, devicePixelRatioF()));
     m_idle->setAlignment(Qt::AlignCenter);
     m_message->setObjectName(QStringLiteral("placeMessage"));
     m_message->setAlignment(Qt::AlignCenter);

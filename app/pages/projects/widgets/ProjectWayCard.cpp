@@ -41,15 +41,17 @@ ProjectWayCard::ProjectWayCard(const QString &wayId, const QString &posterUrl, c
             [this] { ShowSnackBar(S::of(this).in_dev(), 3, SnackKind::Info); });
 
     ImageCache &cache = ImageCache::shared();
+    // Decoded for the pixels shown here; one in memory with fewer stays until then.
+    const QSize shown = ImageCache::shownPixels(QSizeF(kHeight, kHeight));
     m_poster = cache.cached(m_posterUrl);
-    if (m_poster.isNull() && ImageCache::isAllowed(m_posterUrl)) {
+    if (!cache.covers(m_posterUrl, shown) && ImageCache::isAllowed(m_posterUrl)) {
         connect(&cache, &ImageCache::finished, this, [this](const QUrl &url, const QImage &image) {
             if (url != m_posterUrl || image.isNull())
                 return;
             m_poster = image;
             update();
         });
-        cache.request(m_posterUrl);
+        cache.request(m_posterUrl, shown);
     }
 }
 

@@ -29,15 +29,17 @@ public:
         setObjectName(QStringLiteral("cartPoster"));
         setFixedSize(posterSize);
         ImageCache &cache = ImageCache::shared();
+        // Decoded for the pixels shown here; one in memory with fewer stays until then.
+        const QSize shown = ImageCache::shownPixels(QSizeF(posterSize));
         m_image = cache.cached(m_url);
-        if (m_image.isNull() && ImageCache::isAllowed(m_url)) {
+        if (!cache.covers(m_url, shown) && ImageCache::isAllowed(m_url)) {
             connect(&cache, &ImageCache::finished, this, [this](const QUrl &url, const QImage &image) {
                 if (url != m_url || image.isNull())
                     return;
                 m_image = image;
                 update();
             });
-            cache.request(m_url);
+            cache.request(m_url, shown);
         }
     }
 

@@ -20,15 +20,17 @@ PosterPlayButton::PosterPlayButton(const QString &posterUrl, int size, QWidget *
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     ImageCache &cache = ImageCache::shared();
+    // Decoded for the pixels shown here; one in memory with fewer stays until then.
+    const QSize shown = ImageCache::shownPixels(QSizeF(size, size));
     m_poster = cache.cached(m_posterUrl);
-    if (m_poster.isNull() && ImageCache::isAllowed(m_posterUrl)) {
+    if (!cache.covers(m_posterUrl, shown) && ImageCache::isAllowed(m_posterUrl)) {
         connect(&cache, &ImageCache::finished, this, [this](const QUrl &url, const QImage &image) {
             if (url != m_posterUrl || image.isNull())
                 return;
             m_poster = image;
             update();
         });
-        cache.request(m_posterUrl);
+        cache.request(m_posterUrl, shown);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "PassInputFieldContainer.h"
 
+#include "generated/S.h"
 #include "theme/Icons.h"
 #include "theme/Theme.h"
 
@@ -19,7 +20,7 @@ PassInputFieldContainer::PassInputFieldContainer(std::function<void(const QStrin
     m_eye->setCursor(Qt::PointingHandCursor);
     m_eye->setProperty("styleRole", QStringLiteral("bareButton"));
     m_eye->setFocusPolicy(Qt::TabFocus);
-    m_eye->setAccessibleName(QStringLiteral("show password"));
+    m_eye->setAccessibleName(S::of(this).a11y_show_password());
     static_cast<QHBoxLayout *>(layout())->addWidget(m_eye);
     // Bullets, whatever the style's own password character is.
     m_edit->setProperty("styleRole", QStringLiteral("password"));

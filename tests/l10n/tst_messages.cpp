@@ -366,6 +366,20 @@ const QStringList kAllKeys = {
     u"preview_is_raw"_s,
     u"done"_s,
     u"upload_form_restored"_s,
+    u"a11y_reload"_s,
+    u"a11y_new_project"_s,
+    u"a11y_choose_project"_s,
+    u"a11y_archive_project"_s,
+    u"a11y_show_password"_s,
+    u"a11y_code_cell"_s,
+    u"a11y_channel_map"_s,
+    u"a11y_write_to"_s,
+    u"a11y_open_site"_s,
+    u"a11y_tiles"_s,
+    u"a11y_open"_s,
+    u"a11y_map"_s,
+    u"a11y_page_text"_s,
+    u"a11y_scrolled"_s,
 };
 
 QStringList keysInFileOrder(const QString &name) {
@@ -394,11 +408,11 @@ class MessagesTest : public QObject {
     Q_OBJECT
 private slots:
     void tablesHoldExactlyTheKeys() {
-        QCOMPARE(kAllKeys.size(), 350);
+        QCOMPARE(kAllKeys.size(), 364);
         QCOMPARE(keysInFileOrder(u"messages_en.json"_s), kAllKeys);
         QStringList ru = kAllKeys;
         ru.removeAll(u"uerope"_s);
-        QCOMPARE(ru.size(), 349);
+        QCOMPARE(ru.size(), 363);
         QCOMPARE(keysInFileOrder(u"messages_ru.json"_s), ru);
         QCOMPARE(S::keys(), kAllKeys);
     }

@@ -26,6 +26,8 @@ AccountForm::AccountForm(QWidget *parent)
     pageLayout->addStretch();
 
     auto *scroll = new QScrollArea;
+    // The controls inside take the keyboard, and scroll into view as they do.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setObjectName(QStringLiteral("formScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);

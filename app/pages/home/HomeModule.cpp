@@ -42,6 +42,7 @@ HomeModule::HomeModule(HomeModuleState *state, QWidget *parent)
     if (RawProvider *raws = RawProvider::instance())
         m_uploads->addWidget(new RawProgressList(raws));
 
+    AppBar::setSpokenName(m_reloadButton, S::of(nullptr).a11y_reload());
     m_bar->addAction(m_reloadButton);
     m_bar->addAction(m_filterButton);
 

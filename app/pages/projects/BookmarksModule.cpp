@@ -38,6 +38,7 @@ BookmarksModule::BookmarksModule(QWidget *parent)
         m_state->setSignedOut();
         m_add->hide();
     });
+    AppBar::setSpokenName(m_add, S::of(nullptr).a11y_new_project());
     connect(m_add, &QToolButton::clicked, this, [this] { openAddProject(); });
     m_bar->addAction(m_add);
 

@@ -48,6 +48,7 @@ SearchModule::SearchModule(const QString &initial, QWidget *parent)
     m_box->setObjectName(QStringLiteral("searchBox"));
     m_box->setFixedHeight(kSearchBoxHeight);
     m_bar->setTitleWidget(m_box);
+    AppBar::setSpokenName(m_reloadButton, S::of(nullptr).a11y_reload());
     m_bar->addAction(m_reloadButton);
 
     auto *layout = new QVBoxLayout(this);

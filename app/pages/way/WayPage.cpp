@@ -10,8 +10,8 @@
 #include "main/Router.h"
 #include "main/Routes.h"
 #include "pages/common/Labels.h"
-#include "pages/common/UploadPages.h"
 #include "pages/common/ShopPages.h"
+#include "pages/common/UploadPages.h"
 #include "pages/common/WaitingBody.h"
 #include "pages/moderation/HiddenDataPage.h"
 #include "pages/upload/PostProvider.h"
@@ -187,6 +187,8 @@ QWidget *WayPage::buildContent() {
     outer->setSpacing(0);
 
     auto *scroll = new QScrollArea;
+    // The controls inside take the keyboard, and scroll into view as they do.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setObjectName(QStringLiteral("wayScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);

@@ -1,6 +1,7 @@
 #include "TileMapView.h"
 
 #include "TileLoader.h"
+#include "generated/S.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -23,6 +24,7 @@ TileMapView::TileMapView(TileLoader *loader, QWidget *parent)
     , m_camera(LatLng(0, 0), 2)
     , m_input(new TileMapInput(this)) {
     setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(S::of(this).a11y_map());
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_AcceptTouchEvents, false);
     setMinimumSize(120, 120);

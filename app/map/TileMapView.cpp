@@ -1,6 +1,7 @@
 #include "TileMapView.h"
 
 #include "TileLoader.h"
+#include "TileMapAccessible.h"
 #include "generated/S.h"
 
 #include <QPaintEvent>
@@ -25,6 +26,7 @@ TileMapView::TileMapView(TileLoader *loader, QWidget *parent)
     , m_input(new TileMapInput(this)) {
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(S::of(this).a11y_map());
+    TileMapAccessible::install();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_AcceptTouchEvents, false);
     setMinimumSize(120, 120);
@@ -280,4 +282,11 @@ void TileMapView::paintAttribution(QPainter &painter) {
     painter.setPen(QColor(0x33, 0x33, 0x33));
     painter.drawText(box, Qt::AlignCenter, QStringLiteral("© OpenStreetMap contributors"));
     painter.restore();
+}
+
+QList<MapItem> TileMapView::accessibleItems() const {
+    QList<MapItem> out;
+    for (const MapLayer *layer : m_layers)
+        out += layer->accessibleItems(*this);
+    return out;
 }

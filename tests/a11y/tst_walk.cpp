@@ -14,6 +14,7 @@
 #include "main/Main.h"
 #include "main/Router.h"
 #include "main/Routes.h"
+#include "map/TileMapView.h"
 #include "pages/account/ForgotPassword.h"
 #include "pages/account/UpdatePassword.h"
 #include "pages/common/ShopPages.h"
@@ -71,8 +72,10 @@ bool pressable(QAccessibleInterface *iface) {
            names.contains(QAccessibleActionInterface::showMenuAction());
 }
 
-// The named painted items met (the tiles), so the walk shows it looked inside the grids.
+// The named painted items met (tiles, markers), so the walk shows it looked inside the grids
+// and the maps.
 int namedItems = 0;
+int namedMarkers = 0;
 
 // Walks the accessible tree under one interface; every fault goes into faults.
 void judgeTree(QAccessibleInterface *iface, const QString &place, QStringList &faults, int depth = 0) {
@@ -97,6 +100,8 @@ void judgeTree(QAccessibleInterface *iface, const QString &place, QStringList &f
         faults << where() + u": no name"_s;
     if (!iface->object() && role == QAccessible::ListItem && !name.isEmpty())
         ++namedItems;
+    if (!iface->object() && role == QAccessible::Button && !name.isEmpty())
+        ++namedMarkers;
     for (int i = 0; i < iface->childCount(); ++i)
         judgeTree(iface->child(i), place, faults, depth + 1);
 }
@@ -245,10 +250,10 @@ class A11yWalkTest : public ScreenTest {
         judge(location);
     }
 
-    void push(QWidget *screen, const QString &name) {
+    void push(QWidget *screen, const QString &name, const std::function<bool()> &ready = {}) {
         m_root->router()->pushScreen(screen, name);
         QPointer<QWidget> wanted(screen);
-        if (!settle([&](QWidget *top) { return top == wanted; }))
+        if (!settle([&](QWidget *top) { return top == wanted; }) || (ready && !waitUntil(ready, 20000)))
             m_faults << u"%1: did not settle"_s.arg(name);
         judge(name);
         m_root->router()->pop();
@@ -312,7 +317,11 @@ class A11yWalkTest : public ScreenTest {
 
         push(new HiddenDataPage(m_wayId), u"HiddenDataPage"_s);
         push(new ComplainPage(m_wayId), u"ComplainPage"_s);
-        push(new MapModule(u"55.75,37.61"_s), u"MapModule"_s);
+        // A way's surroundings, once its markers stand on the map.
+        auto *surroundings = new MapModule(u"55.75,37.61"_s);
+        QPointer<TileMapView> map = surroundings->findChild<TileMapView *>();
+        QVERIFY(map);
+        push(surroundings, u"MapModule"_s, [map] { return map && !map->accessibleItems().isEmpty(); });
         push(new SearchModule(u"Moscow"_s), u"SearchModule"_s);
         push(new ForgotPassword, u"ForgotPassword"_s);
         push(new UpdatePassword(u"token"_s), u"UpdatePassword"_s);
@@ -401,6 +410,7 @@ private slots:
         m_faults.clear();
         m_visited.clear();
         W::namedItems = 0;
+        W::namedMarkers = 0;
         startApp(language, signedIn);
         walkEveryScreen(signedIn);
         m_faults.removeDuplicates();
@@ -429,6 +439,7 @@ private slots:
         // The walk saw what it meant to: each route and opener, the modules, the dialog.
         QCOMPARE(m_visited.size(), signedIn ? 33 : 25);
         QVERIFY(W::namedItems > 0);
+        QVERIFY(W::namedMarkers > 0);
     }
 };
 

@@ -380,6 +380,7 @@ const QStringList kAllKeys = {
     u"a11y_map"_s,
     u"a11y_page_text"_s,
     u"a11y_scrolled"_s,
+    u"a11y_marker"_s,
 };
 
 QStringList keysInFileOrder(const QString &name) {
@@ -408,11 +409,11 @@ class MessagesTest : public QObject {
     Q_OBJECT
 private slots:
     void tablesHoldExactlyTheKeys() {
-        QCOMPARE(kAllKeys.size(), 364);
+        QCOMPARE(kAllKeys.size(), 365);
         QCOMPARE(keysInFileOrder(u"messages_en.json"_s), kAllKeys);
         QStringList ru = kAllKeys;
         ru.removeAll(u"uerope"_s);
-        QCOMPARE(ru.size(), 363);
+        QCOMPARE(ru.size(), 364);
         QCOMPARE(keysInFileOrder(u"messages_ru.json"_s), ru);
         QCOMPARE(S::keys(), kAllKeys);
     }

@@ -25,8 +25,8 @@ TileMapView::TileMapView(TileLoader *loader, QWidget *parent)
     , m_camera(LatLng(0, 0), 2)
     , m_input(new TileMapInput(this)) {
     setFocusPolicy(Qt::StrongFocus);
+    TileMapAccessible::install(); // before anything asks for the view's interface
     setAccessibleName(S::of(this).a11y_map());
-    TileMapAccessible::install();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_AcceptTouchEvents, false);
     setMinimumSize(120, 120);

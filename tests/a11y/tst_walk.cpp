@@ -414,24 +414,6 @@ private slots:
         startApp(language, signedIn);
         walkEveryScreen(signedIn);
         m_faults.removeDuplicates();
-        // Known and open: a container whose focus proxy lies deep inside it makes Tab jump from
-        // the container to the proxy, past what stands between them in the chain (the back
-        // arrow of the settings and the upload form, the map under the main screen's place
-        // search, the search results under the search box). Listed, not hidden: each line says
-        // so, and a fault anywhere else fails.
-        const QList<std::pair<QString, QString>> known{{u"Settings:"_s, u"backButton"_s},
-                                                       {u"UploadPage:"_s, u"backButton"_s},
-                                                       {u"module 2:"_s, u"TileMapView#map"_s},
-                                                       {u"module 3:"_s, u"PostGridView#postGrid"_s}};
-        m_faults.removeIf([&known](const QString &fault) {
-            for (const auto &[place, widget] : known) {
-                if (fault.startsWith(place) && fault.contains(u"Tab "_s) && fault.contains(widget)) {
-                    qWarning("known, open: %s", qUtf8Printable(fault));
-                    return true;
-                }
-            }
-            return false;
-        });
         // One line each: a failure message is cut short.
         for (const QString &fault : std::as_const(m_faults))
             qWarning("fault: %s", qUtf8Printable(fault));

@@ -3,6 +3,8 @@
 #include "Router.h"
 #include "common/FilePrivate.h"
 
+#include <QApplication>
+
 namespace {
 namespace LORVANS_UNITY_ID {
 
@@ -13,25 +15,29 @@ QWidget *deepestProxy(QWidget *w) {
     return proxy;
 }
 
-// Moves the Tab stops that stand between a container and its focus proxy to after the proxy.
-void unskip(QWidget *container) {
-    QWidget *proxy = deepestProxy(container);
-    if (!proxy || !container->isAncestorOf(proxy))
-        return;
-    QList<QWidget *> between;
-    QWidget *w = container->nextInFocusChain();
-    for (; w && w != proxy && w != container; w = w->nextInFocusChain()) {
-        if (container->isAncestorOf(w) && !w->focusProxy() &&
-            (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->isAncestorOf(proxy))
-            between << w;
+bool takesTab(QWidget *w, QWidget *top) {
+    return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled() && w->isVisibleTo(top);
+}
+
+// Where Tab from current should go when Qt's own step would land on a container whose focus
+// proxy lies deeper inside it: the container's first stop before the proxy. Null when Qt's
+// step is right.
+QWidget *skippedStop(QWidget *current, QWidget *top) {
+    for (QWidget *w = current->nextInFocusChain(); w && w != current; w = w->nextInFocusChain()) {
+        if (w->isWindow() || !w->isEnabled() || !w->isVisibleTo(top))
+            continue;
+        QWidget *proxy = deepestProxy(w);
+        if (!takesTab(proxy ? proxy : w, top))
+            continue;
+        if (!proxy || !w->isAncestorOf(proxy))
+            return nullptr; // a plain stop: Qt goes there
+        for (QWidget *in = w->nextInFocusChain(); in && in != proxy && in != w; in = in->nextInFocusChain()) {
+            if (w->isAncestorOf(in) && !in->focusProxy() && takesTab(in, top))
+                return in;
+        }
+        return nullptr;
     }
-    if (w != proxy)
-        return;
-    QWidget *previous = proxy;
-    for (QWidget *stop : std::as_const(between)) {
-        QWidget::setTabOrder(previous, stop);
-        previous = stop;
-    }
+    return nullptr;
 }
 
 } // namespace LORVANS_UNITY_ID
@@ -60,11 +66,12 @@ void Screen::showEvent(QShowEvent *event) {
 }
 
 bool Screen::focusNextPrevChild(bool next) {
-    QWidget *top = window();
-    LORVANS_UNITY_ID::unskip(top);
-    for (QWidget *w : top->findChildren<QWidget *>()) {
-        if (w->focusProxy() && w->isVisible())
-            LORVANS_UNITY_ID::unskip(w);
+    QWidget *current = QApplication::focusWidget();
+    if (next && current && current->window() == window()) {
+        if (QWidget *stop = LORVANS_UNITY_ID::skippedStop(current, window())) {
+            stop->setFocus(Qt::TabFocusReason);
+            return true;
+        }
     }
     return QWidget::focusNextPrevChild(next);
 }

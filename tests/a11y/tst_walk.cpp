@@ -9,6 +9,7 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 
+#include "common/Debounce.h"
 #include "generated/S.h"
 #include "main/LocaleProvider.h"
 #include "main/Main.h"
@@ -25,6 +26,10 @@
 #include "pages/home/HomeModuleState.h"
 #include "pages/index/Index.h"
 #include "pages/map/MapModule.h"
+#include "pages/map/MapModuleState.h"
+#include "pages/map/PlaceSearch.h"
+#include "pages/map/widgets/MarkerLayer.h"
+#include "pages/map/widgets/PlaceSearchBar.h"
 #include "pages/moderation/ComplainPage.h"
 #include "pages/moderation/HiddenDataPage.h"
 #include "pages/profile/ChangeProfilePage.h"
@@ -39,6 +44,7 @@
 #include <QButtonGroup>
 #include <QDialog>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QTest>
 #include <functional>
 
@@ -270,6 +276,21 @@ class A11yWalkTest : public ScreenTest {
         QVERIFY(waitUntil([&] { return !m_root->router()->currentScreen()->inherits(screenClass); }));
     }
 
+    // The main screen's map with its markers, then the place search's results.
+    void judgePlaceResults(MapModule *module) {
+        QVERIFY(module);
+        if (!waitUntil([&] { return !module->markerLayer()->markers().isEmpty(); }))
+            m_faults << u"module 2: no markers came"_s;
+        judge(u"map markers"_s);
+        QLineEdit *edit = module->searchBar()->lineEdit();
+        edit->setFocus();
+        QTest::keyClicks(edit, u"Kazan"_s);
+        module->state()->search()->timer()->fire();
+        if (!waitUntil([&] { return !module->searchBar()->resultButtons().isEmpty(); }))
+            m_faults << u"module 2: no place results came"_s;
+        judge(u"place results"_s);
+    }
+
     template <typename T> static std::function<bool(QWidget *)> is() {
         return [](QWidget *w) { return qobject_cast<T *>(w) != nullptr; };
     }
@@ -305,6 +326,8 @@ class A11yWalkTest : public ScreenTest {
                     [index, module](QWidget *w) { return w == index && index->selectedIndex() == module; }))
                 m_faults << u"module %1: did not settle"_s.arg(module);
             judge(u"module %1"_s.arg(module));
+            if (module == 2)
+                judgePlaceResults(qobject_cast<MapModule *>(index->currentModule()));
         }
         index->select(0);
         QVERIFY(settle(is<Index>()));
@@ -419,7 +442,7 @@ private slots:
             qWarning("fault: %s", qUtf8Printable(fault));
         QVERIFY2(m_faults.isEmpty(), qPrintable(u"%1 faults, listed above"_s.arg(m_faults.size())));
         // The walk saw what it meant to: each route and opener, the modules, the dialog.
-        QCOMPARE(m_visited.size(), signedIn ? 33 : 25);
+        QCOMPARE(m_visited.size(), signedIn ? 35 : 27);
         QVERIFY(W::namedItems > 0);
         QVERIFY(W::namedMarkers > 0);
     }

@@ -28,6 +28,12 @@ PassInputFieldContainer::PassInputFieldContainer(std::function<void(const QStrin
     applyObscure();
 }
 
+void PassInputFieldContainer::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::LanguageChange)
+        m_eye->setAccessibleName(S::of(this).a11y_show_password());
+    SimpleInputFieldContainer::changeEvent(event);
+}
+
 void PassInputFieldContainer::toggleObscure() {
     m_obscure = !m_obscure;
     applyObscure();

@@ -290,3 +290,9 @@ QList<MapItem> TileMapView::accessibleItems() const {
         out += layer->accessibleItems(*this);
     return out;
 }
+
+void TileMapView::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::LanguageChange)
+        setAccessibleName(S::of(this).a11y_map());
+    QWidget::changeEvent(event);
+}

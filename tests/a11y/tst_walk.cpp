@@ -43,7 +43,10 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDialog>
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QTest>
 #include <functional>
@@ -120,6 +123,38 @@ QList<QWidget *> tabStops(QWidget *window) {
             continue;
         if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
             out << w;
+    }
+    return out;
+}
+
+// Every accessible name under an interface.
+void collectNames(QAccessibleInterface *iface, QStringList &out, int depth = 0) {
+    if (!iface || !iface->isValid() || depth > 60 || iface->state().invisible)
+        return;
+    out << iface->text(QAccessible::Name).trimmed();
+    for (int i = 0; i < iface->childCount(); ++i)
+        collectNames(iface->child(i), out, depth + 1);
+}
+
+// The tables' English texts whose Russian differs, cut at their first placeholder.
+QSet<QString> englishOnly() {
+    auto load = [](const char *name) {
+        QFile f(QStringLiteral(LORVANS_SOURCE_DIR "/app/generated/") + QLatin1String(name));
+        f.open(QIODevice::ReadOnly);
+        return QJsonDocument::fromJson(f.readAll()).object();
+    };
+    const QJsonObject en = load("messages_en.json");
+    const QJsonObject ru = load("messages_ru.json");
+    QSet<QString> out;
+    for (auto it = en.begin(); it != en.end(); ++it) {
+        if (!it.value().isString())
+            continue;
+        QString e = it.value().toString();
+        QString r = ru.value(it.key()).toString();
+        e = e.left(e.indexOf(u'{')).trimmed();
+        r = r.left(r.indexOf(u'{')).trimmed();
+        if (e.size() > 2 && e != r)
+            out.insert(e);
     }
     return out;
 }
@@ -417,6 +452,32 @@ private slots:
     void cleanup() {
         m_root.reset();
         ScreenTest::cleanup();
+    }
+
+    // A language chosen in place (the sign-in form's switch) renames what a reader hears: no
+    // name stays an English text of the tables.
+    void namesFollowTheLanguage() {
+        startApp(u"en"_s, false);
+        const QSet<QString> english = W::englishOnly();
+        for (const QString &location : {u"/user/login"_s, u"/index"_s}) {
+            LocaleProvider::shared().setLocale(u"en"_s);
+            QVERIFY(waitUntil([&] { return S::defaultLocale() == u"en"; }));
+            m_root->router()->go(location);
+            QVERIFY(settle([](QWidget *w) { return w->inherits("Login") || w->inherits("Index"); }));
+            LocaleProvider::shared().setLocale(u"ru"_s);
+            QVERIFY(waitUntil([&] { return S::defaultLocale() == u"ru"; }));
+            QStringList names;
+            W::collectNames(QAccessible::queryAccessibleInterface(m_root.get()), names);
+            QStringList stale;
+            for (const QString &name : std::as_const(names)) {
+                for (const QString &e : english) {
+                    if (name == e || (name.startsWith(e) && e.size() > 6))
+                        stale << name;
+                }
+            }
+            stale.removeDuplicates();
+            QVERIFY2(stale.isEmpty(), qPrintable(location + u": "_s + stale.join(u" | "_s)));
+        }
     }
 
     void everyScreenIsNamedAndReachable_data() {

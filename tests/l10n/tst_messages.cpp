@@ -381,6 +381,8 @@ const QStringList kAllKeys = {
     u"a11y_page_text"_s,
     u"a11y_scrolled"_s,
     u"a11y_marker"_s,
+    u"a11y_download_for"_s,
+    u"a11y_download_site"_s,
 };
 
 QStringList keysInFileOrder(const QString &name) {
@@ -409,11 +411,11 @@ class MessagesTest : public QObject {
     Q_OBJECT
 private slots:
     void tablesHoldExactlyTheKeys() {
-        QCOMPARE(kAllKeys.size(), 365);
+        QCOMPARE(kAllKeys.size(), 367);
         QCOMPARE(keysInFileOrder(u"messages_en.json"_s), kAllKeys);
         QStringList ru = kAllKeys;
         ru.removeAll(u"uerope"_s);
-        QCOMPARE(ru.size(), 364);
+        QCOMPARE(ru.size(), 366);
         QCOMPARE(keysInFileOrder(u"messages_ru.json"_s), ru);
         QCOMPARE(S::keys(), kAllKeys);
     }

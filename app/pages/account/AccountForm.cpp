@@ -1,6 +1,7 @@
 #include "AccountForm.h"
 
 #include "generated/S.h"
+#include "pages/common/DownloadLinks.h"
 #include "pages/common/Labels.h"
 
 #include <QLabel>
@@ -50,4 +51,6 @@ void AccountForm::setAlignment(Qt::Alignment vertical) {
 
 void AccountForm::rebuild() {
     m_credit->setText(S::of(this).created());
+    for (DownloadLinks *links : findChildren<DownloadLinks *>())
+        links->rebuild();
 }

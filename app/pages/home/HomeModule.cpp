@@ -42,7 +42,6 @@ HomeModule::HomeModule(HomeModuleState *state, QWidget *parent)
     if (RawProvider *raws = RawProvider::instance())
         m_uploads->addWidget(new RawProgressList(raws));
 
-    AppBar::setSpokenName(m_reloadButton, S::of(nullptr).a11y_reload());
     m_bar->addAction(m_reloadButton);
     m_bar->addAction(m_filterButton);
 
@@ -105,6 +104,7 @@ bool HomeModule::moreSpinnerVisible() const {
 void HomeModule::rebuild() {
     const S &s = S::of(this);
     m_bar->setTitle(s.lorvans());
+    AppBar::setSpokenName(m_reloadButton, s.a11y_reload());
     m_noData->setText(s.no_data());
     m_filterButton->setToolTip(s.filter());
     refresh();

@@ -38,7 +38,6 @@ BookmarksModule::BookmarksModule(QWidget *parent)
         m_state->setSignedOut();
         m_add->hide();
     });
-    AppBar::setSpokenName(m_add, S::of(nullptr).a11y_new_project());
     connect(m_add, &QToolButton::clicked, this, [this] { openAddProject(); });
     m_bar->addAction(m_add);
 
@@ -53,6 +52,7 @@ BookmarksModule::BookmarksModule(QWidget *parent)
 
 void BookmarksModule::rebuild() {
     m_bar->setTitle(S::of(this).bookmarks());
+    AppBar::setSpokenName(m_add, S::of(this).a11y_new_project());
     m_gate->rebuild();
     if (auto *list = m_gate->findChild<BookmarksList *>())
         list->rebuild();

@@ -48,7 +48,6 @@ SearchModule::SearchModule(const QString &initial, QWidget *parent)
     m_box->setObjectName(QStringLiteral("searchBox"));
     m_box->setFixedHeight(kSearchBoxHeight);
     m_bar->setTitleWidget(m_box);
-    AppBar::setSpokenName(m_reloadButton, S::of(nullptr).a11y_reload());
     m_bar->addAction(m_reloadButton);
 
     auto *layout = new QVBoxLayout(this);
@@ -102,6 +101,7 @@ bool SearchModule::moreSpinnerVisible() const {
 void SearchModule::rebuild() {
     const S &s = S::of(this);
     m_box->setLabel(s.search_of_list());
+    AppBar::setSpokenName(m_reloadButton, s.a11y_reload());
     m_noData->setText(s.no_data());
     refresh();
 }

@@ -233,6 +233,14 @@ void CodeInput::changeEvent(QEvent *event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::EnabledChange)
         applyStyle();
+    if (event->type() == QEvent::LanguageChange)
+        nameCells();
+}
+
+void CodeInput::nameCells() {
+    const S &s = S::of(this);
+    for (int i = 0; i < kLength; ++i)
+        m_cells[i]->setAccessibleName(s.a11y_code_cell(QString::number(i + 1), QString::number(kLength)));
 }
 
 void CodeInput::applyStyle() {

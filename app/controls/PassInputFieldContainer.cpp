@@ -1,5 +1,6 @@
 #include "PassInputFieldContainer.h"
 
+#include "generated/S.h"
 #include "theme/Icons.h"
 #include "theme/Theme.h"
 
@@ -19,12 +20,18 @@ PassInputFieldContainer::PassInputFieldContainer(std::function<void(const QStrin
     m_eye->setCursor(Qt::PointingHandCursor);
     m_eye->setProperty("styleRole", QStringLiteral("bareButton"));
     m_eye->setFocusPolicy(Qt::TabFocus);
-    m_eye->setAccessibleName(QStringLiteral("show password"));
+    m_eye->setAccessibleName(S::of(this).a11y_show_password());
     static_cast<QHBoxLayout *>(layout())->addWidget(m_eye);
     // Bullets, whatever the style's own password character is.
     m_edit->setProperty("styleRole", QStringLiteral("password"));
     connect(m_eye, &QToolButton::clicked, this, &PassInputFieldContainer::toggleObscure);
     applyObscure();
+}
+
+void PassInputFieldContainer::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::LanguageChange)
+        m_eye->setAccessibleName(S::of(this).a11y_show_password());
+    SimpleInputFieldContainer::changeEvent(event);
 }
 
 void PassInputFieldContainer::toggleObscure() {

@@ -14,6 +14,9 @@ public:
     QToolButton *eyeButton() const { return m_eye; }
     void toggleObscure();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void applyObscure();
     QToolButton *m_eye;

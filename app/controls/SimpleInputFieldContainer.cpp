@@ -50,7 +50,11 @@ SimpleInputFieldContainer::SimpleInputFieldContainer(std::function<void(const QS
     row->addWidget(m_icon);
     row->addLayout(column, 1);
 
-    connect(m_edit, &QLineEdit::textEdited, this, [this](const QString &text) {
+    // Every change of the field counts, not only typing: assistive technology and input
+    // methods set the text whole. One that came from the controller is already its text.
+    connect(m_edit, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (text == m_controller->text())
+            return;
         m_controller->setText(text);
         if (m_onChanged)
             m_onChanged(text);

@@ -7,11 +7,13 @@
 #include "api/Notices.h"
 #include "common/WhileAlive.h"
 #include "generated/S.h"
+
 #include "mediatools/WorkingFolder.h"
 #include "pages/upload/PostProvider.h"
 #include "pages/upload/RawProvider.h"
 #include "theme/SnackBar.h"
 #include "theme/Theme.h"
+#include <QToolButton>
 
 #include <QApplication>
 #include <QPainter>
@@ -66,6 +68,16 @@ void Main::applyLocale() {
         if (auto *screen = qobject_cast<Screen *>(m_stack->widget(i)))
             screen->rebuild();
     }
+    // Widgets that keep texts of their own (the form selectors, the code cells, the map,
+    // the password's eye) read them again on LanguageChange; the back arrows are the
+    // router's and the title bars', so their tips are set here (their names follow).
+    const QList<QWidget *> widgets = findChildren<QWidget *>();
+    for (QWidget *w : widgets) {
+        QEvent changed(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(w, &changed);
+    }
+    for (QToolButton *back : findChildren<QToolButton *>(QStringLiteral("backButton")))
+        back->setToolTip(S::of(this).back());
 }
 
 QCoro::Task<> Main::start(QString initialLocation) {

@@ -30,6 +30,11 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Tab from inside the screen. A widget with a focus proxy deeper inside it is where Qt's
+    // Tab lands (and goes on to the proxy), so whatever stands between the two in the chain
+    // would never be reached (the back arrow before a form's first field, the map before its
+    // place search); Tab goes to the first of those instead.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QPointer<QWidget> m_firstField;

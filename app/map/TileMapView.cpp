@@ -1,6 +1,8 @@
 #include "TileMapView.h"
 
 #include "TileLoader.h"
+#include "TileMapAccessible.h"
+#include "generated/S.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -23,6 +25,8 @@ TileMapView::TileMapView(TileLoader *loader, QWidget *parent)
     , m_camera(LatLng(0, 0), 2)
     , m_input(new TileMapInput(this)) {
     setFocusPolicy(Qt::StrongFocus);
+    TileMapAccessible::install(); // before anything asks for the view's interface
+    setAccessibleName(S::of(this).a11y_map());
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_AcceptTouchEvents, false);
     setMinimumSize(120, 120);
@@ -287,4 +291,17 @@ void TileMapView::paintAttribution(QPainter &painter) {
     painter.setPen(QColor(0x33, 0x33, 0x33));
     painter.drawText(box, Qt::AlignCenter, QStringLiteral("© OpenStreetMap contributors"));
     painter.restore();
+}
+
+QList<MapItem> TileMapView::accessibleItems() const {
+    QList<MapItem> out;
+    for (const MapLayer *layer : m_layers)
+        out += layer->accessibleItems(*this);
+    return out;
+}
+
+void TileMapView::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::LanguageChange)
+        setAccessibleName(S::of(this).a11y_map());
+    QWidget::changeEvent(event);
 }

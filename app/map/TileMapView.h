@@ -11,14 +11,28 @@
 #include <QPointer>
 #include <QRegion>
 #include <QWidget>
+#include <functional>
 
 class TileLoader;
 class TileMapView;
+
+// What a layer paints that a user can act on, as assistive technology is told of it.
+struct MapItem {
+    QString key;  // the same item keeps its key from one query to the next
+    QString name; // what a reader says
+    QRectF rect;  // in the view's coordinates
+    std::function<void()> activate;
+};
 
 // Something drawn over the tiles (markers); it may take a click.
 class MapLayer {
 public:
     virtual ~MapLayer() = default;
+    // The items of the layer that stand in the view now.
+    virtual QList<MapItem> accessibleItems(const TileMapView &map) const {
+        Q_UNUSED(map);
+        return {};
+    }
     virtual void paint(QPainter &painter, const TileMapView &map) = 0;
     // True when the click at point was the layer's.
     virtual bool click(const QPointF &point, const TileMapView &map) {
@@ -55,6 +69,8 @@ public:
 
     // Layers are drawn in the order added; the view does not own them.
     void addLayer(MapLayer *layer);
+    // Every layer's accessible items, the topmost layer last (TileMapAccessible).
+    QList<MapItem> accessibleItems() const;
     // Offers a click to the layers, the topmost (last added) first; true when one took it.
     bool offerClick(const QPointF &point);
     TileMapInput *input() const { return m_input; }
@@ -84,6 +100,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void paintTiles(QPainter &painter);

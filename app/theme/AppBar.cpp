@@ -2,12 +2,34 @@
 
 #include "Icons.h"
 #include "Theme.h"
+#include "common/FilePrivate.h"
 #include "generated/S.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
+
+namespace {
+namespace LORVANS_UNITY_ID {
+constexpr const char *kOwnName = "spokenNameOwn";
+
+// Keeps an icon button's accessible name equal to its tool tip.
+class TipAsName : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::ToolTipChange) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (!w->property(kOwnName).toBool())
+                w->setAccessibleName(w->toolTip());
+        }
+        return false;
+    }
+};
+} // namespace LORVANS_UNITY_ID
+} // namespace
 
 AppBar::AppBar(QWidget *parent)
     : QWidget(parent)
@@ -70,8 +92,15 @@ QToolButton *AppBar::iconButton(const QString &icon, const QString &objectName, 
     button->setIcon(Icons::icon(icon, Qt::white, iconSize));
     button->setIconSize({iconSize, iconSize});
     button->setMinimumSize(40, 40);
+    button->installEventFilter(new LORVANS_UNITY_ID::TipAsName(button));
     button->setToolTip(tip);
+    button->setAccessibleName(tip);
     button->setCursor(Qt::PointingHandCursor);
     button->setAutoRaise(true);
     return button;
+}
+
+void AppBar::setSpokenName(QToolButton *button, const QString &name) {
+    button->setProperty(LORVANS_UNITY_ID::kOwnName, true);
+    button->setAccessibleName(name);
 }

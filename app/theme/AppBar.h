@@ -29,9 +29,13 @@ public:
     // Actions stand left to right in the order added.
     void addAction(QWidget *widget);
 
-    // A flat icon button at least 40 by 40, as app bars and page rows use them.
+    // A flat icon button at least 40 by 40, as app bars and page rows use them. A picture
+    // says nothing to a screen reader, so the tool tip names it, now and whenever it
+    // changes, unless setSpokenName gave it a name of its own.
     static QToolButton *iconButton(const QString &icon, const QString &objectName, const QString &tip,
                                    int iconSize = 25, QWidget *parent = nullptr);
+    // The accessible name of an icon button whose tip is no name ("F5", "+", an address).
+    static void setSpokenName(QToolButton *button, const QString &name);
 
 signals:
     void backClicked();

@@ -162,20 +162,20 @@ ThemeData build() {
     t.secondary = QColor(0x43, 0xA0, 0x47);
     t.onSecondary = QColor(0x26, 0x32, 0x38);
     t.tertiary = whiteAlpha(0.12);
-    t.error = QColor(0xCF, 0x66, 0x79);
+    t.error = QColor(0xD6, 0x6F, 0x81); // 4.5:1 on the fields and the rules card
     t.onError = Qt::black;
     t.surface = QColor(0x12, 0x12, 0x12);
     t.onSurface = Qt::white;
     t.inversePrimary = QColor(0xFF, 0x52, 0x52);
     t.snackBarBackground = QColor(0xBA, 0x08, 0x41);
-    t.snackBarText = whiteAlpha(0.70);
+    t.snackBarText = Qt::white;                   // 70 % white fell below 4.5:1 on the crimson and the green
     t.snackBarSuccess = QColor(0x2E, 0x7D, 0x32); // deep green
     t.snackBarInfo = QColor(0x37, 0x47, 0x4F);    // blue grey
     t.destructive = t.snackBarBackground;
     t.onDestructive = Qt::white;
-    t.accent = QColor(0xEE, 0xFF, 0x41); // lime
-    t.selected = t.secondary;
-    t.unselected = t.onSecondary; // a dark slate the green stands out from
+    t.accent = QColor(0xEE, 0xFF, 0x41);   // lime
+    t.selected = QColor(0x2E, 0x7D, 0x32); // deep green: white text on it at 5:1
+    t.unselected = t.onSecondary;          // a dark slate the green stands out from
     t.divider = QColor(0x9E, 0x9E, 0x9E);
     t.hint = QColor(0x9E, 0x9E, 0x9E);
 
@@ -219,7 +219,7 @@ ThemeData build() {
     t.tileHoverOutline = white(90);
     t.toggleText = white(178);
     t.toggleHover = QColor(t.secondary.red(), t.secondary.green(), t.secondary.blue(), 40);
-    t.badge = QColor(0xE5, 0x39, 0x35);
+    t.badge = QColor(0xD3, 0x2F, 0x2F); // white digits at 5:1
     t.onBadge = Qt::white;
     t.fieldFill = white(18);
     t.fieldBorder = white(40);
@@ -321,7 +321,9 @@ static QLinearGradient diagonal(const QRectF &rect, const QColor &from, const QC
 }
 
 QLinearGradient Theme::mainGradient(const QRectF &rect) {
-    return diagonal(rect, QColor(0x8B, 0xC3, 0x4A), mainColor); // light green to green
+    // Deep green to darker green: the white labels drawn on it stay above 4.5:1 (the light
+    // green to green it was gave them 2.1 to 2.8).
+    return diagonal(rect, QColor(0x2E, 0x7D, 0x32), QColor(0x1B, 0x5E, 0x20));
 }
 
 QLinearGradient Theme::btnGradient(const QRectF &rect) {

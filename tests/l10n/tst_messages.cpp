@@ -367,6 +367,23 @@ const QStringList kAllKeys = {
     u"done"_s,
     u"upload_form_restored"_s,
     u"raw_file_not_registered"_s,
+    u"a11y_reload"_s,
+    u"a11y_new_project"_s,
+    u"a11y_choose_project"_s,
+    u"a11y_archive_project"_s,
+    u"a11y_show_password"_s,
+    u"a11y_code_cell"_s,
+    u"a11y_channel_map"_s,
+    u"a11y_write_to"_s,
+    u"a11y_open_site"_s,
+    u"a11y_tiles"_s,
+    u"a11y_open"_s,
+    u"a11y_map"_s,
+    u"a11y_page_text"_s,
+    u"a11y_scrolled"_s,
+    u"a11y_marker"_s,
+    u"a11y_download_for"_s,
+    u"a11y_download_site"_s,
 };
 
 QStringList keysInFileOrder(const QString &name) {
@@ -395,11 +412,11 @@ class MessagesTest : public QObject {
     Q_OBJECT
 private slots:
     void tablesHoldExactlyTheKeys() {
-        QCOMPARE(kAllKeys.size(), 351);
+        QCOMPARE(kAllKeys.size(), 368);
         QCOMPARE(keysInFileOrder(u"messages_en.json"_s), kAllKeys);
         QStringList ru = kAllKeys;
         ru.removeAll(u"uerope"_s);
-        QCOMPARE(ru.size(), 350);
+        QCOMPARE(ru.size(), 367);
         QCOMPARE(keysInFileOrder(u"messages_ru.json"_s), ru);
         QCOMPARE(S::keys(), kAllKeys);
     }

@@ -1,6 +1,7 @@
 #include "AccountForm.h"
 
 #include "generated/S.h"
+#include "pages/common/DownloadLinks.h"
 #include "pages/common/Labels.h"
 
 #include <QLabel>
@@ -26,6 +27,8 @@ AccountForm::AccountForm(QWidget *parent)
     pageLayout->addStretch();
 
     auto *scroll = new QScrollArea;
+    // The controls inside take the keyboard, and scroll into view as they do.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setObjectName(QStringLiteral("formScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -48,4 +51,6 @@ void AccountForm::setAlignment(Qt::Alignment vertical) {
 
 void AccountForm::rebuild() {
     m_credit->setText(S::of(this).created());
+    for (DownloadLinks *links : findChildren<DownloadLinks *>())
+        links->rebuild();
 }

@@ -6,6 +6,8 @@
 
 CentredColumn centredColumn(const QString &objectName, int maxWidth, const QMargins &margins, int spacing) {
     auto *scroll = new QScrollArea;
+    // The controls inside take the keyboard, and scroll into view as they do.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setObjectName(objectName);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);

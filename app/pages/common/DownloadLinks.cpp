@@ -2,6 +2,7 @@
 
 #include "facilities/Facilities.h"
 #include "facilities/UrlLauncher.h"
+#include "generated/S.h"
 #include "theme/AppBar.h"
 
 #include <QHBoxLayout>
@@ -32,10 +33,27 @@ DownloadLinks::DownloadLinks(QWidget *parent)
     for (const Link &link : links()) {
         QToolButton *button = AppBar::iconButton(link.icon, link.objectName, link.url.host(), 25, this);
         button->setFixedWidth(50);
-        button->setAccessibleName(link.url.toString());
         const QUrl url = link.url;
         connect(button, &QToolButton::clicked, this, [url] { Facilities::urlLauncher().launch(url); });
         row->addWidget(button);
     }
     row->addStretch();
+    rebuild();
+}
+
+void DownloadLinks::rebuild() {
+    // Each is said as what it offers; the address stays the tip.
+    const S &s = S::of(this);
+    const QList<std::pair<const char *, const char *>> platforms{{"downloadArchive", "macOS"},
+                                                                 {"downloadWindows", "Windows"},
+                                                                 {"downloadAndroid", "Android"},
+                                                                 {"downloadIos", "iOS"}};
+    for (QToolButton *button : findChildren<QToolButton *>()) {
+        QString name = s.a11y_download_site();
+        for (const auto &[objectName, platform] : platforms) {
+            if (button->objectName() == QLatin1String(objectName))
+                name = s.a11y_download_for(QLatin1String(platform));
+        }
+        AppBar::setSpokenName(button, name);
+    }
 }

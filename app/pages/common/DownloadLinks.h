@@ -18,4 +18,6 @@ public:
     static QList<Link> links();
 
     explicit DownloadLinks(QWidget *parent = nullptr);
+    // The buttons' spoken names, in the current language.
+    void rebuild();
 };

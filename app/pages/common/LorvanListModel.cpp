@@ -15,8 +15,12 @@ QVariant LorvanListModel::data(const QModelIndex &index, int role) const {
     const ShortLorvanModel &item = m_items.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
         return item.street();
+    case Qt::AccessibleTextRole: {
+        // What a reader says for the tile: its title (the kind of way) and its place.
+        const QString kind = item.typeContent() ? item.typeContent()->name() : QString();
+        return kind.isEmpty() ? item.street() : kind + QStringLiteral(", ") + item.street();
+    }
     case RecordRole:
         return QVariant::fromValue(item);
     case UuidRole:

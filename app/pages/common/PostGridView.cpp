@@ -1,6 +1,7 @@
 #include "PostGridView.h"
 
 #include "PagedWayModel.h"
+#include "PostGridAccessible.h"
 #include "ScrollPaging.h"
 #include "controls/PullGesture.h"
 #include "theme/Icons.h"
@@ -18,6 +19,7 @@ PostGridView::PostGridView(QWidget *parent)
     : QAbstractItemView(parent)
     , m_pull(new PullGesture(this)) {
     setObjectName(QStringLiteral("postGrid"));
+    PostGridAccessible::install();
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(ScrollPerPixel);

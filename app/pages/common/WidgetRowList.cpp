@@ -24,6 +24,8 @@ WidgetRowList::WidgetRowList(Factory factory, RowHeight rowHeight, int spacing, 
     , m_rowHeight(std::move(rowHeight))
     , m_spacing(spacing) {
     setFrameShape(QFrame::NoFrame);
+    // The rows take the keyboard, and scroll into view as they do.
+    setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(kScrollStep);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusChanged(now); });

@@ -35,7 +35,7 @@ HomeFilterDialog::HomeFilterDialog(int filterType, const QString &forPay, std::f
     m_close->setIconSize({24, 24});
     m_close->setAutoRaise(true);
     m_close->setToolTip(QStringLiteral("Esc"));
-    m_close->setAccessibleName(QStringLiteral("close"));
+    m_close->setAccessibleName(S::of(this).close());
     connect(m_close, &QToolButton::clicked, this, &QDialog::accept);
 
     auto *head = new QHBoxLayout;

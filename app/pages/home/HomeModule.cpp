@@ -104,6 +104,7 @@ bool HomeModule::moreSpinnerVisible() const {
 void HomeModule::rebuild() {
     const S &s = S::of(this);
     m_bar->setTitle(s.lorvans());
+    AppBar::setSpokenName(m_reloadButton, s.a11y_reload());
     m_noData->setText(s.no_data());
     m_filterButton->setToolTip(s.filter());
     refresh();

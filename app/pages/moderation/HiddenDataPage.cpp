@@ -64,6 +64,8 @@ HiddenDataPage::HiddenDataPage(const QString &wayId, const QString &authorId, bo
     centring->setContentsMargins(20, 0, 20, 0);
     centring->addWidget(column, 1);
     auto *scroll = new QScrollArea;
+    // The controls inside take the keyboard, and scroll into view as they do.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -92,7 +92,7 @@ void AddMap::rebuild() {
     const S &s = S::of(this);
     m_save->setText(s.save());
     m_search->setLabel(s.search());
-    m_close->setAccessibleName(QStringLiteral("close"));
+    m_close->setAccessibleName(S::of(this).close());
     m_close->setToolTip(QStringLiteral("Esc"));
 }
 

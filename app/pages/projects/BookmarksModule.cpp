@@ -52,6 +52,7 @@ BookmarksModule::BookmarksModule(QWidget *parent)
 
 void BookmarksModule::rebuild() {
     m_bar->setTitle(S::of(this).bookmarks());
+    AppBar::setSpokenName(m_add, S::of(this).a11y_new_project());
     m_gate->rebuild();
     if (auto *list = m_gate->findChild<BookmarksList *>())
         list->rebuild();

@@ -62,6 +62,8 @@ void ListLorvansInBookmark::placeTitle() {
     line.replace(u'\n', u' ').replace(u'\r', u' ');
     title->setText(title->fontMetrics().elidedText(line, Qt::ElideRight, qMax(0, width() - titleSideRoom)));
     title->setToolTip(m_state->name());
+    // The screen takes the keyboard itself; a reader says what it is.
+    setAccessibleName(m_state->name().isEmpty() ? S::of(this).projects() : m_state->name());
 }
 
 void ListLorvansInBookmark::resizeEvent(QResizeEvent *event) {

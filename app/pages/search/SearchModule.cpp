@@ -101,6 +101,7 @@ bool SearchModule::moreSpinnerVisible() const {
 void SearchModule::rebuild() {
     const S &s = S::of(this);
     m_box->setLabel(s.search_of_list());
+    AppBar::setSpokenName(m_reloadButton, s.a11y_reload());
     m_noData->setText(s.no_data());
     refresh();
 }

@@ -141,6 +141,8 @@ void CartPage::showList() {
     }
     case CartPageState::Phase::Shown: {
         auto *scroll = new QScrollArea;
+        // The controls inside take the keyboard, and scroll into view as they do.
+        scroll->setFocusPolicy(Qt::NoFocus);
         scroll->setObjectName(QStringLiteral("cartItems"));
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);

@@ -73,6 +73,7 @@ void StaticPage::show() {
     const bool first = !m_browser;
     if (first) {
         m_browser = new PageBrowser;
+        m_browser->setAccessibleName(page.title().isEmpty() ? S::of(this).a11y_page_text() : page.title());
         connect(m_browser, &PageBrowser::linkActivated, this, [this](const QUrl &url) { follow(url); });
         m_body->addWidget(m_browser);
         setFocusProxy(m_browser);

@@ -4,6 +4,7 @@
 #include "theme/Icons.h"
 #include "theme/Theme.h"
 
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -21,6 +22,39 @@ QString durationText(qint64 seconds) {
             .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
             .arg(seconds % 60, 2, 10, QLatin1Char('0'));
     return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+// A row as assistive technology sees it: a progress bar named by its label, its value the
+// whole percent, described by the throughput and time left while a file is on the wire.
+class RowAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit RowAccessible(UploadRow *row)
+        : QAccessibleWidget(row, QAccessible::ProgressBar) {}
+    UploadRow *row() const { return static_cast<UploadRow *>(widget()); }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value)
+            return row()->percentText();
+        if (t == QAccessible::Description)
+            return row()->rateText();
+        return QAccessibleWidget::text(t);
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QVariant currentValue() const override { return int(std::floor(row()->value() * 100)); }
+    void setCurrentValue(const QVariant &) override {} // an upload's progress is not set by hand
+    QVariant maximumValue() const override { return 100; }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+};
+
+QAccessibleInterface *rowFactory(const QString &className, QObject *object) {
+    if (className == QLatin1String("UploadRow") && object && object->isWidgetType())
+        return new RowAccessible(static_cast<UploadRow *>(object));
+    return nullptr;
 }
 
 } // namespace LORVANS_UNITY_ID
@@ -72,6 +106,11 @@ void UploadRowList::changeEvent(QEvent *event) {
 UploadRow::UploadRow(QWidget *parent)
     : QWidget(parent)
     , m_cancel(new QToolButton(this)) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(&LORVANS_UNITY_ID::rowFactory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setFixedHeight(UploadRowList::kRowHeight);
     m_cancel->setProperty("styleRole", QStringLiteral("bareButton"));
     m_cancel->setIcon(Icons::icon(QStringLiteral("close"), Theme::getTheme().onSurface, 18));
@@ -111,6 +150,10 @@ void UploadRow::setEntry(const UploadRowEntry &entry) {
     if (!m_rate.isEmpty())
         spoken.append(m_rate);
     setAccessibleName(spoken.join(QStringLiteral(", ")));
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent changed(this, int(std::floor(m_value * 100)));
+        QAccessible::updateAccessibility(&changed);
+    }
     update();
 }
 

@@ -95,6 +95,7 @@ WayPage::WayPage(const QString &wayId, QWidget *parent)
     }
 
     m_bar->setTitle(S::of(this).name_lorvan());
+    setAccessibleName(S::of(this).name_lorvan());
     showBody();
 }
 
@@ -107,6 +108,7 @@ const std::optional<WayPageAnswer> &WayPage::model() const {
 void WayPage::rebuild() {
     const S &s = S::of(this);
     m_bar->setTitle(s.name_lorvan());
+    setAccessibleName(s.name_lorvan()); // the page takes the keyboard itself
     m_edit->setToolTip(s.edit());
     m_cart->setToolTip(s.cart());
     if (model())
@@ -187,6 +189,8 @@ QWidget *WayPage::buildContent() {
     outer->setSpacing(0);
 
     auto *scroll = new QScrollArea;
+    // The controls inside take the keyboard, and scroll into view as they do.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setObjectName(QStringLiteral("wayScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);

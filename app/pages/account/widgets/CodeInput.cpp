@@ -1,5 +1,6 @@
 #include "CodeInput.h"
 
+#include "generated/S.h"
 #include "theme/Theme.h"
 
 #include <QApplication>
@@ -33,7 +34,7 @@ CodeInput::CodeInput(QWidget *parent)
         cell->setAcceptDrops(false);
         cell->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText |
                                   Qt::ImhNoAutoUppercase);
-        cell->setAccessibleName(QStringLiteral("Code digit %1 of %2").arg(i + 1).arg(kLength));
+        cell->setAccessibleName(S::of(this).a11y_code_cell(QString::number(i + 1), QString::number(kLength)));
         cell->installEventFilter(this);
         row->addWidget(cell);
         m_cells << cell;
@@ -232,6 +233,14 @@ void CodeInput::changeEvent(QEvent *event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::EnabledChange)
         applyStyle();
+    if (event->type() == QEvent::LanguageChange)
+        nameCells();
+}
+
+void CodeInput::nameCells() {
+    const S &s = S::of(this);
+    for (int i = 0; i < kLength; ++i)
+        m_cells[i]->setAccessibleName(s.a11y_code_cell(QString::number(i + 1), QString::number(kLength)));
 }
 
 void CodeInput::applyStyle() {

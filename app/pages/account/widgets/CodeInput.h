@@ -43,6 +43,8 @@ signals:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    // Each cell's spoken name, in the current language.
+    void nameCells();
 
 private:
     bool handleKey(int index, class QKeyEvent *event);

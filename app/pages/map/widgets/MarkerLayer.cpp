@@ -1,5 +1,7 @@
 #include "MarkerLayer.h"
 
+#include "generated/S.h"
+
 #include "classes/ImageCache.h"
 #include "theme/Theme.h"
 
@@ -132,4 +134,25 @@ bool MarkerLayer::click(const QPointF &point, const TileMapView &map) {
         }
     }
     return false;
+}
+
+QList<MapItem> MarkerLayer::accessibleItems(const TileMapView &map) const {
+    QList<MapItem> out;
+    const QRectF view(QPointF(0, 0), QSizeF(map.size()));
+    const double r = kDiameter / 2.0;
+    for (const MarkerModel &marker : m_markers) {
+        const QPointF at = map.toScreen(marker.geo);
+        const QRectF box(at.x() - r, at.y() - r, kDiameter, kDiameter);
+        if (!view.intersects(box))
+            continue;
+        const QString place = QString::number(marker.geo.latitude(), 'f', 5) + QStringLiteral(", ") +
+                              QString::number(marker.geo.longitude(), 'f', 5);
+        QPointer<MarkerLayer> self(const_cast<MarkerLayer *>(this));
+        const QString uuid = marker.uuid;
+        out.append({uuid, S::of(m_map).a11y_marker(place), box, [self, uuid] {
+                        if (self)
+                            emit self->markerClicked(uuid);
+                    }});
+    }
+    return out;
 }

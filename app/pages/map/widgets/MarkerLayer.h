@@ -27,6 +27,8 @@ public:
 
     void paint(QPainter &painter, const TileMapView &map) override;
     bool click(const QPointF &point, const TileMapView &map) override;
+    // The markers in the view, named by where they stand (a marker knows no title).
+    QList<MapItem> accessibleItems(const TileMapView &map) const override;
 
 signals:
     void markerClicked(const QString &uuid);

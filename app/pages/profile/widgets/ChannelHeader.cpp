@@ -142,6 +142,9 @@ void ChannelHeader::refresh() {
     m_email->setToolTip(m_state->email());
     m_site->setToolTip(m_state->site());
     m_share->setToolTip(s.share());
+    AppBar::setSpokenName(m_map, s.a11y_channel_map());
+    AppBar::setSpokenName(m_email, s.a11y_write_to(m_state->email()));
+    AppBar::setSpokenName(m_site, s.a11y_open_site(m_state->site()));
     m_filters.at(0)->setText(s.all());
     m_filters.at(1)->setText(s.preview());
     m_filters.at(2)->setText(m_state->forPay());

@@ -6,6 +6,8 @@
 MenuColumn::MenuColumn(int maxWidth, QWidget *parent)
     : QScrollArea(parent)
     , m_column(new QVBoxLayout) {
+    // The controls inside take the keyboard, and scroll into view as they do.
+    setFocusPolicy(Qt::NoFocus);
     auto *box = new QWidget;
     box->setMaximumWidth(maxWidth);
     box->setLayout(m_column);

@@ -27,6 +27,7 @@ ProjectWayCard::ProjectWayCard(const QString &wayId, const QString &posterUrl, c
     setObjectName(QStringLiteral("projectWayCard"));
     setFixedHeight(kHeight);
     m_play->setFixedSize(kHeight, kHeight);
+    AppBar::setSpokenName(m_play, S::of(nullptr).open_way_named(street.left(300)));
     m_street->setObjectName(QStringLiteral("wayStreet"));
     m_street->setFont(Theme::darkThemeData().font(TextStyle::TitleSmall));
 

@@ -30,6 +30,8 @@ ProjectWidget::ProjectWidget(const QString &uuid, const QString &title, bool sel
     m_title->setObjectName(QStringLiteral("projectTitle"));
     m_title->setFont(Theme::darkThemeData().font(TextStyle::TitleMedium));
     m_archive->setFixedWidth(archiveWidth);
+    AppBar::setSpokenName(m_select, S::of(nullptr).a11y_choose_project(title));
+    AppBar::setSpokenName(m_archive, S::of(nullptr).a11y_archive_project(title));
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

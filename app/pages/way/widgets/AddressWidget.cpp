@@ -33,6 +33,7 @@ AddressWidget::AddressWidget(const QString &street, const QString &place, std::f
     m_mapButton->setFixedSize(64, 64);
     m_mapButton->setCursor(Qt::PointingHandCursor);
     m_mapButton->setToolTip(S::of(this).map());
+    m_mapButton->setAccessibleName(S::of(this).map());
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);

@@ -90,12 +90,16 @@ void PostButton::paint(QPainter *painter, const QStyleOptionViewItem &option,
         // window does not decode it again at every size).
         const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
         const QSize shown = ImageCache::shownPixels(option.rect.size(), dpr, 128);
-        poster = m_cache->cached(url);
+        const QImage inMemory = m_cache->cached(url);
+        poster = inMemory;
         if (poster.isNull())
             poster = m_arrived.take(url);
         else
             m_arrived.remove(url);
-        if (poster.isNull() || !m_cache->covers(url, shown)) {
+        // A poster that arrived and left the memory bound since was decoded for the size
+        // asked: asking again would decode it again on every paint. Only one still in
+        // memory is asked for more pixels.
+        if (poster.isNull() || (!inMemory.isNull() && !m_cache->covers(url, shown))) {
             if (m_waiting.size() > 256)
                 m_waiting.clear(); // only ever the few tiles on screen; never grows without bound
             m_waiting.insert(url, index);

@@ -37,6 +37,8 @@
 #include "pages/profile/Settings.h"
 #include "pages/projects/AddProjectPage.h"
 #include "pages/search/SearchModule.h"
+#include "pages/upload/ChangePage.h"
+#include "records/RawItem.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -391,6 +393,14 @@ class A11yWalkTest : public ScreenTest {
             opened([] { openLibrary(); }, "PurchasedPage");
             opened([] { openUploadForm(); }, "UploadPage");
             opened([] { openUploadRaw(); }, "UploadRawPage");
+            // The edit form once its rows stand (they come with the way's values).
+            auto *edit = new ChangePage(m_ownWayId);
+            QPointer<ChangePage> editing(edit);
+            push(edit, u"ChangePage"_s, [editing] { return editing && editing->fields(); });
+            // The order of what demo's cart holds.
+            opened([] { openOrder(); }, "GetOrder");
+            opened([] { openRawFileInfo(u"Front camera, 4K"_s); }, "OpenInfoRawFilePage");
+            opened([] { openRawMissingFiles({}); }, "RawMissingFiles");
         }
         openStaticPage(u"3"_s);
         if (!settle(isClass("StaticPage")))
@@ -503,7 +513,7 @@ private slots:
             qWarning("fault: %s", qUtf8Printable(fault));
         QVERIFY2(m_faults.isEmpty(), qPrintable(u"%1 faults, listed above"_s.arg(m_faults.size())));
         // The walk saw what it meant to: each route and opener, the modules, the dialog.
-        QCOMPARE(m_visited.size(), signedIn ? 35 : 27);
+        QCOMPARE(m_visited.size(), signedIn ? 39 : 27);
         QVERIFY(W::namedItems > 0);
         QVERIFY(W::namedMarkers > 0);
     }

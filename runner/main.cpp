@@ -45,5 +45,9 @@ int main(int argc, char **argv) {
     app.exec();
     platform::uninitializeCom();
     window.reset();
+    // The window's going leaves calls queued (the answers its navigation owes its pushers):
+    // they run before the program ends, so that nothing they hold is left.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

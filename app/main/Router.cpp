@@ -27,6 +27,8 @@ public:
     QString location;
     QPointer<QWidget> screen;
     bool root = false;
+    // Whether a pusher awaits `done` (pushScreen), whose answer comes by a queued call.
+    bool awaited = false;
     // Where the keyboard was when a screen was pushed on top: it goes back there on pop.
     QPointer<QWidget> lastFocus;
 signals:
@@ -56,10 +58,26 @@ Router::Router(QStackedWidget *stack, QList<Route> routes, Redirect redirect, QO
 }
 
 Router::~Router() {
-    for (Entry *e : std::as_const(m_entries))
-        delete e;
     if (g_router == this)
         g_router = nullptr;
+    // Every pusher gets its answer (none, as when the stack is cleared): a coroutine left
+    // awaiting `done` would never end, and its frame and the frames awaiting it would stay.
+    // The awaiter resumes by a call queued to the entry, on a later turn, when whatever is
+    // going away with the router (its window) is gone; such an entry goes right after it (a
+    // call queued later: a deferred delete may be run before the queued calls).
+    const QList<Entry *> old = m_entries;
+    m_entries.clear();
+    QCoreApplication *app = QCoreApplication::instance();
+    for (auto it = old.crbegin(); it != old.crend(); ++it) {
+        Entry *entry = *it;
+        if (!entry->awaited || !app) {
+            delete entry;
+            continue;
+        }
+        emit entry->done(QVariant());
+        QMetaObject::invokeMethod(
+            app, [entry] { delete entry; }, Qt::QueuedConnection);
+    }
 }
 
 Router *Router::instance() {
@@ -194,6 +212,7 @@ QCoro::Task<QVariant> Router::pushScreen(QWidget *screen, QString name) {
     auto *entry = new Entry;
     entry->location = name;
     entry->screen = screen;
+    entry->awaited = true;
     placeOnTop(entry);
     const auto result = co_await qCoro(entry, &Entry::done);
     co_return result;

@@ -35,6 +35,18 @@ signals:
     void done(QVariant result);
 };
 
+// An entry whose `done` was just emitted goes after the call that resumes its pusher, which
+// is queued to the entry: by a call queued after it, not deleteLater (deferred deletions may
+// be run before the queued calls, which would drop the resumption and leave the pusher's
+// coroutine waiting for ever).
+void Router::release(Entry *entry) {
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app, [entry] { delete entry; }, Qt::QueuedConnection);
+    else
+        delete entry;
+}
+
 Router::Router(QStackedWidget *stack, QList<Route> routes, Redirect redirect, QObject *parent)
     : QObject(parent)
     , m_stack(stack)
@@ -62,21 +74,18 @@ Router::~Router() {
         g_router = nullptr;
     // Every pusher gets its answer (none, as when the stack is cleared): a coroutine left
     // awaiting `done` would never end, and its frame and the frames awaiting it would stay.
-    // The awaiter resumes by a call queued to the entry, on a later turn, when whatever is
-    // going away with the router (its window) is gone; such an entry goes right after it (a
-    // call queued later: a deferred delete may be run before the queued calls).
+    // The pusher resumes on a later turn, when whatever goes with the router (its window) is
+    // gone, not inside this destructor.
     const QList<Entry *> old = m_entries;
     m_entries.clear();
-    QCoreApplication *app = QCoreApplication::instance();
     for (auto it = old.crbegin(); it != old.crend(); ++it) {
         Entry *entry = *it;
-        if (!entry->awaited || !app) {
+        if (!entry->awaited) {
             delete entry;
             continue;
         }
         emit entry->done(QVariant());
-        QMetaObject::invokeMethod(
-            app, [entry] { delete entry; }, Qt::QueuedConnection);
+        release(entry);
     }
 }
 
@@ -132,7 +141,7 @@ void Router::clearStack() {
                 m_stack->removeWidget(e->screen);
             e->screen->deleteLater();
         }
-        e->deleteLater();
+        release(e);
     }
 }
 
@@ -233,7 +242,7 @@ void Router::pop(const QVariant &result) {
         screen->setCovered(false);
     emit navigated(below->location);
     emit top->done(result);
-    top->deleteLater();
+    release(top);
 }
 
 bool Router::canPop() const {

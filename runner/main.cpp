@@ -47,5 +47,9 @@ int main(int argc, char **argv) {
     const int code = app.exec(); // 0 after a normal close
     platform::uninitializeCom();
     window.reset();
+    // The window's going leaves calls queued (the answers its navigation owes its pushers):
+    // they run before the program ends, so that nothing they hold is left.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return code;
 }

@@ -11,6 +11,7 @@
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
@@ -175,7 +176,9 @@ void ChunkTransfer::report(qint64 sent, qint64 total) {
 QCoro::Task<bool> ChunkTransfer::pause(std::chrono::milliseconds length) {
     QPointer<ChunkTransfer> self(this);
     m_pauseTimer->start(length);
-    co_await qCoro(m_pauseTimer, &QTimer::timeout);
+    // QCoro's awaiter of the timer itself: awaiting the private signal `timeout` with
+    // qCoro(timer, &QTimer::timeout) binds a reference to the null QPrivateSignal Qt passes.
+    co_await m_pauseTimer;
     co_return self && !m_cancelled;
 }
 

@@ -45,7 +45,10 @@ QCoro::Task<> LocaleProvider::setLocale(QString locale) {
     if (locale == m_locale)
         co_return;
     m_locale = locale;
-    if (co_await whileAlive(this, Facilities::settingsStore().write(kLanguageKey, canonicalLanguage(locale))))
+    // Named, not temporaries in the co_await: GCC 12 never frees such a task's frame.
+    QCoro::Task<> writing = Facilities::settingsStore().write(kLanguageKey, canonicalLanguage(locale));
+    QCoro::Task<bool> alive = whileAlive(this, std::move(writing));
+    if (co_await alive)
         emit changed();
 }
 

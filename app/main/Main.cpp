@@ -81,7 +81,10 @@ void Main::applyLocale() {
 }
 
 QCoro::Task<> Main::start(QString initialLocation) {
-    if (!co_await whileAlive(this, m_router->go(initialLocation)))
+    // Named, not temporaries in the co_await: GCC 12 never frees such a task's frame.
+    QCoro::Task<> going = m_router->go(initialLocation);
+    QCoro::Task<bool> alive = whileAlive(this, std::move(going));
+    if (!co_await alive)
         co_return;
     m_started = true;
     emit firstScreenReady();

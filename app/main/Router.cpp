@@ -27,11 +27,25 @@ public:
     QString location;
     QPointer<QWidget> screen;
     bool root = false;
+    // Whether a pusher awaits `done` (pushScreen), whose answer comes by a queued call.
+    bool awaited = false;
     // Where the keyboard was when a screen was pushed on top: it goes back there on pop.
     QPointer<QWidget> lastFocus;
 signals:
     void done(QVariant result);
 };
+
+// An entry whose `done` was just emitted goes after the call that resumes its pusher, which
+// is queued to the entry: by a call queued after it, not deleteLater (deferred deletions may
+// be run before the queued calls, which would drop the resumption and leave the pusher's
+// coroutine waiting for ever).
+void Router::release(Entry *entry) {
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app, [entry] { delete entry; }, Qt::QueuedConnection);
+    else
+        delete entry;
+}
 
 Router::Router(QStackedWidget *stack, QList<Route> routes, Redirect redirect, QObject *parent)
     : QObject(parent)
@@ -56,10 +70,23 @@ Router::Router(QStackedWidget *stack, QList<Route> routes, Redirect redirect, QO
 }
 
 Router::~Router() {
-    for (Entry *e : std::as_const(m_entries))
-        delete e;
     if (g_router == this)
         g_router = nullptr;
+    // Every pusher gets its answer (none, as when the stack is cleared): a coroutine left
+    // awaiting `done` would never end, and its frame and the frames awaiting it would stay.
+    // The pusher resumes on a later turn, when whatever goes with the router (its window) is
+    // gone, not inside this destructor.
+    const QList<Entry *> old = m_entries;
+    m_entries.clear();
+    for (auto it = old.crbegin(); it != old.crend(); ++it) {
+        Entry *entry = *it;
+        if (!entry->awaited) {
+            delete entry;
+            continue;
+        }
+        emit entry->done(QVariant());
+        release(entry);
+    }
 }
 
 Router *Router::instance() {
@@ -114,7 +141,7 @@ void Router::clearStack() {
                 m_stack->removeWidget(e->screen);
             e->screen->deleteLater();
         }
-        e->deleteLater();
+        release(e);
     }
 }
 
@@ -194,6 +221,7 @@ QCoro::Task<QVariant> Router::pushScreen(QWidget *screen, QString name) {
     auto *entry = new Entry;
     entry->location = name;
     entry->screen = screen;
+    entry->awaited = true;
     placeOnTop(entry);
     const auto result = co_await qCoro(entry, &Entry::done);
     co_return result;
@@ -214,7 +242,7 @@ void Router::pop(const QVariant &result) {
         screen->setCovered(false);
     emit navigated(below->location);
     emit top->done(result);
-    top->deleteLater();
+    release(top);
 }
 
 bool Router::canPop() const {

@@ -78,6 +78,7 @@ private:
     QWidget *build(const Location &location, bool *root = nullptr);
     void clearStack();
     void placeOnTop(Entry *entry);
+    static void release(Entry *entry);
 
     QPointer<QStackedWidget> m_stack;
     QList<Route> m_routes;

@@ -91,6 +91,9 @@ QCoro::Task<> runStartup(Main *root, QString initialLocation) {
     // 6.
     installErrorHandler();
     // 7.
-    if (rootLives)
-        co_await root->start(initialLocation);
+    if (rootLives) {
+        // Named, not a temporary in the co_await: GCC 12 never frees such a task's frame.
+        QCoro::Task<> starting = root->start(initialLocation);
+        co_await starting;
+    }
 }

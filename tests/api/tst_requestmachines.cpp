@@ -229,8 +229,9 @@ void RequestMachinesTest::postSendsJsonToPathUnderBase() {
     post.add(ApiPostEvent(QStringLiteral("/way/add"), data));
     QVERIFY(log.waitFor(2));
 
-    QCOMPARE(m_server.requests().size(), 1);
-    const RecordedRequest &r = m_server.requests().first();
+    const QList<RecordedRequest> requests = m_server.requests(); // a copy: held for the checks
+    QCOMPARE(requests.size(), 1);
+    const RecordedRequest &r = requests.first();
     QCOMPARE(r.method, QByteArrayLiteral("POST"));
     QCOMPARE(r.path, QStringLiteral("/api/way/add"));
     QCOMPARE(r.json(), QJsonValue(data));

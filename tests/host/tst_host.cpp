@@ -246,6 +246,10 @@ private slots:
     void startUpLoadsNoMediaLibraries() {
         // What the first screen does not need is not loaded: the media module (and with it
         // QtMultimedia and the audio libraries) waits for the first player.
+#ifdef LORVANS_SANITIZED
+        QSKIP("instrumented code refers to the type information of every class it uses (the "
+              "vptr check), so the app library needs QtSvg at load");
+#endif
         QTemporaryDir dir;
         const RunResult r =
             runHost(kBin + u"/lorvans"_s, {}, dir.filePath(u"s.json"_s), {{u"LD_DEBUG"_s, u"files"_s}});

@@ -153,6 +153,29 @@ private slots:
         QCOMPARE(stack.count(), 1);
     }
 
+    // A pusher left awaiting a router that is gone would never end: its coroutine frame (and
+    // every frame awaiting it) would stay allocated.
+    void goingAwayReleasesPushers() {
+        installRecordingStore({{u"read_rules"_s, u"true"_s}});
+        QStackedWidget stack;
+        auto router = std::make_unique<Router>(&stack, appRoutes(), rulesRedirect);
+        QVERIFY(finish(router->go(u"/index"_s)));
+        int returned = 0;
+        QVariant result = u"unset"_s;
+        auto pusher = [](Router &r, QString location, QVariant &out, int &count) -> QCoro::Task<> {
+            QCoro::Task<QVariant> pushing = r.push(location);
+            out = co_await pushing;
+            ++count;
+        };
+        QCoro::Task<> first = pusher(*router, u"/way/get?id=3"_s, result, returned);
+        QVERIFY(waitUntil([&] { return router->depth() == 2; }));
+        QCoro::Task<> second = pusher(*router, u"/way/get?id=4"_s, result, returned);
+        QVERIFY(waitUntil([&] { return router->depth() == 3; }));
+        router.reset();
+        QVERIFY(waitUntil([&] { return returned == 2; }));
+        QVERIFY(!result.isValid());
+    }
+
     void redirectChainStopsAtTheLimit() {
         int asked = 0;
         QStackedWidget stack;

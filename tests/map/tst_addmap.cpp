@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QUrlQuery>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace MapTest;
@@ -39,8 +40,11 @@ struct Picked {
     QVariant value;
 };
 
-QCoro::Task<> pick(Router *router, Picked *out) {
-    out->value = co_await router->push(Locations::placePicker());
+// Shared with the pusher: a test may end (and its app go) before the picker answers, and the
+// pusher then resumes on a later turn with no answer.
+QCoro::Task<> pick(Router *router, std::shared_ptr<Picked> out) {
+    QCoro::Task<QVariant> pushing = router->push(Locations::placePicker());
+    out->value = co_await pushing;
     out->done = true;
 }
 
@@ -57,7 +61,7 @@ class AddMapTest : public QObject {
     ScriptedServer m_server;
     std::unique_ptr<App> m_app;
 
-    AddMap *open(Picked *picked, QHash<QString, QString> store = {}) {
+    AddMap *open(const std::shared_ptr<Picked> &picked, QHash<QString, QString> store = {}) {
         if (!m_app)
             m_app = std::make_unique<App>(store);
         pick(m_app->router(), picked);
@@ -90,8 +94,8 @@ private slots:
     void cleanup() { m_app.reset(); }
 
     void firstOpenAsksTheAddressOfTheDefaultPlace() {
-        Picked picked;
-        AddMap *page = open(&picked);
+        const auto picked = std::make_shared<Picked>();
+        AddMap *page = open(picked);
         QVERIFY(page);
         QVERIFY(LORVANS_UNITY_ID::near(page->map()->center().latitude(), 59.93));
         QVERIFY(LORVANS_UNITY_ID::near(page->map()->center().longitude(), 30.31));
@@ -109,8 +113,8 @@ private slots:
     }
 
     void movingAndClosingIsRememberedForTheNextOpening() {
-        Picked first;
-        AddMap *page = open(&first);
+        const auto first = std::make_shared<Picked>();
+        AddMap *page = open(first);
         QVERIFY(waitUntil([&] { return reverses().size() == 1; }));
         TileMapView *view = page->map();
         const QPoint middle = view->rect().center();
@@ -128,19 +132,19 @@ private slots:
         QVERIFY(waitUntil([&] { return reverses().size() == 2; }));
         QCOMPARE(reverses().last().queryItemValue(u"lon"_s).toDouble(), left.longitude());
         page->closeButton()->click();
-        QVERIFY(waitUntil([&] { return first.done; }));
-        QVERIFY(!first.value.isValid());
+        QVERIFY(waitUntil([&] { return first->done; }));
+        QVERIFY(!first->value.isValid());
 
-        Picked second;
-        AddMap *again = open(&second);
+        const auto second = std::make_shared<Picked>();
+        AddMap *again = open(second);
         QVERIFY(waitUntil(
             [&] { return LORVANS_UNITY_ID::near(again->map()->center().longitude(), left.longitude()); }));
         QVERIFY(LORVANS_UNITY_ID::near(again->map()->center().latitude(), left.latitude()));
     }
 
     void zoomStaysWithinItsLimits() {
-        Picked picked;
-        AddMap *page = open(&picked);
+        const auto picked = std::make_shared<Picked>();
+        AddMap *page = open(picked);
         TileMapView *view = page->map();
         const QPoint at(50, 60);
         view->setZoom(17.8);
@@ -158,8 +162,8 @@ private slots:
     void saveHandsBackThePointTheAddressAndTheSearch() {
         m_server.always(u"/search"_s,
                         ScriptedAnswer::json(200, places(u"Kazan"_s, u"55.7823547"_s, u"49.1242266"_s)));
-        Picked picked;
-        AddMap *page = open(&picked);
+        const auto picked = std::make_shared<Picked>();
+        AddMap *page = open(picked);
         QVERIFY(waitUntil([&] { return page->state()->address() == AddMapState::Address::Shown; }));
         PlaceSearch *search = page->state()->search();
         QLineEdit *edit = page->searchBar()->lineEdit();
@@ -180,8 +184,8 @@ private slots:
         QCOMPARE(reverses().first().queryItemValue(u"lat"_s), u"55.7823547"_s);
         QCOMPARE(m_app->store->values.value(u"add_lat"_s), u"55.7823547"_s);
         page->saveButton()->click();
-        QVERIFY(waitUntil([&] { return picked.done; }));
-        const QVariantMap result = picked.value.toMap();
+        QVERIFY(waitUntil([&] { return picked->done; }));
+        const QVariantMap result = picked->value.toMap();
         QCOMPARE(result.value(u"street"_s).toString(), u"Russia, Kremlin Street"_s);
         QCOMPARE(result.value(u"search"_s).toString(), u"Kaz"_s);
         const LatLng geo = result.value(u"geo"_s).value<LatLng>();
@@ -190,8 +194,8 @@ private slots:
     }
 
     void aFailedReverseShowsItsMessageAndKeepsTheAddress() {
-        Picked picked;
-        AddMap *page = open(&picked);
+        const auto picked = std::make_shared<Picked>();
+        AddMap *page = open(picked);
         QVERIFY(waitUntil([&] { return page->state()->address() == AddMapState::Address::Shown; }));
         m_server.clear();
         m_server.setFallback(tile());
@@ -203,13 +207,13 @@ private slots:
         QCOMPARE(page->state()->addressStr(), u"Russia, Nevsky Prospekt"_s);
         // Escape closes without a result.
         QTest::keyClick(page->map(), Qt::Key_Escape);
-        QVERIFY(waitUntil([&] { return picked.done; }));
-        QVERIFY(!picked.value.isValid());
+        QVERIFY(waitUntil([&] { return picked->done; }));
+        QVERIFY(!picked->value.isValid());
     }
 
     void restsInQuickSuccessionShowTheLastAddress() {
-        Picked picked;
-        AddMap *page = open(&picked);
+        const auto picked = std::make_shared<Picked>();
+        AddMap *page = open(picked);
         QVERIFY(waitUntil([&] { return reverses().size() == 1; }));
         m_server.clear();
         m_server.setFallback(tile());

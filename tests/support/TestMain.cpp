@@ -1,5 +1,8 @@
 #include "TestMain.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +44,11 @@ Registration::Registration(const char *sourceFile, Entry entry) {
         std::fprintf(stderr, "two test classes named %s\n", name.c_str());
         std::abort();
     }
+}
+
+void runWhatIsLeft() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QString currentName() {

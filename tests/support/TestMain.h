@@ -25,6 +25,10 @@ struct Registration {
     Registration(const char *sourceFile, Entry entry);
 };
 
+// Delivers the calls and deletions still queued (the answers a router that went away owes
+// its pushers), so that nothing they hold is left at exit.
+void runWhatIsLeft();
+
 // The class this run was started for ("home_feed").
 QString currentName();
 
@@ -42,9 +46,15 @@ QStringList childArguments(const QStringList &more = {});
         QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();                                   \
         Application app(argc, argv);                                                                         \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                             \
-        TestObject tc;                                                                                       \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
-        return QTest::qExec(&tc, argc, argv);                                                                \
+        int result = 0;                                                                                      \
+        {                                                                                                    \
+            TestObject tc;                                                                                   \
+            QTEST_SET_MAIN_SOURCE_PATH                                                                       \
+            result = QTest::qExec(&tc, argc, argv);                                                          \
+        }                                                                                                    \
+        /* What the class's objects left queued as they went runs, as on the program's next turns. */        \
+        TestMain::runWhatIsLeft();                                                                           \
+        return result;                                                                                       \
     }                                                                                                        \
     const TestMain::Registration lorvansTestRegistration(__FILE__, &lorvansTestEntry);                       \
     }                                                                                                        \

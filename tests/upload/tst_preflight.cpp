@@ -32,7 +32,8 @@ WayUploadRequest serverFormats() {
 // The task's result once it is there (the probes are real processes: a generous bound).
 QString checked(QCoro::Task<QString> task) {
     std::optional<QString> out;
-    QCoro::connect(std::move(task), qApp, [&out](QString value) { out = std::move(value); });
+    QCoro::connect(std::move(task), QCoreApplication::instance(),
+                   [&out](QString value) { out = std::move(value); });
     TestSupport::waitUntil([&] { return out.has_value(); }, 60000);
     return out.value_or(u"(no answer)"_s);
 }

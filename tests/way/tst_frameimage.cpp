@@ -116,7 +116,8 @@ private slots:
         QFETCH(int, pixelFormat);
         QFETCH(int, encoding);
         QFETCH(QSize, size);
-        const Encoding &e = std::array{bt601Video, bt709Video, bt601Full}[size_t(encoding)];
+        // A copy: the array is a temporary that ends with the statement.
+        const Encoding e = std::array{bt601Video, bt709Video, bt601Full}[size_t(encoding)];
         const QVideoFrame frame = yuvFrame(QVideoFrameFormat::PixelFormat(pixelFormat), e, size);
         QVERIFY(frame.isValid());
         const QImage image = frameImage(frame);

@@ -77,13 +77,16 @@ void MapModule::rebuild() {
     m_filter->setAccessibleName(s.filter());
 }
 
+HomeFilterDialog *MapModule::filterDialog() const {
+    return m_dialog;
+}
+
 void MapModule::openFilter() {
     if (m_dialog)
         return;
     m_dialog = new HomeFilterDialog(
         m_state->filterType(), m_state->forPay(), [this](int index) { m_state->chooseFilter(index); }, this);
     m_dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_dialog, &QObject::destroyed, this, [this] { m_dialog = nullptr; });
     m_dialog->open();
 }
 

@@ -6,6 +6,7 @@
 
 #include "main/Screen.h"
 
+#include <QPointer>
 #include <optional>
 
 class AppBar;
@@ -33,7 +34,7 @@ public:
     PlaceSearchBar *searchBar() const { return m_search; }
     QToolButton *filterButton() const { return m_filter; }
     AppBar *appBar() const { return m_bar; }
-    HomeFilterDialog *filterDialog() const { return m_dialog; }
+    HomeFilterDialog *filterDialog() const;
     void openFilter();
 
     void rebuild() override;
@@ -52,5 +53,7 @@ private:
     MarkerLayer *m_markers;
     QToolButton *m_filter;
     PlaceSearchBar *m_search = nullptr;
-    HomeFilterDialog *m_dialog = nullptr;
+    // The dialog is a child: it goes in QObject's destructor, after this one's, where a slot
+    // of ours clearing the pointer would write into a destroyed object.
+    QPointer<HomeFilterDialog> m_dialog;
 };

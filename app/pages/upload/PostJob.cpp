@@ -11,6 +11,7 @@
 #include "records/WayUploadRequest.h"
 
 #include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
 #include <QFileInfo>
 #include <QTime>
 #include <QTimer>
@@ -138,7 +139,9 @@ QCoro::Task<bool> PostJob::wait(std::chrono::milliseconds length) {
     if (cancelled())
         co_return false;
     m_pause->start(length);
-    co_await qCoro(m_pause, &QTimer::timeout);
+    // QCoro's awaiter of the timer itself: awaiting the private signal `timeout` with
+    // qCoro(timer, &QTimer::timeout) binds a reference to the null QPrivateSignal Qt passes.
+    co_await m_pause;
     co_return self && !cancelled();
 }
 

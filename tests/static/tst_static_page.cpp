@@ -257,6 +257,11 @@ private slots:
             << u"<LINK rel=stylesheet href=\"%1/a.css\"><p>First</p><link rel=\"icon\" href=\"%1/i.png\"><p>Second</p>"_s
                    .arg(origin)
             << QStringList{u"First"_s, u"Second"_s} << QStringList{} << QString();
+        // Dropping the inner tag joined the outer one's halves (the page fuzzer checks that
+        // no <link> is left).
+        QTest::newRow("link tag split by another")
+            << u"<p>First</p><li<link rel=\"icon\">nk rel=stylesheet href=\"%1/b.css\"><p>Second</p>"_s.arg(origin)
+            << QStringList{u"First"_s, u"Second"_s} << QStringList{} << QString();
         QTest::newRow("frames and refresh")
             << (u"<meta http-equiv=\"refresh\" content=\"0; url=%1/away\"><iframe src=\"%1/frame\"></iframe>"
                 "<object data=\"%1/obj\"></object><p>Still here</p>"_s)

@@ -74,7 +74,14 @@ QString PageBrowser::cutHtml(const QString &html, qsizetype limit, bool *cut) {
 QString PageBrowser::withoutLinkTags(QString html) {
     static const QRegularExpression linkTag(QStringLiteral("<link\\b[^>]*>"),
                                             QRegularExpression::CaseInsensitiveOption);
-    return html.remove(linkTag);
+    // Until none is left: removing one can join the text around it into another
+    // ("<li<link>nk ...>").
+    qsizetype size = 0;
+    do {
+        size = html.size();
+        html.remove(linkTag);
+    } while (html.size() != size);
+    return html;
 }
 
 void PageBrowser::showPage(const QString &html, const QString &dateLine, const QString &cutNote) {

@@ -1,9 +1,11 @@
 // Feeds arbitrary bytes to the readers of what the client finds on the user's machine: the
-// recording time in a file name, the upload form's stored tags and the settings file. Each
+// recording time in a file name, the upload form's stored tags, the registered raw files
+// and the settings file. Each
 // reads every input to an answer or a refusal, and what it writes back reads back the same.
 
 #include "SettingsFile.h"
 #include "pages/upload/DateTimeParser.h"
+#include "pages/upload/RegisteredRawFiles.h"
 #include "pages/upload/WayDescription.h"
 
 #include <QJsonDocument>
@@ -47,6 +49,14 @@ void readStoredTags(const QByteArray &bytes) {
         require(again.tags(key) == description.tags(key));
 }
 
+// Registered paths are non-empty texts and are stored and read back as they were.
+void readRawFiles(const QString &stored) {
+    const QStringList paths = RegisteredRawFiles::pathsOf(stored);
+    for (const QString &path : paths)
+        require(!path.isEmpty());
+    require(RegisteredRawFiles::pathsOf(RegisteredRawFiles::storedText(paths)) == paths);
+}
+
 bool secret(const QString &key) {
     return key == u"token";
 }
@@ -74,7 +84,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
-    readFileName(QString::fromUtf8(bytes));
+    const QString text = QString::fromUtf8(bytes);
+    readFileName(text);
+    readRawFiles(text);
     readStoredTags(bytes);
     readSettings(bytes);
     return 0;

@@ -75,8 +75,8 @@ QImage convert420(const uchar *yPlane, int yStride, const Chroma &c, QSize size,
 }
 
 // 4:2:0 in planes (first, second chroma plane) or interleaved in plane 1 (uFirst: U before V).
-QImage convertYuv(const FramePlanes &p, const QVideoFrameFormat &format, int uPlane, int vPlane, bool interleaved,
-                  bool uFirst) {
+QImage convertYuv(const FramePlanes &p, const QVideoFrameFormat &format, int uPlane, int vPlane,
+                  bool interleaved, bool uFirst) {
     const QSize size = format.frameSize();
     if (size.isEmpty())
         return {};
@@ -85,8 +85,9 @@ QImage convertYuv(const FramePlanes &p, const QVideoFrameFormat &format, int uPl
         return {};
     const qsizetype chromaWidth = (qsizetype(size.width()) + 1) / 2;
     const int step = interleaved ? 2 : 1;
-    const qsizetype rows = interleaved ? rowsHeld(p, 1, chromaWidth * 2)
-                                       : std::min(rowsHeld(p, uPlane, chromaWidth), rowsHeld(p, vPlane, chromaWidth));
+    const qsizetype rows = interleaved
+                               ? rowsHeld(p, 1, chromaWidth * 2)
+                               : std::min(rowsHeld(p, uPlane, chromaWidth), rowsHeld(p, vPlane, chromaWidth));
     // No plane pointer is offset before the plane is known to be there.
     if (rows < 1)
         return {};
@@ -112,10 +113,12 @@ QImage planesImage(const FramePlanes &p, const QVideoFrameFormat &format, bool *
     if (handled)
         *handled = true;
     const QSize size = format.frameSize();
-    if (const QImage::Format imageFormat = QVideoFrameFormat::imageFormatFromPixelFormat(format.pixelFormat());
+    if (const QImage::Format imageFormat =
+            QVideoFrameFormat::imageFormatFromPixelFormat(format.pixelFormat());
         imageFormat != QImage::Format_Invalid) {
         // QImage reads height rows of bytesPerLine from the first plane: all of them must be there.
-        const qsizetype rowBytes = (qsizetype(size.width()) * QImage::toPixelFormat(imageFormat).bitsPerPixel() + 7) / 8;
+        const qsizetype rowBytes =
+            (qsizetype(size.width()) * QImage::toPixelFormat(imageFormat).bitsPerPixel() + 7) / 8;
         if (size.isEmpty() || rowsHeld(p, 0, rowBytes) < size.height())
             return {};
         // Row by row: QImage's own copy takes whole strides, the last row's padding included,
@@ -124,7 +127,8 @@ QImage planesImage(const FramePlanes &p, const QVideoFrameFormat &format, bool *
         if (image.isNull())
             return {};
         for (int row = 0; row < size.height(); ++row)
-            std::memcpy(image.scanLine(row), p.data[0] + qsizetype(row) * p.bytesPerLine[0], size_t(rowBytes));
+            std::memcpy(image.scanLine(row), p.data[0] + qsizetype(row) * p.bytesPerLine[0],
+                        size_t(rowBytes));
         return image;
     }
     switch (format.pixelFormat()) {

@@ -260,7 +260,8 @@ private slots:
         // Dropping the inner tag joined the outer one's halves (the page fuzzer checks that
         // no <link> is left).
         QTest::newRow("link tag split by another")
-            << u"<p>First</p><li<link rel=\"icon\">nk rel=stylesheet href=\"%1/b.css\"><p>Second</p>"_s.arg(origin)
+            << u"<p>First</p><li<link rel=\"icon\">nk rel=stylesheet href=\"%1/b.css\"><p>Second</p>"_s.arg(
+                   origin)
             << QStringList{u"First"_s, u"Second"_s} << QStringList{} << QString();
         QTest::newRow("frames and refresh")
             << (u"<meta http-equiv=\"refresh\" content=\"0; url=%1/away\"><iframe src=\"%1/frame\"></iframe>"

@@ -203,7 +203,8 @@ private slots:
         QTest::newRow("NV12 empty chroma plane") << nv12 << QList<int>{6, 6} << QList<int>{24, 0};
         QTest::newRow("NV12 negative stride") << nv12 << QList<int>{-6, 6} << QList<int>{24, 12};
         QTest::newRow("I420 second chroma plane missing") << i420 << QList<int>{6, 3} << QList<int>{24, 6};
-        QTest::newRow("I420 chroma stride under its row") << i420 << QList<int>{6, 2, 3} << QList<int>{24, 6, 6};
+        QTest::newRow("I420 chroma stride under its row")
+            << i420 << QList<int>{6, 2, 3} << QList<int>{24, 6, 6};
         QTest::newRow("RGB one row short") << bgrx << QList<int>{24} << QList<int>{72};
         QTest::newRow("RGB stride under the row") << bgrx << QList<int>{20} << QList<int>{96};
         QTest::newRow("RGB without a plane") << bgrx << QList<int>{} << QList<int>{};
@@ -222,8 +223,8 @@ private slots:
             planes.mappedBytes[i] = lengths[i];
         }
         bool handled = false;
-        const QImage image =
-            planesImage(planes, QVideoFrameFormat(frameSize, QVideoFrameFormat::PixelFormat(pixelFormat)), &handled);
+        const QImage image = planesImage(
+            planes, QVideoFrameFormat(frameSize, QVideoFrameFormat::PixelFormat(pixelFormat)), &handled);
         QVERIFY(handled);
         QVERIFY(image.isNull());
     }
@@ -241,7 +242,8 @@ private slots:
         planes.data[0] = reinterpret_cast<const uchar *>(rgb.constData());
         planes.bytesPerLine[0] = stride;
         planes.mappedBytes[0] = int(rgb.size());
-        const QImage image = planesImage(planes, QVideoFrameFormat(frameSize, QVideoFrameFormat::Format_BGRX8888));
+        const QImage image =
+            planesImage(planes, QVideoFrameFormat(frameSize, QVideoFrameFormat::Format_BGRX8888));
         QCOMPARE(image.size(), frameSize);
         QCOMPARE(image.pixel(5, 3) & 0xffffff, qRgb(200, 32, 16) & 0xffffff);
 

@@ -1,9 +1,9 @@
 #include "FrameImage.h"
 
 #include <QVideoFrame>
-#include <QVideoFrameFormat>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -26,7 +26,15 @@ inline uchar clamp8(int v) {
     return uchar(std::clamp(v, 0, 255));
 }
 
-// 4:2:0 chroma: one U and one V sample per 2×2 block; uStep/vStep are the distances between
+// Whole rows of rowBytes the plane holds at its stride (the last one may lack the padding).
+qsizetype rowsHeld(const FramePlanes &p, int plane, qsizetype rowBytes) {
+    if (plane >= p.count || !p.data[plane] || rowBytes <= 0 || p.bytesPerLine[plane] < rowBytes ||
+        p.mappedBytes[plane] < rowBytes)
+        return 0;
+    return (qsizetype(p.mappedBytes[plane]) - rowBytes) / p.bytesPerLine[plane] + 1;
+}
+
+// 4:2:0 chroma: one U and one V sample per 2×2 block; step is the distance between
 // neighbouring samples of a row (1 in planar layouts, 2 when U and V are interleaved).
 struct Chroma {
     const uchar *u;
@@ -66,58 +74,92 @@ QImage convert420(const uchar *yPlane, int yStride, const Chroma &c, QSize size,
     return image;
 }
 
+// 4:2:0 in planes (first, second chroma plane) or interleaved in plane 1 (uFirst: U before V).
+QImage convertYuv(const FramePlanes &p, const QVideoFrameFormat &format, int uPlane, int vPlane,
+                  bool interleaved, bool uFirst) {
+    const QSize size = format.frameSize();
+    if (size.isEmpty())
+        return {};
+    // Every row of luma, and at least one row of chroma, whole, or the frame is not read.
+    if (rowsHeld(p, 0, size.width()) < size.height())
+        return {};
+    const qsizetype chromaWidth = (qsizetype(size.width()) + 1) / 2;
+    const int step = interleaved ? 2 : 1;
+    const qsizetype rows = interleaved
+                               ? rowsHeld(p, 1, chromaWidth * 2)
+                               : std::min(rowsHeld(p, uPlane, chromaWidth), rowsHeld(p, vPlane, chromaWidth));
+    // No plane pointer is offset before the plane is known to be there.
+    if (rows < 1)
+        return {};
+    Chroma c{};
+    c.step = step;
+    c.rows = int(std::min<qsizetype>(rows, (size.height() + 1) / 2));
+    if (interleaved) {
+        c.u = p.data[1] + (uFirst ? 0 : 1);
+        c.v = p.data[1] + (uFirst ? 1 : 0);
+        c.uStride = c.vStride = p.bytesPerLine[1];
+    } else {
+        c.u = p.data[uPlane];
+        c.v = p.data[vPlane];
+        c.uStride = p.bytesPerLine[uPlane];
+        c.vStride = p.bytesPerLine[vPlane];
+    }
+    return convert420(p.data[0], p.bytesPerLine[0], c, size, coefficientsFor(format));
+}
+
 } // namespace
+
+QImage planesImage(const FramePlanes &p, const QVideoFrameFormat &format, bool *handled) {
+    if (handled)
+        *handled = true;
+    const QSize size = format.frameSize();
+    if (const QImage::Format imageFormat =
+            QVideoFrameFormat::imageFormatFromPixelFormat(format.pixelFormat());
+        imageFormat != QImage::Format_Invalid) {
+        // QImage reads height rows of bytesPerLine from the first plane: all of them must be there.
+        const qsizetype rowBytes =
+            (qsizetype(size.width()) * QImage::toPixelFormat(imageFormat).bitsPerPixel() + 7) / 8;
+        if (size.isEmpty() || rowsHeld(p, 0, rowBytes) < size.height())
+            return {};
+        // Row by row: QImage's own copy takes whole strides, the last row's padding included,
+        // which a mapping need not hold.
+        QImage image(size, imageFormat);
+        if (image.isNull())
+            return {};
+        for (int row = 0; row < size.height(); ++row)
+            std::memcpy(image.scanLine(row), p.data[0] + qsizetype(row) * p.bytesPerLine[0],
+                        size_t(rowBytes));
+        return image;
+    }
+    switch (format.pixelFormat()) {
+    case QVideoFrameFormat::Format_YUV420P:
+        return convertYuv(p, format, 1, 2, false, true);
+    case QVideoFrameFormat::Format_YV12:
+        return convertYuv(p, format, 2, 1, false, true);
+    case QVideoFrameFormat::Format_NV12:
+        return convertYuv(p, format, 1, 1, true, true);
+    case QVideoFrameFormat::Format_NV21:
+        return convertYuv(p, format, 1, 1, true, false);
+    default:
+        if (handled)
+            *handled = false;
+        return {};
+    }
+}
 
 QImage frameImage(const QVideoFrame &source) {
     QVideoFrame frame = source;
     if (!frame.isValid() || !frame.map(QVideoFrame::ReadOnly))
         return {};
-    const QSize size = frame.size();
-    const QVideoFrameFormat::PixelFormat format = frame.pixelFormat();
-    QImage image;
-    bool handled = true;
-    if (const QImage::Format imageFormat = QVideoFrameFormat::imageFormatFromPixelFormat(format);
-        imageFormat != QImage::Format_Invalid) {
-        image = QImage(frame.bits(0), size.width(), size.height(), frame.bytesPerLine(0), imageFormat).copy();
-    } else {
-        const Coefficients k = coefficientsFor(frame.surfaceFormat());
-        // Whole chroma rows in both chroma planes, as mapped: never read past them.
-        auto rows = [&frame](int a, int b) {
-            auto of = [&frame](int plane) {
-                return frame.bytesPerLine(plane) > 0 ? frame.mappedBytes(plane) / frame.bytesPerLine(plane)
-                                                     : 0;
-            };
-            return std::min(of(a), of(b));
-        };
-        switch (format) {
-        case QVideoFrameFormat::Format_YUV420P:
-            image = convert420(
-                frame.bits(0), frame.bytesPerLine(0),
-                {frame.bits(1), frame.bits(2), frame.bytesPerLine(1), frame.bytesPerLine(2), 1, rows(1, 2)},
-                size, k);
-            break;
-        case QVideoFrameFormat::Format_YV12:
-            image = convert420(
-                frame.bits(0), frame.bytesPerLine(0),
-                {frame.bits(2), frame.bits(1), frame.bytesPerLine(2), frame.bytesPerLine(1), 1, rows(1, 2)},
-                size, k);
-            break;
-        case QVideoFrameFormat::Format_NV12:
-            image = convert420(frame.bits(0), frame.bytesPerLine(0),
-                               {frame.bits(1), frame.bits(1) + 1, frame.bytesPerLine(1),
-                                frame.bytesPerLine(1), 2, rows(1, 1)},
-                               size, k);
-            break;
-        case QVideoFrameFormat::Format_NV21:
-            image = convert420(frame.bits(0), frame.bytesPerLine(0),
-                               {frame.bits(1) + 1, frame.bits(1), frame.bytesPerLine(1),
-                                frame.bytesPerLine(1), 2, rows(1, 1)},
-                               size, k);
-            break;
-        default:
-            handled = false;
-        }
+    FramePlanes planes;
+    planes.count = std::clamp(frame.planeCount(), 0, FramePlanes::kMaxPlanes);
+    for (int i = 0; i < planes.count; ++i) {
+        planes.data[i] = frame.bits(i);
+        planes.bytesPerLine[i] = frame.bytesPerLine(i);
+        planes.mappedBytes[i] = frame.mappedBytes(i);
     }
+    bool handled = true;
+    QImage image = planesImage(planes, frame.surfaceFormat(), &handled);
     frame.unmap();
     return handled ? image : frame.toImage();
 }

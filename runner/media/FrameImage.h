@@ -3,9 +3,26 @@
 // with a GPU context of its own, and on X11 creating one loads the whole GL stack.
 
 #include <QImage>
+#include <QVideoFrameFormat>
 
 class QVideoFrame;
 
 // The frame's picture; null when it cannot be read. Planar and semi-planar 4:2:0
 // YUV and the RGB formats are converted here, anything else falls back to toImage().
 QImage frameImage(const QVideoFrame &frame);
+
+// A mapped frame as the decoder hands it over: where each plane starts, its stride and
+// how many bytes the mapping holds. Decoders pad rows and planes as they like, so
+// nothing of this is assumed to agree with the frame's size.
+struct FramePlanes {
+    static constexpr int kMaxPlanes = 4;
+    int count = 0;
+    const uchar *data[kMaxPlanes] = {};
+    int bytesPerLine[kMaxPlanes] = {};
+    int mappedBytes[kMaxPlanes] = {};
+};
+
+// The picture of planes laid out as format says; reads nothing outside the mapped
+// bytes. Null when the planes do not hold the picture. *handled is false when the
+// layout is not one converted here.
+QImage planesImage(const FramePlanes &planes, const QVideoFrameFormat &format, bool *handled = nullptr);

@@ -1,4 +1,5 @@
 #include "KeychainSettingsStore.h"
+#include "SettingsFile.h"
 #include "host_log.h"
 
 #include <qt6keychain/keychain.h>
@@ -39,18 +40,12 @@ void KeychainSettingsStore::loadFile() {
     QFile f(m_file);
     if (!f.open(QIODevice::ReadOnly))
         return; // never written yet, or unreadable: empty
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+    std::optional<QJsonObject> values = readSettingsFile(f.readAll(), &isSecret);
+    if (!values) {
         qCWarning(lcHost, "settings: %s is not readable, starting empty", qUtf8Printable(m_file));
         return;
     }
-    // Only text values are settings; anything else in the file is ignored.
-    const QJsonObject obj = doc.object();
-    for (auto it = obj.begin(); it != obj.end(); ++it) {
-        if (it.value().isString() && !isSecret(it.key()))
-            m_values.insert(it.key(), it.value());
-    }
+    m_values = *std::move(values);
 }
 
 namespace {

@@ -19,8 +19,12 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QToolButton>
 #include <QUrlQuery>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using StaticTest::App;
@@ -257,6 +261,12 @@ private slots:
             << u"<LINK rel=stylesheet href=\"%1/a.css\"><p>First</p><link rel=\"icon\" href=\"%1/i.png\"><p>Second</p>"_s
                    .arg(origin)
             << QStringList{u"First"_s, u"Second"_s} << QStringList{} << QString();
+        // Dropping the inner tag joined the outer one's halves (the page fuzzer checks that
+        // no <link> is left).
+        QTest::newRow("link tag split by another")
+            << u"<p>First</p><li<link rel=\"icon\">nk rel=stylesheet href=\"%1/b.css\"><p>Second</p>"_s.arg(
+                   origin)
+            << QStringList{u"First"_s, u"Second"_s} << QStringList{} << QString();
         QTest::newRow("frames and refresh")
             << (u"<meta http-equiv=\"refresh\" content=\"0; url=%1/away\"><iframe src=\"%1/frame\"></iframe>"
                 "<object data=\"%1/obj\"></object><p>Still here</p>"_s)
@@ -322,6 +332,40 @@ private slots:
         QCOMPARE(m_launched, QList<QUrl>{QUrl(href)});
         QCOMPARE(m_app->root->router()->currentScreen(), page);
         QCOMPARE(StaticTest::pageText(page->browser()).count(u"the link"_s), 1);
+    }
+
+    // Qt's layout time doubles with each level of nested tables and grows with a span's
+    // columns: a page of a few hundred bytes held the window for minutes (found with the page
+    // fuzz target). Past the bounds the nesting goes, the text stays.
+    void deepTablesAndWideSpansAreBounded() {
+        const int levels = PageBrowser::kMaxTableDepth + 6;
+        QString html;
+        for (int i = 0; i < levels; ++i)
+            html += u"<table><tr><td>level %1 "_s.arg(i);
+        html += u"innermost"_s;
+        for (int i = 0; i < levels; ++i)
+            html += u"</td></tr></table>"_s;
+        html += u"<table><tr><td colspan=\"65535\">wide</td><td ROWSPAN=99999>tall</td></tr></table>"_s;
+        html += u"<ul><li>"_s.repeated(PageBrowser::kMaxBlockDepth + 20) + u"deep item"_s;
+        StaticPage *page = openWith(pageAnswer(html));
+        QVERIFY(page);
+        const QString text = StaticTest::pageText(page->browser());
+        for (const QString &part : {u"level 0"_s, u"level %1"_s.arg(levels - 1), u"innermost"_s, u"wide"_s,
+                                    u"tall"_s, u"deep item"_s})
+            QVERIFY2(text.contains(part), qPrintable(part + u" not in: "_s + text));
+        int deepest = 0;
+        int widest = 0;
+        const std::function<void(QTextFrame *, int)> walk = [&](QTextFrame *frame, int depth) {
+            if (auto *table = qobject_cast<QTextTable *>(frame)) {
+                deepest = std::max(deepest, ++depth);
+                widest = std::max(widest, table->columns());
+            }
+            for (QTextFrame *child : frame->childFrames())
+                walk(child, depth);
+        };
+        walk(page->browser()->document()->rootFrame(), 0);
+        QVERIFY2(deepest <= PageBrowser::kMaxTableDepth, qPrintable(QString::number(deepest)));
+        QVERIFY2(widest <= 2 * PageBrowser::kMaxSpan, qPrintable(QString::number(widest)));
     }
 
     void linkWithinThePageScrolls() {

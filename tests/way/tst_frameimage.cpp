@@ -10,6 +10,9 @@
 #include <QVideoFrame>
 #include <QVideoFrameFormat>
 
+#include <cstring>
+#include <vector>
+
 namespace {
 
 struct Yuv {
@@ -182,6 +185,83 @@ private slots:
     }
 
     void invalidFrameGivesNoImage() { QVERIFY(frameImage(QVideoFrame()).isNull()); }
+
+    // Decoders hand over planes with strides and lengths of their own: a mapping that does
+    // not hold the whole picture gives no image instead of a read past its end (found by
+    // the frame fuzzer). Each plane is exactly as long as the mapping says.
+    void planesThatDoNotHoldThePicture_data() {
+        QTest::addColumn<int>("pixelFormat");
+        QTest::addColumn<QList<int>>("strides");
+        QTest::addColumn<QList<int>>("lengths");
+        const int nv12 = QVideoFrameFormat::Format_NV12;
+        const int i420 = QVideoFrameFormat::Format_YUV420P;
+        const int bgrx = QVideoFrameFormat::Format_BGRX8888;
+        // The picture is 6×4: luma 6 a row, chroma 3 samples (6 bytes interleaved) a row, 2 rows.
+        QTest::newRow("NV12 without its chroma plane") << nv12 << QList<int>{6} << QList<int>{24};
+        QTest::newRow("NV12 luma one row short") << nv12 << QList<int>{6, 6} << QList<int>{18, 12};
+        QTest::newRow("NV12 luma stride under the width") << nv12 << QList<int>{4, 6} << QList<int>{24, 12};
+        QTest::newRow("NV12 chroma stride under its row") << nv12 << QList<int>{6, 4} << QList<int>{24, 12};
+        QTest::newRow("NV12 empty chroma plane") << nv12 << QList<int>{6, 6} << QList<int>{24, 0};
+        QTest::newRow("NV12 negative stride") << nv12 << QList<int>{-6, 6} << QList<int>{24, 12};
+        QTest::newRow("I420 second chroma plane missing") << i420 << QList<int>{6, 3} << QList<int>{24, 6};
+        QTest::newRow("I420 chroma stride under its row")
+            << i420 << QList<int>{6, 2, 3} << QList<int>{24, 6, 6};
+        QTest::newRow("RGB one row short") << bgrx << QList<int>{24} << QList<int>{72};
+        QTest::newRow("RGB stride under the row") << bgrx << QList<int>{20} << QList<int>{96};
+        QTest::newRow("RGB without a plane") << bgrx << QList<int>{} << QList<int>{};
+    }
+    void planesThatDoNotHoldThePicture() {
+        QFETCH(int, pixelFormat);
+        QFETCH(QList<int>, strides);
+        QFETCH(QList<int>, lengths);
+        std::vector<QByteArray> buffers;
+        FramePlanes planes;
+        planes.count = int(strides.size());
+        for (int i = 0; i < planes.count; ++i) {
+            buffers.emplace_back(lengths[i], char(128));
+            planes.data[i] = reinterpret_cast<const uchar *>(buffers.back().constData());
+            planes.bytesPerLine[i] = strides[i];
+            planes.mappedBytes[i] = lengths[i];
+        }
+        bool handled = false;
+        const QImage image = planesImage(
+            planes, QVideoFrameFormat(frameSize, QVideoFrameFormat::PixelFormat(pixelFormat)), &handled);
+        QVERIFY(handled);
+        QVERIFY(image.isNull());
+    }
+
+    // The last row of a mapping may stop at the picture's edge, without the stride's
+    // padding: it is read to that edge and no further (QImage's copy took the padding too).
+    void lastRowWithoutPadding() {
+        constexpr int stride = 32; // 6 pixels of 4 bytes, padded to 32
+        QByteArray rgb(stride * (frameSize.height() - 1) + frameSize.width() * 4, char(0));
+        for (int y = 0; y < frameSize.height(); ++y)
+            for (int x = 0; x < frameSize.width(); ++x)
+                std::memcpy(rgb.data() + y * stride + x * 4, "\x10\x20\xc8\xff", 4); // B G R X
+        FramePlanes planes;
+        planes.count = 1;
+        planes.data[0] = reinterpret_cast<const uchar *>(rgb.constData());
+        planes.bytesPerLine[0] = stride;
+        planes.mappedBytes[0] = int(rgb.size());
+        const QImage image =
+            planesImage(planes, QVideoFrameFormat(frameSize, QVideoFrameFormat::Format_BGRX8888));
+        QCOMPARE(image.size(), frameSize);
+        QCOMPARE(image.pixel(5, 3) & 0xffffff, qRgb(200, 32, 16) & 0xffffff);
+
+        // The same for 4:2:0: luma and chroma planes cut at their last row's edge.
+        QByteArray luma(6 * 3 + 6, char(235));
+        QByteArray chroma(8 + 6, char(128));
+        planes.count = 2;
+        planes.data[0] = reinterpret_cast<const uchar *>(luma.constData());
+        planes.bytesPerLine[0] = 6;
+        planes.mappedBytes[0] = int(luma.size());
+        planes.data[1] = reinterpret_cast<const uchar *>(chroma.constData());
+        planes.bytesPerLine[1] = 8;
+        planes.mappedBytes[1] = int(chroma.size());
+        const QImage yuv = planesImage(planes, QVideoFrameFormat(frameSize, QVideoFrameFormat::Format_NV12));
+        QCOMPARE(yuv.size(), frameSize);
+        QVERIFY2(near(yuv.pixel(5, 3), qRgb(255, 255, 255)), qPrintable(text(yuv.pixel(5, 3))));
+    }
 };
 
 LORVANS_TEST_MAIN(FrameImageTest)

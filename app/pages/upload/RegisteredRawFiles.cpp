@@ -3,26 +3,13 @@
 #include "facilities/Facilities.h"
 #include "facilities/SettingsStore.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-
 namespace {
 namespace LORVANS_UNITY_ID {
 
 const QString kKey = QStringLiteral("raw_files");
 
 QStringList parse(const std::optional<QString> &stored) {
-    QStringList paths;
-    if (!stored)
-        return paths;
-    for (const QJsonValue &v : QJsonDocument::fromJson(stored->toUtf8()).array())
-        if (v.isString() && !v.toString().isEmpty())
-            paths << v.toString();
-    return paths;
-}
-
-QString serialised(const QStringList &paths) {
-    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(paths)).toJson(QJsonDocument::Compact));
+    return stored ? RegisteredRawFiles::pathsOf(*stored) : QStringList();
 }
 
 } // namespace LORVANS_UNITY_ID
@@ -40,7 +27,7 @@ QCoro::Task<> add(QStringList paths) {
     }
     if (kept.size() > kKept)
         kept = kept.mid(kept.size() - kKept);
-    QCoro::Task<> writing = store.write(LORVANS_UNITY_ID::kKey, LORVANS_UNITY_ID::serialised(kept));
+    QCoro::Task<> writing = store.write(LORVANS_UNITY_ID::kKey, storedText(kept));
     co_await writing;
 }
 

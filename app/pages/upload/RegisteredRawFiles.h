@@ -17,4 +17,9 @@ QCoro::Task<QSet<QString>> all();
 // At most this many are kept, the oldest forgotten first.
 constexpr int kKept = 5000;
 
+// The stored entry's paths: the non-empty texts of its JSON array, in order; nothing of an
+// entry that is not one (the settings file is outside input). RegisteredRawFilesText.cpp.
+QStringList pathsOf(const QString &stored);
+QString storedText(const QStringList &paths);
+
 } // namespace RegisteredRawFiles

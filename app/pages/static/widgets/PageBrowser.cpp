@@ -10,6 +10,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <algorithm>
 
 namespace {
 
@@ -74,7 +75,107 @@ QString PageBrowser::cutHtml(const QString &html, qsizetype limit, bool *cut) {
 QString PageBrowser::withoutLinkTags(QString html) {
     static const QRegularExpression linkTag(QStringLiteral("<link\\b[^>]*>"),
                                             QRegularExpression::CaseInsensitiveOption);
-    return html.remove(linkTag);
+    // Until none is left: removing one can join the text around it into another
+    // ("<li<link>nk ...>").
+    qsizetype size = 0;
+    do {
+        size = html.size();
+        html.remove(linkTag);
+    } while (html.size() != size);
+    return html;
+}
+
+namespace {
+namespace LORVANS_UNITY_ID {
+
+bool isBlock(QStringView name) {
+    for (const char16_t *block : {u"table", u"ul", u"ol", u"dl", u"blockquote", u"div"}) {
+        if (name.compare(block, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool isTablePart(QStringView name) {
+    for (const char16_t *part : {u"tr", u"td", u"th", u"thead", u"tbody", u"tfoot", u"caption"}) {
+        if (name.compare(part, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// colspan and rowspan of a tag's attributes, cut to the bound.
+QString boundedSpans(const QString &attributes) {
+    static const QRegularExpression span(QStringLiteral("\\b((?:col|row)span\\s*=\\s*[\"']?\\s*)([0-9]+)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = span.globalMatch(attributes); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(attributes).mid(from, m.capturedStart(2) - from);
+        const QStringView digits = m.capturedView(2);
+        out += digits.size() > 9 || digits.toInt() > PageBrowser::kMaxSpan
+                   ? QString::number(PageBrowser::kMaxSpan)
+                   : digits.toString();
+        from = m.capturedEnd(2);
+    }
+    return from == 0 ? attributes : out + QStringView(attributes).mid(from);
+}
+
+} // namespace LORVANS_UNITY_ID
+} // namespace
+
+QString PageBrowser::boundedHtml(const QString &html) {
+    static const QRegularExpression tag(QStringLiteral("<(/?)([a-zA-Z][a-zA-Z0-9]*)([^>]*)>"));
+    QString out;
+    out.reserve(html.size());
+    qsizetype from = 0;
+    int tables = 0;
+    int blocks = 0;
+    // Dropped opening tags whose closing tags are still to come, per kind.
+    int droppedTables = 0;
+    int droppedBlocks = 0;
+    for (QRegularExpressionMatchIterator it = tag.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QStringView name = m.capturedView(2);
+        const bool closing = !m.capturedView(1).isEmpty();
+        const bool table = name.compare(u"table", Qt::CaseInsensitive) == 0;
+        const bool cell = LORVANS_UNITY_ID::isTablePart(name);
+        if (!table && !cell && !LORVANS_UNITY_ID::isBlock(name))
+            continue;
+        out += QStringView(html).mid(from, m.capturedStart() - from);
+        from = m.capturedEnd();
+        if (cell) {
+            // The rows and cells of a dropped table go with it: Qt makes a table of its own
+            // for a cell outside one.
+            if (droppedTables == 0)
+                out += u'<' + m.captured(1) + name + LORVANS_UNITY_ID::boundedSpans(m.captured(3)) + u'>';
+            continue;
+        }
+        int &dropped = table ? droppedTables : droppedBlocks;
+        if (closing) {
+            // An unclosed tag counts as still open: the depth is never under-counted.
+            if (dropped > 0) {
+                --dropped;
+                continue;
+            }
+            blocks = std::max(0, blocks - 1);
+            if (table)
+                tables = std::max(0, tables - 1);
+        } else if (blocks >= kMaxBlockDepth || (table && tables >= kMaxTableDepth)) {
+            ++dropped;
+            continue;
+        } else {
+            ++blocks;
+            if (table)
+                ++tables;
+        }
+        out += m.capturedView();
+    }
+    if (from == 0)
+        return html;
+    out += QStringView(html).mid(from);
+    return out;
 }
 
 void PageBrowser::showPage(const QString &html, const QString &dateLine, const QString &cutNote) {
@@ -83,7 +184,7 @@ void PageBrowser::showPage(const QString &html, const QString &dateLine, const Q
     if (m_cut)
         qCInfo(lcPages, "page of %lld characters cut to %lld", qlonglong(html.size()),
                qlonglong(shown.size()));
-    setHtml(withoutLinkTags(shown));
+    setHtml(boundedHtml(withoutLinkTags(shown)));
     const ThemeData &t = Theme::darkThemeData();
     if (m_cut && !cutNote.isEmpty())
         appendLine(cutNote, t.secondary);

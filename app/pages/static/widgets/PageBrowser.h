@@ -38,6 +38,14 @@ public:
     // unclosed one (the usual HTML form) as a hidden element that swallows the rest of
     // the page.
     static QString withoutLinkTags(QString html);
+    // Qt's layout of nested tables doubles in time with each level (16 levels, a few hundred
+    // bytes, hold it for seconds), and a column span is laid out column by column. Past
+    // these depths the nesting tags are dropped (their text stays), and spans are cut to
+    // kMaxSpan.
+    static constexpr int kMaxTableDepth = 6;
+    static constexpr int kMaxBlockDepth = 32; // lists, quotes, divisions and tables together
+    static constexpr int kMaxSpan = 20;
+    static QString boundedHtml(const QString &html);
 
 signals:
     // A link was clicked or activated with the keyboard (never followed here).

@@ -566,12 +566,13 @@ void TestImageCache::largerSizeLaterDecodesAgain() {
     QVERIFY(waitUntil([&] { return loaded.count() == 1; }));
     QCOMPARE(cache.cached(u).size(), QSize(160, 90));
 
-    // The window moves to a 200 % screen: too few pixels there, decoded again from the file
-    // while the smaller one stays shown.
+    // The window moves to a 200 % screen: too few pixels there, decoded again from the file.
+    // (The worker may finish before request() returns, so what is cached meanwhile is not
+    // asserted; the answer itself always comes on a later turn.)
     const QSize onTheDenseScreen = ImageCache::shownPixels(QSizeF(160, 90), 2.0);
     QVERIFY(!cache.covers(u, onTheDenseScreen));
     cache.request(u, onTheDenseScreen);
-    QCOMPARE(cache.cached(u).size(), QSize(160, 90));
+    QCOMPARE(loaded.count(), 1);
     QVERIFY(waitUntil([&] { return loaded.count() == 2; }));
     QCOMPARE(cache.cached(u).size(), QSize(320, 180));
     QCOMPARE(cache.downloadCount(), 1);

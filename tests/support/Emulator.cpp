@@ -1,5 +1,10 @@
 #include "Emulator.h"
 
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
 #include "TestSupport.h"
 #include "api/Urls.h"
 
@@ -96,6 +101,10 @@ bool Emulator::start(QString *error) {
     lock.unlock();
 
     m_process = new QProcess;
+#ifdef Q_OS_LINUX
+    // A test that crashes leaves no emulator behind: it ends with its parent.
+    m_process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
     m_process->start(program,
                      {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), data,

@@ -237,31 +237,9 @@ private slots:
         QCOMPARE(qApp->devicePixelRatio(), 2.0);
         m_token = m_emulator.signIn(u"demo"_s, u"demo123"_s);
         QVERIFY(!m_token.isEmpty());
-        const QString ownId = call("GET", u"/api/user/my?id=-1"_s)
-                                  .toObject()
-                                  .value(u"data"_s)
-                                  .toObject()
-                                  .value(u"id"_s)
-                                  .toString();
-        const QJsonArray feed =
-            call("GET", u"/api/way/all?page=1&type=-1"_s).toObject().value(u"data"_s).toArray();
-        for (const QJsonValue &tile : feed) {
-            const QString uuid = tile.toObject().value(u"uuid"_s).toString();
-            const QString author =
-                call("POST", u"/api/way/get"_s,
-                     QJsonObject{{u"lorvan_uuid"_s, uuid}, {u"project_uuid"_s, QJsonValue()}})
-                    .toObject()
-                    .value(u"data"_s)
-                    .toObject()
-                    .value(u"user"_s)
-                    .toObject()
-                    .value(u"id"_s)
-                    .toString();
-            if (author == ownId && m_ownWayId.isEmpty())
-                m_ownWayId = uuid;
-            if (author != ownId && m_wayId.isEmpty())
-                m_wayId = uuid;
-        }
+        const TestSupport::Emulator::FeedWays ways = m_emulator.feedWays(m_token);
+        m_ownWayId = ways.ownWayId;
+        m_wayId = ways.otherWayId;
         QVERIFY(!m_ownWayId.isEmpty());
         QVERIFY(!m_wayId.isEmpty());
     }

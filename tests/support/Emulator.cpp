@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLockFile>
 #include <QNetworkAccessManager>
@@ -208,6 +209,45 @@ QString Emulator::createUser(const QJsonObject &user) {
         .body.toObject()
         .value(QStringLiteral("token"))
         .toString();
+}
+
+Emulator::FeedWays Emulator::feedWays(const QString &token) const {
+    FeedWays ways;
+    const QString ownId = call("GET", QStringLiteral("/api/user/my?id=-1"), {}, token)
+                              .body[QStringLiteral("data")][QStringLiteral("id")]
+                              .toString();
+    if (ownId.isEmpty())
+        return ways;
+    const QJsonArray feed = call("GET", QStringLiteral("/api/way/all?page=1&type=-1"), {}, token)
+                                .body[QStringLiteral("data")]
+                                .toArray();
+    for (const QJsonValue &tile : feed) {
+        const QString uuid = tile[QStringLiteral("uuid")].toString();
+        const QJsonObject asked{{QStringLiteral("lorvan_uuid"), uuid},
+                                {QStringLiteral("project_uuid"), QJsonValue()}};
+        const QString author = call("POST", QStringLiteral("/api/way/get"), asked, token)
+                                   .body[QStringLiteral("data")][QStringLiteral("user")][QStringLiteral("id")]
+                                   .toString();
+        if (author == ownId && ways.ownWayId.isEmpty())
+            ways.ownWayId = uuid;
+        if (author != ownId && ways.otherWayId.isEmpty()) {
+            ways.otherWayId = uuid;
+            ways.otherAuthorId = author;
+        }
+    }
+    return ways;
+}
+
+QString Emulator::addProjectWith(const QString &token, const QString &name, const QString &wayId) const {
+    const QString project =
+        call("POST", QStringLiteral("/api/project/add"), QJsonObject{{QStringLiteral("name"), name}}, token)
+            .body[QStringLiteral("data")][QStringLiteral("uuid")]
+            .toString();
+    if (!project.isEmpty())
+        call("POST", QStringLiteral("/api/project/way/append"),
+             QJsonObject{{QStringLiteral("uuid_project"), project}, {QStringLiteral("uuid_lorvan"), wayId}},
+             token);
+    return project;
 }
 
 QString Emulator::signIn(const QString &username, const QString &password) {

@@ -50,6 +50,17 @@ public:
     // Signs in through the public endpoint; returns the token.
     QString signIn(const QString &username, const QString &password);
 
+    // Of the first feed page as the signed-in user (token) sees it: one of their own ways, and
+    // one of another author with that author's id; empty ids when the feed has none.
+    struct FeedWays {
+        QString ownWayId;
+        QString otherWayId;
+        QString otherAuthorId;
+    };
+    FeedWays feedWays(const QString &token) const;
+    // A new project of the user holding wayId; its id, empty on failure.
+    QString addProjectWith(const QString &token, const QString &name, const QString &wayId) const;
+
     // A synchronous call to the emulator; status 0 when it did not answer.
     struct Reply {
         int status = 0;

@@ -142,6 +142,37 @@ private slots:
         QVERIFY(state->description().tags(u"place"_s).isEmpty());
     }
 
+    // A slow answer keeps the form waiting and then shows it; one that never comes keeps it
+    // waiting, and the form closed meanwhile takes its request along quietly.
+    void theFormsWaitForTheFormats_data() {
+        QTest::addColumn<bool>("stalls");
+        QTest::newRow("slow") << false;
+        QTest::newRow("stalled") << true;
+    }
+    void theFormsWaitForTheFormats() {
+        QFETCH(bool, stalls);
+        m_server.clear();
+        ApiFixture::resetServer(m_server);
+        ScriptedAnswer slow = ScriptedAnswer::json(200, LORVANS_UNITY_ID::formatsJson());
+        slow.delayMs = 400;
+        m_server.enqueue(LORVANS_UNITY_ID::kAdd, stalls ? ScriptedAnswer::never() : slow);
+        auto state = opened({{u"initRaw"_s, u"1"_s}});
+        // The stored values come first; the form waits for the formats.
+        QVERIFY(waitUntil([&] { return state->previewIsRaw() == 1; }));
+        QCOMPARE(state->phase(), UploadPageState::Phase::Loading);
+        state->submit(); // nothing to submit before the form stands
+        if (stalls) {
+            TestSupport::expectQuiet(600);
+            QCOMPARE(state->phase(), UploadPageState::Phase::Loading);
+            state.reset();
+            TestSupport::expectQuiet(100);
+        } else {
+            QVERIFY(waitUntil([&] { return state->phase() == UploadPageState::Phase::Shown; }));
+        }
+        QVERIFY(m_notices.isEmpty());
+        QCOMPARE(m_server.requests(LORVANS_UNITY_ID::kAdd).size(), 1);
+    }
+
     void storedValuesThatAreNotTheFormsAreNotUsed_data() {
         QTest::addColumn<QString>("tags");
         QTest::addColumn<QString>("toggle");

@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include "AfterFirstPaint.h"
 #include "LocaleProvider.h"
 #include "Router.h"
 #include "Routes.h"
@@ -38,8 +39,10 @@ Main::Main(QWidget *parent)
     // What the request layer must tell the user shows as snack bars.
     Notices::setHook([](const QString &text, int seconds) { ShowSnackBar(text, seconds); });
     Router::setInstance(m_router);
-    // What a crashed run's jobs left behind goes before this run's first job.
-    WorkingFolder::sweep(WorkingFolder::path());
+    // What a crashed run's jobs left behind goes before this run's first job, once the first
+    // frame stands: the sweep lists the folder and writes (and syncs) this run's claim in it.
+    // A job started before it claims the folder, and the sweep then leaves it alone.
+    new AfterFirstPaint(this, [] { WorkingFolder::sweep(WorkingFolder::path()); });
     // The upload queue lives as long as the root; its notices are the root's to show.
     m_uploads = new PostProvider(this);
     PostProvider::setInstance(m_uploads);

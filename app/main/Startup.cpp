@@ -1,5 +1,6 @@
 #include "Startup.h"
 
+#include "AfterFirstPaint.h"
 #include "ErrorHandler.h"
 #include "LocaleProvider.h"
 #include "Main.h"
@@ -10,10 +11,7 @@
 #include "facilities/SettingsStore.h"
 #include "generated/S.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <exception>
-#include <functional>
 
 namespace {
 
@@ -30,35 +28,6 @@ QCoro::Task<> readTokenOnce() {
         warnStoreFailed(e);
     }
 }
-
-// Runs what it is given once the watched widget has painted for the first time, after
-// the events queued with that frame (a low-priority event comes after them).
-class AfterFirstPaint final : public QObject {
-public:
-    AfterFirstPaint(QWidget *watched, std::function<void()> then)
-        : QObject(watched)
-        , m_then(std::move(then)) {
-        watched->installEventFilter(this);
-    }
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::Paint && !m_fired) {
-            m_fired = true;
-            watched->removeEventFilter(this);
-            QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::LowEventPriority);
-        }
-        return false;
-    }
-
-protected:
-    void customEvent(QEvent *) override {
-        m_then();
-        deleteLater();
-    }
-
-private:
-    std::function<void()> m_then;
-    bool m_fired = false;
-};
 
 // Steps 4 and 5: the first read of the store, then the stored language.
 QCoro::Task<> readStoreAndLocale() {

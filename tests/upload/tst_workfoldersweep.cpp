@@ -125,8 +125,9 @@ private slots:
         QVERIFY(QFile::exists(target + u"/keep.webm"_s));
     }
 
-    // The application root sweeps the per-user working folder when it is made.
-    void theRootSweepsAtStart() {
+    // The application root sweeps the per-user working folder once it has painted its first
+    // frame, which does not wait for it.
+    void theRootSweepsAfterItsFirstFrame() {
         const QByteArray before = qgetenv("TMPDIR");
         qputenv("TMPDIR", m_dir->path().toUtf8());
         const QString folder = WorkingFolder::path();
@@ -135,7 +136,11 @@ private slots:
         QVERIFY(sweepWrite(folder + u"crashed.webm"_s));
         {
             Main root;
-            QVERIFY(!QFile::exists(folder + u"crashed.webm"_s));
+            QCoreApplication::processEvents();
+            QVERIFY(QFile::exists(folder + u"crashed.webm"_s));
+            root.resize(400, 300);
+            root.show();
+            QTRY_VERIFY(!QFile::exists(folder + u"crashed.webm"_s));
         }
         if (before.isEmpty())
             qunsetenv("TMPDIR");

@@ -14,7 +14,9 @@
 #include <QWidget>
 #include <cstdio>
 #include <cstring>
+#ifndef _WIN32
 #include <dlfcn.h>
+#endif
 
 namespace {
 class Window : public QWidget {
@@ -57,10 +59,13 @@ int main(int argc, char **argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--text") == 0) {
             text = true;
-        } else if (std::strncmp(argv[i], "--load=", 7) == 0 && !dlopen(argv[i] + 7, RTLD_LAZY | RTLD_LOCAL)) {
+        }
+#ifndef _WIN32
+        else if (std::strncmp(argv[i], "--load=", 7) == 0 && !dlopen(argv[i] + 7, RTLD_LAZY | RTLD_LOCAL)) {
             std::fprintf(stderr, "%s\n", dlerror());
             return 1;
         }
+#endif
     }
     Window w;
     w.setWindowTitle(QStringLiteral("minimal"));

@@ -96,7 +96,8 @@ add_custom_target(lorvans_packaging_files ALL DEPENDS ${packaging_outputs})
 # - gstreamer1.0-libav and -bad: decoders of other codecs and the hardware ones;
 # - qt6-wayland: Qt's Wayland platform (xcb comes with Qt's GUI library, with its xcb libraries);
 # - gnome-keyring: a Secret Service (without one the token is kept for the run only);
-# - xdg-utils: Qt opens the payment page, the downloads and links in the browser with xdg-open.
+# - xdg-utils: Qt opens the payment page, the downloads and links in the browser with xdg-open;
+# - hicolor-icon-theme: the theme index through which menus find the icon (desktops bring it).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME lorvans)
 set(CPACK_PACKAGE_VENDOR Lorvans)
@@ -116,7 +117,7 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${LORVANS_DOWNLOAD_SITE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libssl3, ca-certificates, libsecret-1-0, libqt6svg6, qt6-image-formats-plugins, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, fonts-material-design-icons-iconfont, fonts-roboto")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ffmpeg, gstreamer1.0-libav, gstreamer1.0-plugins-bad, qt6-wayland, gnome-keyring, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ffmpeg, gstreamer1.0-libav, gstreamer1.0-plugins-bad, qt6-wayland, gnome-keyring, xdg-utils, hicolor-icon-theme")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -74,13 +74,30 @@ endforeach()
 add_custom_target(lorvans_packaging_files ALL DEPENDS ${packaging_outputs})
 
 # The Debian package. Its library dependencies come from dpkg-shlibdeps; what the program
-# needs at run time without linking it is named here:
-# - libssl3: Qt's TLS backend opens OpenSSL when the first https request goes out;
-# - the Material icon font, which draws every icon of the interface;
-# - recommended: ffmpeg and ffprobe (the programs; uploading runs them), the GStreamer
-#   plug-ins that decode the previews (VP9, H.264), Qt's WebP reader for posters, Wayland's
-#   Qt platform (xcb comes with Qt's GUI library), a Secret Service for the sign-in token
-#   (without one it is kept for the run only), and the theme's Roboto font.
+# opens at run time without a link to it (dlopen, plug-ins, data files, other programs) no
+# tool can see, so it is named here. A fresh Debian 12 installs and runs the package with
+# these alone (scripts/check-package-fresh).
+# Depends:
+# - libssl3: Qt's TLS backend opens OpenSSL when the first https request goes out, and
+#   ca-certificates: the certificates it checks the server against (without them every
+#   request to the platform fails);
+# - libsecret-1-0: QtKeychain opens it to reach the Secret Service that keeps the sign-in token;
+# - libqt6svg6: the style sheet's check mark is an SVG, drawn by Qt's SVG image plug-in (the
+#   link to QtSvg itself is dropped, no symbol of it is used);
+# - qt6-image-formats-plugins: its WebP reader; every poster is a WebP image;
+# - gstreamer1.0-plugins-base and -good: Qt's GStreamer backend plays through playbin, and
+#   the previews are VP9 in MP4 or WebM (vpx, isomp4, matroska); without them none plays;
+# - the Material icon font, which draws every icon of the interface, and Roboto, the
+#   theme's font (the screens are laid out for it).
+# Recommends:
+# - ffmpeg (ffmpeg and ffprobe, the programs): only uploading runs them, and it says so when
+#   they are missing; browsing, buying and downloading need neither, and they bring some
+#   hundred libraries;
+# - gstreamer1.0-libav and -bad: decoders of other codecs and the hardware ones;
+# - qt6-wayland: Qt's Wayland platform (xcb comes with Qt's GUI library, with its xcb libraries);
+# - gnome-keyring: a Secret Service (without one the token is kept for the run only);
+# - xdg-utils: Qt opens the payment page, the downloads and links in the browser with xdg-open;
+# - hicolor-icon-theme: the theme index through which menus find the icon (desktops bring it).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME lorvans)
 set(CPACK_PACKAGE_VENDOR Lorvans)
@@ -98,9 +115,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${LORVANS_DOWNLOAD_SITE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libssl3, fonts-material-design-icons-iconfont")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "ffmpeg, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, gstreamer1.0-libav, qt6-image-formats-plugins, qt6-wayland, gnome-keyring, fonts-roboto")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libssl3, ca-certificates, libsecret-1-0, libqt6svg6, qt6-image-formats-plugins, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, fonts-material-design-icons-iconfont, fonts-roboto")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ffmpeg, gstreamer1.0-libav, gstreamer1.0-plugins-bad, qt6-wayland, gnome-keyring, xdg-utils, hicolor-icon-theme")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

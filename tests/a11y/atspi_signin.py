@@ -6,6 +6,12 @@ demo set: the feed's tiles are found by name, the profile destination is pressed
 fields and button are found by name, filled and pressed through the bus, and the signed-in
 profile menu then stands where the form was. Every wait is for a condition, with a deadline.
 
+What the bus hands back can go stale at any moment: a screen replaced (the sign-in form by
+the signed-in menu, the main screen rebuilt) leaves the objects found before it defunct, and
+a call on one fails or answers empty. So a step finds its object afresh each time it tries,
+a failed call is one more try rather than the end, and each step logs when it is done (the
+log then shows where a run spent its time).
+
 Usage: atspi_signin.py BUILD_DIR SOURCE_DIR   (inside a D-Bus session, on an X display)
 """
 
@@ -24,6 +30,11 @@ DEADLINE = 90  # seconds for any one condition on a loaded machine
 
 
 APP = None  # the client's accessible application, once found
+START = time.monotonic()
+
+
+def log(text):
+    print(f"[{time.monotonic() - START:6.2f} s] {text}", flush=True)
 
 
 def outline(root):
@@ -39,13 +50,23 @@ def outline(root):
 
 def wait_for(what, condition, deadline=DEADLINE):
     end = time.monotonic() + deadline
+    tries = 0
+    error = None
     while time.monotonic() < end:
-        value = condition()
+        tries += 1
+        try:
+            value = condition()
+        except SystemExit:
+            raise
+        except Exception as e:  # a defunct object or a call the bus did not answer: try again
+            error = e
+            value = None
         if value:
+            log(f"{what}: after {tries} tries")
             return value
         time.sleep(0.05)
     shown = outline(APP) if APP is not None else ""
-    raise SystemExit(f"FAIL: {what} (waited {deadline} s); shown:\n{shown}")
+    raise SystemExit(f"FAIL: {what} (waited {deadline} s, {tries} tries, last error: {error!r}); shown:\n{shown}")
 
 
 def showing(acc):
@@ -91,12 +112,17 @@ def find_all(app, roles, name=None, contains=None):
 
 
 def press(acc):
+    """Presses acc; False when it has no press action (any more: gone with its screen)."""
     action = acc.queryAction()
     for i in range(action.nActions):
         if action.getName(i).lower() in ("press", "click", "toggle"):
-            action.doAction(i)
-            return
-    raise SystemExit(f"FAIL: {acc.name!r} has no press action")
+            return bool(action.doAction(i))
+    return False
+
+
+def press_first(found):
+    """A condition: presses the first object found now; True once a press went through."""
+    return bool(found) and press(found[0])
 
 
 def start_emulator(build, work):
@@ -120,6 +146,7 @@ def main():
     emulator = client = None
     try:
         emulator, origin = start_emulator(build, work)
+        log(f"emulator at {origin}")
         feed = json.load(urllib.request.urlopen(origin + "/api/way/all?page=1&type=-1", timeout=30))
         streets = [w["street"] for w in feed["data"] if w.get("street")]
         if not streets:
@@ -142,6 +169,10 @@ def main():
             "LORVANS_TILES": origin,
             "LORVANS_NOMINATIM": origin,
         })
+        # The registry answers before the client starts, so the client's registration with it
+        # is not what waits for it to come up.
+        wait_for("the accessibility registry", lambda: pyatspi.Registry.getDesktop(0) is not None and
+                 pyatspi.Registry.getDesktop(0).childCount >= 0)
         client = subprocess.Popen([os.path.join(build, "bin", "lorvans")], env=env,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
@@ -167,34 +198,40 @@ def main():
         named = [t.name for t in tiles]
         if not any(s in n for s in streets for n in named):
             raise SystemExit(f"FAIL: no tile names a way of the feed: {named[:5]} / {streets[:5]}")
-        print(f"feed: {len(tiles)} tiles, e.g. {named[0]!r}")
+        log(f"feed: {len(tiles)} tiles, e.g. {named[0]!r}")
 
         # The profile destination shows the sign-in form in place.
         buttons = [pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_RADIO_BUTTON]
-        profile = wait_for("the profile destination", lambda: find_all(app, buttons, name=en["profile"]))[0]
-        press(profile)
+        wait_for("the profile destination pressed",
+                 lambda: press_first(find_all(app, buttons, name=en["profile"])))
         fields = [pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY]
-        login = wait_for("the login field", lambda: find_all(app, fields, name=en["login"]))[0]
-        password = wait_for("the password field",
-                            lambda: find_all(app, [pyatspi.ROLE_PASSWORD_TEXT] + fields, name=en["pass"]))[0]
-        sign_in = wait_for("the sign-in button", lambda: find_all(app, [pyatspi.ROLE_PUSH_BUTTON], name=en["login"]))[0]
-        print("sign-in: fields and button found by name")
-        login.queryEditableText().setTextContents("demo")
-        password.queryEditableText().setTextContents("demo123")
-        wait_for("the sign-in button enabled",
-                 lambda: sign_in.getState().contains(pyatspi.STATE_ENABLED))
-        press(sign_in)
+        login_field = lambda: find_all(app, fields, name=en["login"])
+        password_field = lambda: find_all(app, [pyatspi.ROLE_PASSWORD_TEXT] + fields, name=en["pass"])
+        sign_in_button = lambda: find_all(app, [pyatspi.ROLE_PUSH_BUTTON], name=en["login"])
+        wait_for("the sign-in form", lambda: login_field() and password_field() and sign_in_button())
+        log("sign-in: fields and button found by name")
+
+        def filled(find, text):
+            found = find()
+            if not found:
+                return False
+            found[0].queryEditableText().setTextContents(text)
+            return found[0].queryText().getText(0, -1) == text or find is password_field
+        wait_for("the login typed", lambda: filled(login_field, "demo"))
+        wait_for("the password typed", lambda: filled(password_field, "demo123"))
+        wait_for("the sign-in button pressed",
+                 lambda: press_first([b for b in sign_in_button() if b.getState().contains(pyatspi.STATE_ENABLED)]))
 
         # Signed in: the form goes, and the profile shows the signed-in menu.
         def signed_in():
             destination = find_all(app, buttons, name=en["profile"])
             if destination and not find_all(app, fields, name=en["login"]):
                 if not find_all(app, [pyatspi.ROLE_PUSH_BUTTON], name=en["settings"]):
-                    press(destination[0])
+                    press(destination[0])  # stale or not, the next try looks again
                 return find_all(app, [pyatspi.ROLE_PUSH_BUTTON], name=en["settings"])
             return None
         wait_for("the signed-in profile menu", signed_in)
-        print("signed in through the bus")
+        log("signed in through the bus")
         return 0
     finally:
         for p in (client, emulator):

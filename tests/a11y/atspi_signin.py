@@ -30,6 +30,7 @@ DEADLINE = 90  # seconds for any one condition on a loaded machine
 
 
 APP = None  # the client's accessible application, once found
+CLIENT_LOG = None  # the client's own messages (Qt's accessibility bridge among them)
 START = time.monotonic()
 
 
@@ -65,8 +66,25 @@ def wait_for(what, condition, deadline=DEADLINE):
             log(f"{what}: after {tries} tries")
             return value
         time.sleep(0.05)
-    shown = outline(APP) if APP is not None else ""
+    shown = outline(APP) if APP is not None else desktop_outline()
+    if CLIENT_LOG and os.path.exists(CLIENT_LOG):
+        with open(CLIENT_LOG, errors="replace") as f:
+            shown += "\nthe client said:\n" + "".join(f.readlines()[-40:])
     raise SystemExit(f"FAIL: {what} (waited {deadline} s, {tries} tries, last error: {error!r}); shown:\n{shown}")
+
+
+def desktop_outline():
+    """The applications the registry lists now, asked afresh."""
+    try:
+        desktop = pyatspi.Registry.getDesktop(0)
+        desktop.clearCache()
+        apps = []
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            apps.append(f"  {app.name!r} pid {app.get_process_id()}" if app is not None else "  (none)")
+        return "the registry lists:\n" + "\n".join(apps)
+    except Exception as e:
+        return f"the registry did not answer: {e!r}"
 
 
 def showing(acc):
@@ -146,7 +164,7 @@ def main():
     emulator = client = None
     try:
         emulator, origin = start_emulator(build, work)
-        log(f"emulator at {origin}")
+        log(f"emulator at {origin}; runtime folder {os.environ.get('XDG_RUNTIME_DIR', '(none)')}")
         feed = json.load(urllib.request.urlopen(origin + "/api/way/all?page=1&type=-1", timeout=30))
         streets = [w["street"] for w in feed["data"] if w.get("street")]
         if not streets:
@@ -171,15 +189,25 @@ def main():
         })
         # The registry answers before the client starts, so the client's registration with it
         # is not what waits for it to come up.
-        wait_for("the accessibility registry", lambda: pyatspi.Registry.getDesktop(0) is not None and
-                 pyatspi.Registry.getDesktop(0).childCount >= 0)
-        client = subprocess.Popen([os.path.join(build, "bin", "lorvans")], env=env,
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        def registry_answers():
+            desktop = pyatspi.Registry.getDesktop(0)
+            desktop.clearCache()  # so the count is asked of the registry, not remembered
+            return desktop.childCount >= 0
+        wait_for("the accessibility registry", registry_answers)
+        env["QT_LOGGING_RULES"] = "qt.accessibility.atspi=true"
+        global CLIENT_LOG
+        CLIENT_LOG = os.path.join(work, "client.log")
+        with open(CLIENT_LOG, "w") as out:
+            client = subprocess.Popen([os.path.join(build, "bin", "lorvans")], env=env,
+                                      stdout=out, stderr=subprocess.STDOUT)
+        log(f"client started, pid {client.pid}")
 
         def the_app():
             if client.poll() is not None:
                 raise SystemExit(f"FAIL: the client ended with {client.returncode}")
             desktop = pyatspi.Registry.getDesktop(0)
+            # The list as the registry has it now, not as this process last heard of it.
+            desktop.clearCache()
             for i in range(desktop.childCount):
                 app = desktop.getChildAtIndex(i)
                 try:
@@ -234,6 +262,7 @@ def main():
         log("signed in through the bus")
         return 0
     finally:
+        log("stopping the client and the emulator")
         for p in (client, emulator):
             if p and p.poll() is None:
                 p.terminate()
@@ -242,6 +271,7 @@ def main():
                 except subprocess.TimeoutExpired:
                     p.kill()
         shutil.rmtree(work, ignore_errors=True)
+        log("stopped")
 
 
 if __name__ == "__main__":

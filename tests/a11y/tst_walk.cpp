@@ -68,6 +68,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -424,7 +425,7 @@ class A11yWalkTest : public ScreenTest {
     }
 
     // The registration's country list: its items named; the keyboard in it moves the choice,
-    // and Enter takes one, handing the keyboard back to the field.
+    // Enter takes one and Escape closes it, each handing the keyboard back to the field.
     void judgeCountryList() {
         auto *field = m_root->router()->currentScreen()->findChild<CountryField *>();
         QVERIFY(field);
@@ -469,7 +470,23 @@ class A11yWalkTest : public ScreenTest {
         }
         if (combo->currentIndex() != before + 1)
             m_faults << u"country list: the arrow and Enter chose %1"_s.arg(combo->currentIndex());
-        combo->hidePopup();
+        if (!opens()) {
+            m_faults << u"country list: does not open again"_s;
+            return;
+        }
+        // The window's Escape (a way back) goes quiet once the list stands, on the event
+        // loop's next turn; a person's key comes later than that.
+        const QList<QShortcut *> keys = m_root->findChildren<QShortcut *>();
+        if (!waitUntil([&] {
+                return std::none_of(keys.begin(), keys.end(), [](QShortcut *k) {
+                    return k->isEnabled() && k->key() == QKeySequence(Qt::Key_Escape);
+                });
+            }))
+            m_faults << u"country list: Escape stays the window's way back while the list is open"_s;
+        QTest::keyClick(list, Qt::Key_Escape);
+        if (!backOnTheField())
+            m_faults << u"country list: Escape leaves the keyboard at %1"_s.arg(
+                W::describe(QApplication::focusWidget()));
     }
 
     // The upload form with its date and time dialog (modal, from the date card) and a tag

@@ -17,7 +17,7 @@ QCoro::Task<> ShareLink(QString path) {
     ShowSnackBar(s.url_copied(), 3, SnackKind::Success);
     // The message is up before the share sheet covers the window.
     co_await snackBarsDelivered();
-    Facilities::shareSheet().setTexts({s.share(), s.copy(), s.email(), s.close()});
+    Facilities::shareSheet().setTexts({s.share(), s.copy(), s.email(), s.close(), s.link()});
     co_await Facilities::shareSheet().share(link);
 }
 

@@ -20,11 +20,16 @@ PassInputFieldContainer::PassInputFieldContainer(std::function<void(const QStrin
     m_eye->setCursor(Qt::PointingHandCursor);
     m_eye->setProperty("styleRole", QStringLiteral("bareButton"));
     m_eye->setFocusPolicy(Qt::TabFocus);
+    // A toggle, so a reader says whether the password shows (checked) and Space flips it.
+    m_eye->setCheckable(true);
     m_eye->setAccessibleName(S::of(this).a11y_show_password());
     static_cast<QHBoxLayout *>(layout())->addWidget(m_eye);
     // Bullets, whatever the style's own password character is.
     m_edit->setProperty("styleRole", QStringLiteral("password"));
-    connect(m_eye, &QToolButton::clicked, this, &PassInputFieldContainer::toggleObscure);
+    connect(m_eye, &QToolButton::toggled, this, [this](bool shown) {
+        m_obscure = !shown;
+        applyObscure();
+    });
     applyObscure();
 }
 
@@ -35,8 +40,7 @@ void PassInputFieldContainer::changeEvent(QEvent *event) {
 }
 
 void PassInputFieldContainer::toggleObscure() {
-    m_obscure = !m_obscure;
-    applyObscure();
+    m_eye->toggle();
 }
 
 void PassInputFieldContainer::applyObscure() {

@@ -10,6 +10,8 @@ struct ShareSheetTexts {
     QString copy;
     QString mail;
     QString close;
+    // What a reader calls the field holding the shared text.
+    QString link;
 };
 
 class ShareSheet {

@@ -48,6 +48,7 @@ public:
         auto *field = new QLineEdit(text);
         field->setObjectName(QStringLiteral("shareText"));
         field->setReadOnly(true);
+        field->setAccessibleName(label(m_texts.link, "Link"));
         field->setMinimumWidth(380);
         auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
         buttons->button(QDialogButtonBox::Close)->setText(label(m_texts.close, "Close"));

@@ -4,6 +4,8 @@
 
 #include "TestMain.h"
 
+#include "controls/PassInputFieldContainer.h"
+
 #include "generated/S.h"
 #include "map/TileMapView.h"
 #include "pages/account/widgets/CodeInput.h"
@@ -16,10 +18,12 @@
 #include "pages/upload/widgets/TwoPositionToggle.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -179,6 +183,45 @@ private slots:
                 QAccessible::queryAccessibleInterface(cells[i])->text(QAccessible::Name),
                 S::of(nullptr).a11y_code_cell(QString::number(i + 1), QString::number(CodeInput::kLength)));
         }
+    }
+
+    // The password's eye: a toggle that says whether the password shows, under the same name
+    // whichever it is (tests/display/tst_a11y_events hears it change).
+    void thePasswordEyeIsAToggle_data() { uploadRowsAreProgressBars_data(); }
+    void thePasswordEyeIsAToggle() {
+        QFETCH(QString, language);
+        P::useLanguage(language);
+        PassInputFieldContainer field(nullptr, S::of(nullptr).pass());
+        field.show();
+        QToolButton *eye = field.eyeButton();
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(eye);
+        QVERIFY(iface);
+        const QString name = S::of(nullptr).a11y_show_password();
+        QCOMPARE(iface->role(), QAccessible::CheckBox);
+        QCOMPARE(iface->text(QAccessible::Name), name);
+        QVERIFY(iface->state().checkable);
+        QVERIFY(!iface->state().checked);
+        QVERIFY(field.obscure());
+        QVERIFY(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+
+        iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(iface->state().checked);
+        QVERIFY(!field.obscure());
+        QCOMPARE(field.lineEdit()->echoMode(), QLineEdit::Normal);
+        QCOMPARE(iface->text(QAccessible::Name), name);
+
+        QApplication::setActiveWindow(&field);
+        eye->setFocus();
+        QTest::keyClick(eye, Qt::Key_Space);
+        QVERIFY(!iface->state().checked);
+        QVERIFY(field.obscure());
+        QCOMPARE(field.lineEdit()->echoMode(), QLineEdit::Password);
+
+        // The form's own toggle keeps the two in step.
+        field.toggleObscure();
+        QVERIFY(eye->isChecked());
+        QVERIFY(!field.obscure());
+        QVERIFY(iface->state().checked);
     }
 
     // The toggle and the chips: checkable buttons whose state a reader hears.

@@ -3,13 +3,20 @@
 // in both languages. Through Qt's accessibility interfaces, a focusable or clickable element
 // must have a name, and a decorative picture must stay silent. With the keyboard, Tab from the
 // first control must reach every control that takes Tab and come back around to the first.
+// The dialogs and lists the screens open are walked the same way where they stand: the way
+// page's share sheet, the registration's country list, the upload form's date and tag
+// dialogs, and the payment page the order opens.
 
 #include "Emulator.h"
 #include "ScreenTest.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 
+#include "common/AppActivity.h"
 #include "common/Debounce.h"
+#include "engine/embedder.h"
+#include "facilities/Facilities.h"
+#include "facilities/UrlLauncher.h"
 #include "generated/S.h"
 #include "main/LocaleProvider.h"
 #include "main/Main.h"
@@ -18,6 +25,7 @@
 #include "map/TileMapView.h"
 #include "pages/account/ForgotPassword.h"
 #include "pages/account/UpdatePassword.h"
+#include "pages/account/widgets/CountryField.h"
 #include "pages/common/ShopPages.h"
 #include "pages/common/StaticPages.h"
 #include "pages/common/UploadPages.h"
@@ -37,24 +45,39 @@
 #include "pages/profile/Settings.h"
 #include "pages/projects/AddProjectPage.h"
 #include "pages/search/SearchModule.h"
+#include "pages/shop/GetOrder.h"
+#include "pages/shop/WebPaymentPage.h"
+#include "pages/shop/WebPaymentPageState.h"
 #include "pages/upload/ChangePage.h"
+#include "pages/upload/UploadPage.h"
+#include "pages/upload/widgets/MultiSelectWidget.h"
+#include "pages/upload/widgets/SelectDateTimeWidget.h"
+#include "pages/upload/widgets/WayDescriptionFields.h"
+#include "plugin_registrant.h"
+#include "plugins/plugins.h"
 #include "records/RawItem.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QDialog>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <functional>
 
 using namespace Qt::StringLiterals;
 using TestSupport::waitUntil;
+
+extern "C" const LorvansEngineApi *LorvansEngineGetApi(void);
 
 namespace {
 namespace LORVANS_UNITY_ID {
@@ -138,6 +161,34 @@ void collectNames(QAccessibleInterface *iface, QStringList &out, int depth = 0) 
         collectNames(iface->child(i), out, depth + 1);
 }
 
+// The application as the user's: offscreen nothing is ever activated.
+class ActiveApp final : public AppActivity {
+public:
+    bool isActive() const override { return m_active; }
+    void set(bool active) {
+        if (std::exchange(m_active, active) != active)
+            emit activeChanged(active);
+    }
+
+private:
+    bool m_active = true;
+};
+
+// The payment page opens its address; no browser here.
+class NoBrowser final : public UrlLauncher {
+public:
+    QCoro::Task<bool> launch(QUrl) override { co_return true; }
+};
+
+// The visible window of that name (a dialog), if any.
+QWidget *shownWindow(const QString &name) {
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && top->objectName() == name)
+            return top;
+    }
+    return nullptr;
+}
+
 // The tables' English texts whose Russian differs, cut at their first placeholder.
 QSet<QString> englishOnly() {
     auto load = [](const char *name) {
@@ -177,6 +228,7 @@ class A11yWalkTest : public ScreenTest {
     QString m_projectId;
     QStringList m_faults;
     QSet<QString> m_visited;
+    W::ActiveApp m_activity;
 
     QJsonValue call(const QByteArray &method, const QString &path, const QJsonValue &body = {}) {
         return m_emulator.call(method, path, body, m_token).body;
@@ -238,7 +290,9 @@ class A11yWalkTest : public ScreenTest {
             QWidget *now = QApplication::focusWidget();
             if (qEnvironmentVariableIsSet("A11Y_TRACE"))
                 qWarning("trace %s: %s", qUtf8Printable(place), qUtf8Printable(W::describe(now)));
-            if (now == first) {
+            // A control may take Tabs of its own first (the sections of a date field): it has
+            // come around once the keyboard went elsewhere and back.
+            if (now == first && (reached.size() > 1 || stops.size() == 1)) {
                 around = true;
                 break;
             }
@@ -328,6 +382,178 @@ class A11yWalkTest : public ScreenTest {
         judge(u"place results"_s);
     }
 
+    // A dialog that waits in a loop of its own (exec): judged from inside that loop, then
+    // closed, so open() comes back.
+    void judgeModal(const std::function<void()> &open, const QString &name) {
+        bool judged = false;
+        QTimer::singleShot(0, m_root.get(), [&] {
+            QWidget *dialog = nullptr;
+            if (!waitUntil([&] { return (dialog = W::shownWindow(name)); }))
+                return;
+            judge(name);
+            judged = true;
+            qobject_cast<QDialog *>(dialog)->reject();
+        });
+        open();
+        if (!judged)
+            m_faults << u"%1: did not open"_s.arg(name);
+    }
+
+    // A dialog that open() shows and leaves: judged, then closed.
+    void judgeDialog(const std::function<void()> &open, const QString &name) {
+        open();
+        QPointer<QWidget> dialog;
+        if (!waitUntil([&] { return (dialog = W::shownWindow(name)); })) {
+            m_faults << u"%1: did not open"_s.arg(name);
+            return;
+        }
+        judge(name);
+        dialog->close();
+        if (!waitUntil([&] { return !dialog || !dialog->isVisible(); }))
+            m_faults << u"%1: does not close"_s.arg(name);
+    }
+
+    // The way page's share sheet, the host's own dialog.
+    void judgeShareSheet() {
+        QWidget *page = m_root->router()->currentScreen();
+        auto *share = page ? page->findChild<QToolButton *>(u"shareButton"_s) : nullptr;
+        if (!share) {
+            m_faults << u"way page: no share button"_s;
+            return;
+        }
+        judgeDialog([share] { share->click(); }, u"shareSheet"_s);
+    }
+
+    // The registration's country list: its items named; the keyboard in it moves the choice,
+    // Enter takes one and Escape closes it, each handing the keyboard back to the field.
+    void judgeCountryList() {
+        auto *field = m_root->router()->currentScreen()->findChild<CountryField *>();
+        QVERIFY(field);
+        QPointer<QComboBox> combo = field->comboBox();
+        QApplication::setActiveWindow(m_root.get());
+        combo->setFocus(Qt::TabFocusReason);
+        const int before = combo->currentIndex();
+        QPointer<QAbstractItemView> list = combo->view();
+        // Open, the keyboard in the list.
+        auto opens = [&] {
+            combo->showPopup();
+            return waitUntil([&] { return list->isVisible() && QApplication::focusWidget() == list; });
+        };
+        auto backOnTheField = [&] {
+            return waitUntil(
+                [&] { return combo && !list->isVisible() && QApplication::focusWidget() == combo; });
+        };
+        if (!opens()) {
+            m_faults << u"country list: does not take the keyboard (at %1)"_s.arg(
+                W::describe(QApplication::focusWidget()));
+            combo->hidePopup();
+            return;
+        }
+        m_visited.insert(u"country list"_s);
+        W::judgeTree(QAccessible::queryAccessibleInterface(list->window()), u"country list"_s, m_faults);
+        QAccessibleInterface *items = QAccessible::queryAccessibleInterface(list);
+        int named = 0;
+        for (int i = 0; items && i < items->childCount(); ++i) {
+            if (QAccessibleInterface *item = items->child(i);
+                item && !item->text(QAccessible::Name).isEmpty())
+                ++named;
+        }
+        if (named < CountryField::codes().size())
+            m_faults << u"country list: %1 of %2 countries named"_s.arg(named).arg(
+                CountryField::codes().size());
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        if (!backOnTheField()) {
+            m_faults << u"country list: Enter leaves the keyboard at %1"_s.arg(
+                W::describe(QApplication::focusWidget()));
+            return;
+        }
+        if (combo->currentIndex() != before + 1)
+            m_faults << u"country list: the arrow and Enter chose %1"_s.arg(combo->currentIndex());
+        if (!opens()) {
+            m_faults << u"country list: does not open again"_s;
+            return;
+        }
+        // The window's Escape (a way back) goes quiet once the list stands, on the event
+        // loop's next turn; a person's key comes later than that.
+        const QList<QShortcut *> keys = m_root->findChildren<QShortcut *>();
+        if (!waitUntil([&] {
+                return std::none_of(keys.begin(), keys.end(), [](QShortcut *k) {
+                    return k->isEnabled() && k->key() == QKeySequence(Qt::Key_Escape);
+                });
+            }))
+            m_faults << u"country list: Escape stays the window's way back while the list is open"_s;
+        QTest::keyClick(list, Qt::Key_Escape);
+        if (!backOnTheField())
+            m_faults << u"country list: Escape leaves the keyboard at %1"_s.arg(
+                W::describe(QApplication::focusWidget()));
+    }
+
+    // The upload form with its date and time dialog (modal, from the date card) and a tag
+    // card's "+" dialog.
+    void judgeUploadForm() {
+        openUploadForm();
+        UploadPage *page = nullptr;
+        if (!settle([&](QWidget *w) { return (page = qobject_cast<UploadPage *>(w)); }) ||
+            !waitUntil([&] { return page->fields() && page->fields()->isVisible(); }, 20000)) {
+            m_faults << u"UploadPage: did not settle"_s;
+            return;
+        }
+        judge(u"UploadPage"_s);
+        SimpleButton *date = page->fields()->dateCard()->button();
+        judgeModal([date] { QTest::mouseClick(date, Qt::LeftButton); }, u"dateTimeDialog"_s);
+        MultiSelectWidget *tags = nullptr;
+        for (MultiSelectWidget *card : page->findChildren<MultiSelectWidget *>()) {
+            if (card->addButton() && card->addButton()->isVisibleTo(page)) {
+                tags = card;
+                break;
+            }
+        }
+        if (!tags)
+            m_faults << u"UploadPage: no tag card with a + button"_s;
+        else
+            judgeDialog([tags] { tags->addButton()->click(); }, u"addTagDialog"_s);
+        m_root->router()->pop();
+        QVERIFY(waitUntil([&] { return !m_root->router()->currentScreen()->inherits("UploadPage"); }));
+    }
+
+    // The order of what demo's cart holds, and the payment page its button opens, while the
+    // user is in the application and while the browser has them.
+    void judgeOrderAndPayment() {
+        openOrder();
+        GetOrder *order = nullptr;
+        if (!settle([&](QWidget *w) { return (order = qobject_cast<GetOrder *>(w)); }) ||
+            !waitUntil([&] { return order->paymentButton() && order->paymentButton()->isVisible(); },
+                       20000)) {
+            m_faults << u"GetOrder: did not settle"_s;
+            return;
+        }
+        judge(u"GetOrder"_s);
+        QTest::mouseClick(order->paymentButton(), Qt::LeftButton);
+        WebPaymentPage *payment = nullptr;
+        // Not settle(): the page polls while it waits.
+        if (!waitUntil([&] {
+                return (payment = qobject_cast<WebPaymentPage *>(m_root->router()->currentScreen()));
+            }) ||
+            !waitUntil([&] { return payment->state()->phase() == WebPaymentPageState::Phase::Waiting; },
+                       20000)) {
+            m_faults << u"WebPaymentPage: did not settle (%1, phase %2)"_s.arg(
+                payment ? payment->errorText() : W::describe(m_root->router()->currentScreen()),
+                payment ? QString::number(int(payment->state()->phase())) : QString());
+        } else {
+            judge(u"WebPaymentPage"_s);
+            m_activity.set(false);
+            if (!waitUntil([&] { return payment->awayIcon()->isVisibleTo(payment); }))
+                m_faults << u"WebPaymentPage: never away"_s;
+            judge(u"WebPaymentPage, away"_s);
+            m_activity.set(true);
+            m_root->router()->back();
+            QVERIFY(waitUntil([&] { return m_root->router()->currentScreen() == order; }));
+        }
+        m_root->router()->pop();
+        QVERIFY(waitUntil([&] { return !m_root->router()->currentScreen()->inherits("GetOrder"); }));
+    }
+
     template <typename T> static std::function<bool(QWidget *)> is() {
         return [](QWidget *w) { return qobject_cast<T *>(w) != nullptr; };
     }
@@ -340,6 +566,7 @@ class A11yWalkTest : public ScreenTest {
         visit(u"/rules"_s, isClass("RulesWidget"));
         visit(u"/user/login"_s, isClass("Login"));
         visit(u"/register"_s, isClass("Register"));
+        judgeCountryList();
         visit(u"/user/verify"_s, isClass("VerifyPage"));
         visit(u"/info"_s, isClass("InfoPage"));
         visit(u"/map/pick"_s, isClass("AddMap"));
@@ -347,6 +574,7 @@ class A11yWalkTest : public ScreenTest {
             return w->inherits("WayPage") && w->findChild<QWidget *>(u"wayContent"_s);
         };
         visit(Locations::wayPage(m_wayId), wayShown);
+        judgeShareSheet();
         visit(Locations::wayPage(m_ownWayId), wayShown);
         visit(Locations::profile(m_authorId), isClass("SelectProfile"));
         visit(Locations::profile(u"-1"_s), isClass("SelectProfile"));
@@ -391,14 +619,13 @@ class A11yWalkTest : public ScreenTest {
             push(new AddProjectPage, u"AddProjectPage"_s);
             opened([] { openCart(); }, "CartPage");
             opened([] { openLibrary(); }, "PurchasedPage");
-            opened([] { openUploadForm(); }, "UploadPage");
+            judgeUploadForm();
             opened([] { openUploadRaw(); }, "UploadRawPage");
             // The edit form once its rows stand (they come with the way's values).
             auto *edit = new ChangePage(m_ownWayId);
             QPointer<ChangePage> editing(edit);
             push(edit, u"ChangePage"_s, [editing] { return editing && editing->fields(); });
-            // The order of what demo's cart holds.
-            opened([] { openOrder(); }, "GetOrder");
+            judgeOrderAndPayment();
             opened([] { openRawFileInfo(u"Front camera, 4K"_s); }, "OpenInfoRawFilePage");
             opened([] { openRawMissingFiles({}); }, "RawMissingFiles");
         }
@@ -418,6 +645,16 @@ private slots:
         // Qt builds the accessibility tree only while something listens.
         QAccessible::setActive(true);
         ScreenTest::initTestCase();
+        AppActivity::install(&m_activity);
+        Facilities::setUrlLauncher(std::make_unique<W::NoBrowser>());
+        // The host's own share sheet, as the program registers it.
+        static LorvansEngine *engine = [] {
+            const LorvansEngineProject project{"", "", "", "", 0, nullptr};
+            return LorvansEngineGetApi()->createEngine(&project);
+        }();
+        const LorvansEngineApi *api = LorvansEngineGetApi();
+        ShareSheetPluginRegisterWithRegistrar(
+            PluginRegistrar{api, api->pluginRegistrar(engine, "share_plus")});
         m_token = m_emulator.signIn(u"demo"_s, u"demo123"_s);
         QVERIFY(!m_token.isEmpty());
         const TestSupport::Emulator::FeedWays ways = m_emulator.feedWays(m_token);
@@ -484,7 +721,7 @@ private slots:
             qWarning("fault: %s", qUtf8Printable(fault));
         QVERIFY2(m_faults.isEmpty(), qPrintable(u"%1 faults, listed above"_s.arg(m_faults.size())));
         // The walk saw what it meant to: each route and opener, the modules, the dialog.
-        QCOMPARE(m_visited.size(), signedIn ? 39 : 27);
+        QCOMPARE(m_visited.size(), signedIn ? 45 : 29);
         QVERIFY(W::namedItems > 0);
         QVERIFY(W::namedMarkers > 0);
     }

@@ -107,6 +107,8 @@ public:
     }
 
     PostGridView *view() const { return static_cast<PostGridView *>(widget()); }
+    // The grid's own widgets, which come before the tiles.
+    int ownCount() const { return QAccessibleWidget::childCount(); }
     int tileCount() const { return view()->model() ? view()->model()->rowCount() : 0; }
 
     QString text(QAccessible::Text t) const override {
@@ -135,6 +137,13 @@ public:
         items.insert(modelIndex, QAccessible::registerAccessibleInterface(item));
         return item;
     }
+    // The tile that has the keyboard, for a reader asking where it is.
+    QAccessibleInterface *focusChild() const override {
+        const QModelIndex current = view()->currentIndex();
+        if (view()->hasFocus() && current.isValid())
+            return child(ownCount() + current.row());
+        return QAccessibleWidget::focusChild();
+    }
     int indexOfChild(const QAccessibleInterface *child) const override {
         for (auto it = m_items.constBegin(); it != m_items.constEnd(); ++it) {
             if (QAccessible::accessibleInterface(*it) == child && it.key().isValid())
@@ -156,6 +165,27 @@ QAccessibleInterface *factory(const QString &className, QObject *object) {
     if (className == QLatin1String("PostGridView") && object && object->isWidgetType())
         return new LORVANS_UNITY_ID::Grid(static_cast<PostGridView *>(object));
     return nullptr;
+}
+
+int childIndex(PostGridView *view, int row) {
+    auto *grid = dynamic_cast<LORVANS_UNITY_ID::Grid *>(QAccessible::queryAccessibleInterface(view));
+    if (!grid || row < 0 || row >= grid->tileCount())
+        return -1;
+    return grid->ownCount() + row;
+}
+
+void announceCurrent(PostGridView *view) {
+    if (!QAccessible::isActive() || !view->hasFocus() || !view->currentIndex().isValid())
+        return;
+    const int child = childIndex(view, view->currentIndex().row());
+    if (child < 0)
+        return;
+    QAccessibleEvent focus(view, QAccessible::Focus);
+    focus.setChild(child);
+    QAccessible::updateAccessibility(&focus);
+    QAccessibleEvent selection(view, QAccessible::Selection);
+    selection.setChild(child);
+    QAccessible::updateAccessibility(&selection);
 }
 
 void install() {

@@ -367,6 +367,19 @@ void PostGridView::keyPressEvent(QKeyEvent *event) {
     QAbstractItemView::keyPressEvent(event);
 }
 
+void PostGridView::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
+    QAbstractItemView::currentChanged(current, previous);
+    // The item view's own announcement names no tile: it does not know the grid's children.
+    PostGridAccessible::announceCurrent(this);
+}
+
+void PostGridView::focusInEvent(QFocusEvent *event) {
+    QAbstractItemView::focusInEvent(event);
+    // After the widget's own focus event, which Qt sends once this returns.
+    QMetaObject::invokeMethod(
+        this, [this] { PostGridAccessible::announceCurrent(this); }, Qt::QueuedConnection);
+}
+
 void PostGridView::rowsInserted(const QModelIndex &parent, int start, int end) {
     // Not the item view's, which fetches more after rows come to a hidden view.
     Q_UNUSED(parent)

@@ -5,6 +5,7 @@
 #include "theme/Icons.h"
 #include "theme/Theme.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -67,6 +68,8 @@ void CountryField::rebuild() {
         m_combo->setItemText(i, names.at(i));
     m_label->setText(s.country());
     m_combo->setAccessibleName(s.country());
+    // The open list is what a reader meets then: it says what is chosen there.
+    m_combo->view()->setAccessibleName(s.country());
 }
 
 bool CountryField::eventFilter(QObject *watched, QEvent *event) {

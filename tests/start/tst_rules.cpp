@@ -155,6 +155,32 @@ private slots:
         QVERIFY(waitUntil([&] { return title->text() == u"Пользовательское соглашение"; }));
         QCOMPARE(m_store->values.value(u"language_code"_s), u"ru"_s);
     }
+
+    // A wider font than the theme's wraps the title inside the card: the card must grow for
+    // it at every window width, not be laid out for a title on one line.
+    void aWrappedTitleGetsTheHeightItNeeds_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("wide") << QSize(1280, 720);
+        QTest::newRow("narrow") << QSize(420, 600);
+    }
+    void aWrappedTitleGetsTheHeightItNeeds() {
+        QFETCH(QSize, window);
+        RulesWidget *rules = startOnRules();
+        QVERIFY(rules);
+        auto *title = rules->findChild<QLabel *>(u"rulesTitle"_s);
+        QFont wide = title->font();
+        wide.setPixelSize(44);
+        title->setFont(wide);
+        m_root->resize(window);
+        QVERIFY(waitUntil([&] {
+            return title->width() > 0 &&
+                   title->heightForWidth(title->width()) > 2 * title->fontMetrics().height() - 1;
+        }));
+        QVERIFY(waitUntil([&] { return title->height() >= title->heightForWidth(title->width()); }));
+        // Nothing above it is drawn over: the title starts below the logo.
+        const QWidget *card = rules->findChild<QWidget *>(u"rulesCard"_s);
+        QVERIFY(title->geometry().top() >= card->layout()->contentsMargins().top());
+    }
 };
 
 LORVANS_TEST_MAIN(RulesTest)

@@ -116,7 +116,13 @@ RulesWidget::RulesWidget(QWidget *parent)
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(22);
     column->addStretch(1);
-    column->addWidget(card, 0, Qt::AlignHCenter);
+    // Centred by stretches, not by alignment: an aligned item is asked its height for the
+    // column's whole width, so a title that wraps in the narrower card was cut off.
+    auto *cardRow = new QHBoxLayout;
+    cardRow->addStretch(1);
+    cardRow->addWidget(card);
+    cardRow->addStretch(1);
+    column->addLayout(cardRow);
     column->addWidget(m_toggle, 0, Qt::AlignHCenter);
     column->addStretch(1);
 

@@ -143,7 +143,9 @@ void TransportTest::replyDeletedUnfinished() {
     auto result = std::make_shared<std::optional<HttpResult>>();
     sendTransportInto(m_server.origin() + QStringLiteral("/api/never"), result);
     QVERIFY(waitUntil([&] { return !m_server.requests().isEmpty(); }));
-    const QList<QNetworkReply *> replies = HttpClient::manager().findChildren<QNetworkReply *>();
+    // Replies of earlier cases may still wait for their deletion.
+    QList<QNetworkReply *> replies = HttpClient::manager().findChildren<QNetworkReply *>();
+    replies.removeIf([](QNetworkReply *r) { return r->url().path() != QStringLiteral("/api/never"); });
     QCOMPARE(replies.size(), 1);
     QVERIFY(!result->has_value());
     delete replies.first();

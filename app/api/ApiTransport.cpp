@@ -4,8 +4,8 @@
 #include "JsonDisplay.h"
 #include "Urls.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroFuture>
-#include <QCoro/QCoroNetworkReply>
 #include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,6 +18,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <coroutine>
 
 namespace {
 
@@ -115,6 +116,50 @@ QByteArray jsonValueText(const QJsonValue &value) {
 }
 
 // Errors that mean the exchange broke off, even when a status line had arrived.
+// Awaits the end of a reply: its finished(), or its deletion unfinished (its manager went,
+// as at the end of a run). QCoro's awaiter of a reply waits for finished() alone, which a
+// deleted reply never sends, and would leave this frame and every frame awaiting it
+// suspended for good.
+class ReplyEnd {
+public:
+    explicit ReplyEnd(QNetworkReply *reply)
+        : m_reply(reply) {}
+    // GCC 12 copies a named awaiter into the frame before it suspends: a copy takes the reply
+    // alone, never the connections of the one it copies.
+    ReplyEnd(const ReplyEnd &other)
+        : m_reply(other.m_reply) {}
+    ReplyEnd &operator=(const ReplyEnd &) = delete;
+    ~ReplyEnd() { forget(); }
+
+    bool await_ready() const noexcept { return !m_reply || m_reply->isFinished(); }
+    void await_suspend(std::coroutine_handle<> handle) {
+        const auto resume = [this, handle] {
+            forget();
+            handle.resume();
+        };
+        m_finished = QObject::connect(m_reply, &QNetworkReply::finished, resume);
+        m_gone = QObject::connect(m_reply, &QObject::destroyed, resume);
+    }
+    // False when the reply went unfinished.
+    bool await_resume() const noexcept { return !m_reply.isNull(); }
+
+private:
+    void forget() {
+        QObject::disconnect(m_finished);
+        QObject::disconnect(m_gone);
+    }
+
+    QPointer<QNetworkReply> m_reply;
+    QMetaObject::Connection m_finished;
+    QMetaObject::Connection m_gone;
+};
+
+// Built here, outside the coroutine: GCC 12 miscompiles braced lists there.
+HttpResult wentUnfinished() {
+    return Unexpected(
+        TransportError{TransportErrorKind::cancel, QStringLiteral("the request went unfinished")});
+}
+
 bool brokeOff(QNetworkReply::NetworkError error) {
     const int code = int(error);
     return (code >= 1 && code <= 9) || code == QNetworkReply::UnknownNetworkError ||
@@ -270,6 +315,10 @@ bool ApiTransport::isEmptyBody(const QJsonValue &body) {
 }
 
 QCoro::Task<HttpResult> ApiTransport::send(ApiCall call, QObject *context) {
+    // What a frame resumed by the end of the run asks for is never sent: the shared client
+    // is being torn down.
+    if (QCoreApplication::closingDown())
+        co_return wentUnfinished();
     QNetworkRequest request(call.url);
     bool carriesToken = false;
     bool hasContentType = false;
@@ -379,9 +428,12 @@ QCoro::Task<HttpResult> ApiTransport::send(ApiCall call, QObject *context) {
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &receiveTimer, take);
     QObject::connect(reply, &QNetworkReply::readyRead, &receiveTimer, take);
 
-    co_await reply;
-    // Nothing the reply does from now on may resume this frame, which is about to end.
+    ReplyEnd ending(reply);
+    const bool ended = co_await ending;
     QObject::disconnect(cancel);
+    if (!ended)
+        co_return wentUnfinished();
+    // Nothing the reply does from now on may resume this frame, which is about to end.
     QObject::disconnect(reply, &QNetworkReply::finished, nullptr, nullptr);
     connectTimer.stop();
     receiveTimer.stop();

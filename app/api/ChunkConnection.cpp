@@ -1,5 +1,7 @@
 #include "ChunkConnection.h"
 
+#include "common/ThreadHandOver.h"
+
 #include <QAbstractSocket>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
@@ -127,6 +129,7 @@ public:
     }
 
     void start(LORVANS_UNITY_ID::Job job) {
+        ThreadHandOver::takeOver(this);
         m_job = std::move(job);
         m_written = 0;
         m_requestOut = false;
@@ -237,6 +240,7 @@ private:
             const quint64 id = m_job->id;
             const qint64 size = m_job->body.size();
             ChunkConnection *owner = m_owner;
+            ThreadHandOver::handOver(owner);
             QMetaObject::invokeMethod(
                 owner, [owner, id, bodySent, size] { owner->progressOf(id, bodySent, size); },
                 Qt::QueuedConnection);
@@ -515,6 +519,7 @@ private:
 
     void deliver(quint64 id, HttpResult result) {
         ChunkConnection *owner = m_owner;
+        ThreadHandOver::handOver(owner);
         QMetaObject::invokeMethod(
             owner,
             [owner, id, result = std::move(result)]() mutable { owner->finish(id, std::move(result)); },
@@ -641,6 +646,7 @@ QCoro::Task<HttpResult> ChunkConnection::send(ApiCall call, QObject *context) {
     const quint64 id = job.id;
     m_waiting.insert(id, waiting);
     Wire *wire = m_wire;
+    ThreadHandOver::handOver(wire);
     QMetaObject::invokeMethod(
         wire, [wire, job = std::move(job)]() mutable { wire->start(std::move(job)); }, Qt::QueuedConnection);
     QMetaObject::Connection cancel;
@@ -655,6 +661,7 @@ QCoro::Task<HttpResult> ChunkConnection::send(ApiCall call, QObject *context) {
 }
 
 void ChunkConnection::finish(quint64 id, HttpResult result) {
+    ThreadHandOver::takeOver(this);
     const auto it = m_waiting.find(id);
     if (it == m_waiting.end())
         return;
@@ -668,6 +675,7 @@ void ChunkConnection::finish(quint64 id, HttpResult result) {
 }
 
 void ChunkConnection::progressOf(quint64 id, qint64 sent, qint64 total) {
+    ThreadHandOver::takeOver(this);
     const std::shared_ptr<Waiting> waiting = m_waiting.value(id);
     if (waiting && !waiting->result && waiting->progress)
         waiting->progress(sent, total);

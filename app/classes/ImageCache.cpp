@@ -112,8 +112,6 @@ ImageCache::ImageCache(QString diskDir, qint64 memoryBytes, QNetworkAccessManage
 ImageCache::~ImageCache() {
     // Replies belong to the manager; stop those still there from calling back (at the end
     // of a run the manager may have gone first, taking its replies with it).
-    // Suspended get() calls are left as they are: like any awaited object that goes
-    // away, they never resume.
     const auto replies = m_inFlight.values();
     m_inFlight.clear();
     for (QNetworkReply *reply : replies) {
@@ -122,6 +120,16 @@ ImageCache::~ImageCache() {
         reply->disconnect(this);
         reply->abort();
         reply->deleteLater();
+    }
+    // Suspended get() calls end now with a null image, as a failed load would: a waiter left
+    // suspended would keep its frame, and every frame awaiting it, to the end of the run.
+    // Nothing of this object is used after the last resume.
+    const QHash<QUrl, QList<Waiter *>> waiting = std::exchange(m_waiters, {});
+    for (const QList<Waiter *> &waiters : waiting) {
+        for (Waiter *waiter : waiters) {
+            waiter->image = QImage();
+            waiter->handle.resume();
+        }
     }
 }
 

@@ -49,7 +49,8 @@ public:
     void request(const QUrl &url, const QSize &shownPixels = {});
     // Whether the image in memory has the pixels to be drawn at shownPixels.
     bool covers(const QUrl &url, const QSize &shownPixels) const;
-    // The image at its own size, or a null image when it cannot be had.
+    // The image at its own size, or a null image when it cannot be had or the cache goes
+    // before it settles.
     QCoro::Task<QImage> get(QUrl url);
 
     static bool isAllowed(const QUrl &url);

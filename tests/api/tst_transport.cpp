@@ -8,9 +8,11 @@
 #include "api/ApiPostBloc.h"
 #include "api/ApiRegBloc.h"
 #include "api/ExceptionText.h"
+#include "api/HttpClient.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSslCertificate>
@@ -69,6 +71,7 @@ private slots:
     void receiveTimeout_data();
     void receiveTimeout();
     void connectTimeout();
+    void replyDeletedUnfinished();
     void selfSignedCertificateIsRefused();
     void brokenAnswerIsNotAnAnswer();
     void overCompressedAnswerIsRefusedInOneLine();
@@ -120,6 +123,35 @@ void TransportTest::connectTimeout() {
     QVERIFY(waitUntil([&] { return get.state().is<ApiErrorState>(); }, 4000));
     QCOMPARE(get.state(), transportError(TransportErrorKind::connectionTimeout));
     QCOMPARE(mute.connectionCount(), 1);
+}
+
+namespace {
+// Parameters, unlike lambda captures, live in the coroutine frame.
+QCoro::Task<> sendTransportInto(QString url, std::shared_ptr<std::optional<HttpResult>> out) {
+    ApiCall call;
+    call.method = QByteArrayLiteral("GET");
+    call.url = QUrl(url);
+    QCoro::Task<HttpResult> sending = ApiTransport::send(std::move(call));
+    *out = co_await sending;
+}
+} // namespace
+
+void TransportTest::replyDeletedUnfinished() {
+    // The network client drops a request it has not finished (as it does when it goes at the
+    // end of a run): the send ends at once with a cancel instead of waiting for good.
+    m_server.enqueue(ScriptedAnswer::never());
+    auto result = std::make_shared<std::optional<HttpResult>>();
+    sendTransportInto(m_server.origin() + QStringLiteral("/api/never"), result);
+    QVERIFY(waitUntil([&] { return !m_server.requests().isEmpty(); }));
+    // Replies of earlier cases may still wait for their deletion.
+    QList<QNetworkReply *> replies = HttpClient::manager().findChildren<QNetworkReply *>();
+    replies.removeIf([](QNetworkReply *r) { return r->url().path() != QStringLiteral("/api/never"); });
+    QCOMPARE(replies.size(), 1);
+    QVERIFY(!result->has_value());
+    delete replies.first();
+    QVERIFY(result->has_value());
+    QVERIFY(!**result);
+    QCOMPARE((*result)->error().kind, TransportErrorKind::cancel);
 }
 
 void TransportTest::selfSignedCertificateIsRefused() {

@@ -52,7 +52,9 @@ struct Fetch {
 
 // Parameters, unlike lambda captures, live in the coroutine frame.
 QCoro::Task<> fetchInto(ImageCache *cache, QUrl url, std::shared_ptr<Fetch> out) {
-    out->image = co_await cache->get(url);
+    // Named: GCC 12 never frees the frame of a temporary task in a co_await.
+    QCoro::Task<QImage> getting = cache->get(url);
+    out->image = co_await getting;
     out->done = true;
 }
 
@@ -152,6 +154,7 @@ private slots:
     void diskNamesAreHashes();
     void damagedDiskEntryIsFetchedAgain();
     void destroyedWhileDownloading();
+    void destroyedWithWaitersPending();
     void decodesForTheShownPixels_data();
     void decodesForTheShownPixels();
     void largerSizeLaterDecodesAgain();
@@ -508,10 +511,38 @@ void TestImageCache::destroyedWhileDownloading() {
     fetchInto(cache.get(), url(QStringLiteral("/slow.png")), fetch);
     QVERIFY(waitUntil([&] { return m_server->requests().size() == 1; }));
     cache.reset();
+    // The waiter ends with the cache, empty-handed; the answer that comes later is dropped.
+    QVERIFY(fetch->done);
+    QVERIFY(fetch->image.isNull());
     m_server->releaseHeld();
     TestSupport::expectQuiet(100);
-    QVERIFY(!fetch->done);
     QVERIFY(diskFiles(m_dir->path()).isEmpty());
+}
+
+void TestImageCache::destroyedWithWaitersPending() {
+    // Two addresses downloading, one of them asked twice: every get() still waiting ends
+    // when the cache goes (a sanitizer run's leak check sees that each frame is freed).
+    ScriptedAnswer held = imageAnswer(pngBytes(4, Qt::red));
+    held.held = true;
+    m_server->always(QStringLiteral("/slow.png"), held);
+    m_server->always(QStringLiteral("/other.png"), held);
+    auto cache = std::make_unique<ImageCache>(m_dir->path(), 1 << 20);
+    QList<std::shared_ptr<Fetch>> fetches;
+    for (const QString &path :
+         {QStringLiteral("/slow.png"), QStringLiteral("/slow.png"), QStringLiteral("/other.png")}) {
+        fetches.append(std::make_shared<Fetch>());
+        fetchInto(cache.get(), url(path), fetches.last());
+    }
+    QVERIFY(waitUntil([&] { return m_server->requests().size() == 2; }));
+    cache.reset();
+    for (const auto &fetch : std::as_const(fetches)) {
+        QVERIFY(fetch->done);
+        QVERIFY(fetch->image.isNull());
+    }
+    m_server->releaseHeld();
+    TestSupport::expectQuiet(100);
+    for (const auto &fetch : std::as_const(fetches))
+        QVERIFY(fetch->image.isNull());
 }
 
 void TestImageCache::decodesForTheShownPixels_data() {

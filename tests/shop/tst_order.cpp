@@ -253,7 +253,8 @@ private slots:
         GetOrder *order = openWith(answer);
         QVERIFY(order);
         QCOMPARE(order->state()->phase(), GetOrderState::Phase::Shown);
-        QVERIFY(order->paymentButton()->isVisible());
+        // An answer that comes at once can be there before the screen is first shown.
+        QVERIFY(waitUntil([&] { return order->paymentButton() && order->paymentButton()->isVisible(); }));
         QCOMPARE(m_server.requests(orderPath).size(), 1);
     }
 

@@ -90,6 +90,18 @@ QJsonObject wayBody() {
     return {{u"street"_s, u"Тверская"_s}, {u"price"_s, 10}};
 }
 
+struct JobRun {
+    bool ended = false;
+    bool completed = true;
+};
+
+// Parameters, unlike lambda captures, live in the coroutine frame.
+QCoro::Task<> runJobInto(PostJob *job, std::shared_ptr<JobRun> out) {
+    QCoro::Task<bool> running = job->run();
+    out->completed = co_await running;
+    out->ended = true;
+}
+
 } // namespace
 
 class PostQueueTest : public QObject {
@@ -323,6 +335,28 @@ private slots:
         for (const RecordedRequest &r : m_server.requests(kUpload))
             ofFirst += r.body.contains("W1") ? 1 : 0;
         QCOMPARE(ofFirst, 2); // the creation and the chunk that was on its way
+    }
+
+    // A job that goes while it waits for the server to create the way (the queue going at the
+    // end of a run) ends its run at once instead of staying suspended.
+    void jobGoneWhileWaiting() {
+        ScriptedAnswer held = created(u"W1"_s);
+        held.held = true;
+        m_server.enqueue(kAdd, held);
+        PostJob::Options options;
+        options.workingFolder = m_work->path() + u"/work/"_s;
+        auto job = std::make_unique<PostJob>(
+            0, PostJob::Request{writeFile(u"e.png"_s, "png"), {}, wayBody(), {}}, options);
+        auto run = std::make_shared<JobRun>();
+        runJobInto(job.get(), run);
+        QVERIFY(waitUntil([&] { return m_server.requests(kAdd).size() == 1; }, 30000));
+        QVERIFY(!run->ended);
+        job.reset();
+        QVERIFY(run->ended);
+        QVERIFY(!run->completed);
+        m_server.releaseHeld();
+        TestSupport::expectQuiet(100);
+        QVERIFY(m_server.requests(kUpload).isEmpty());
     }
 
     void durationText_data() {

@@ -11,7 +11,6 @@
 #include "records/WayUploadRequest.h"
 
 #include <QCoro/QCoroSignal>
-#include <QCoro/QCoroTimer>
 #include <QFileInfo>
 #include <QTime>
 #include <QTimer>
@@ -139,9 +138,8 @@ QCoro::Task<bool> PostJob::wait(std::chrono::milliseconds length) {
     if (cancelled())
         co_return false;
     m_pause->start(length);
-    // QCoro's awaiter of the timer itself: awaiting the private signal `timeout` with
-    // qCoro(timer, &QTimer::timeout) binds a reference to the null QPrivateSignal Qt passes.
-    co_await m_pause;
+    Wake wake(this, m_pause, &QTimer::timeout);
+    co_await wake;
     co_return self && !cancelled();
 }
 

@@ -3,6 +3,7 @@
 // the two-position toggle and the choice chips. Names come from the tables in both languages.
 
 #include "TestMain.h"
+#include "TestSupport.h"
 
 #include "controls/PassInputFieldContainer.h"
 
@@ -27,6 +28,8 @@
 
 using namespace Qt::StringLiterals;
 
+using TestSupport::paintedChildren;
+
 namespace {
 namespace LORVANS_UNITY_ID {
 
@@ -35,17 +38,6 @@ ShortLorvanModel way(const QString &uuid, const QString &street, const QString &
     if (!kind.isEmpty())
         json.insert(u"typeContent"_s, QJsonObject{{u"name"_s, kind}, {u"type"_s, 1}});
     return *ShortLorvanModel::fromJson(json);
-}
-
-// The children of an interface that stand for no widget: the painted items.
-QList<QAccessibleInterface *> paintedChildren(QAccessibleInterface *iface) {
-    QList<QAccessibleInterface *> out;
-    for (int i = 0; i < iface->childCount(); ++i) {
-        QAccessibleInterface *child = iface->child(i);
-        if (child && !child->object())
-            out << child;
-    }
-    return out;
 }
 
 void useLanguage(const QString &language) {
@@ -80,7 +72,7 @@ private slots:
         QVERIFY(grid);
         QCOMPARE(grid->role(), QAccessible::List);
         QCOMPARE(grid->text(QAccessible::Name), S::of(nullptr).a11y_tiles());
-        QList<QAccessibleInterface *> tiles = P::paintedChildren(grid);
+        QList<QAccessibleInterface *> tiles = paintedChildren(grid);
         QCOMPARE(tiles.size(), 2);
         QCOMPARE(tiles[0]->role(), QAccessible::ListItem);
         QCOMPARE(tiles[0]->text(QAccessible::Name), u"Highway, Tverskaya 13, Moscow"_s);
@@ -105,7 +97,7 @@ private slots:
         // Rows that go take their items with them; new ones come named.
         model.replace({P::way(u"c"_s, u"Arbat 5"_s, u"City"_s)});
         QVERIFY(!tiles[1]->isValid() || tiles[1]->text(QAccessible::Name) == u"City, Arbat 5"_s);
-        tiles = P::paintedChildren(grid);
+        tiles = paintedChildren(grid);
         QCOMPARE(tiles.size(), 1);
         QCOMPARE(tiles[0]->text(QAccessible::Name), u"City, Arbat 5"_s);
     }
@@ -124,7 +116,7 @@ private slots:
         QVERIFY(iface);
         QCOMPARE(iface->text(QAccessible::Name), S::of(nullptr).a11y_map());
         QVERIFY(iface->state().focusable);
-        const QList<QAccessibleInterface *> markers = P::paintedChildren(iface);
+        const QList<QAccessibleInterface *> markers = paintedChildren(iface);
         QCOMPARE(markers.size(), 1);
         QCOMPARE(markers[0]->role(), QAccessible::Button);
         QCOMPARE(markers[0]->text(QAccessible::Name), S::of(nullptr).a11y_marker(u"55.75100, 37.61200"_s));
@@ -135,7 +127,7 @@ private slots:
         // Panned away, the marker is gone from the list and its item says so.
         map.setCenter(LatLng(-33.86, 151.2));
         QVERIFY(!markers[0]->isValid());
-        const QList<QAccessibleInterface *> now = P::paintedChildren(iface);
+        const QList<QAccessibleInterface *> now = paintedChildren(iface);
         QCOMPARE(now.size(), 1);
         QCOMPARE(now[0]->text(QAccessible::Name), S::of(nullptr).a11y_marker(u"-33.86000, 151.20000"_s));
     }

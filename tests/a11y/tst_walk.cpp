@@ -14,7 +14,6 @@
 
 #include "common/AppActivity.h"
 #include "common/Debounce.h"
-#include "engine/embedder.h"
 #include "facilities/Facilities.h"
 #include "facilities/UrlLauncher.h"
 #include "generated/S.h"
@@ -76,8 +75,6 @@
 
 using namespace Qt::StringLiterals;
 using TestSupport::waitUntil;
-
-extern "C" const LorvansEngineApi *LorvansEngineGetApi(void);
 
 namespace {
 namespace LORVANS_UNITY_ID {
@@ -648,13 +645,7 @@ private slots:
         AppActivity::install(&m_activity);
         Facilities::setUrlLauncher(std::make_unique<W::NoBrowser>());
         // The host's own share sheet, as the program registers it.
-        static LorvansEngine *engine = [] {
-            const LorvansEngineProject project{"", "", "", "", 0, nullptr};
-            return LorvansEngineGetApi()->createEngine(&project);
-        }();
-        const LorvansEngineApi *api = LorvansEngineGetApi();
-        ShareSheetPluginRegisterWithRegistrar(
-            PluginRegistrar{api, api->pluginRegistrar(engine, "share_plus")});
+        TestSupport::registerHostShareSheet();
         m_token = m_emulator.signIn(u"demo"_s, u"demo123"_s);
         QVERIFY(!m_token.isEmpty());
         const TestSupport::Emulator::FeedWays ways = m_emulator.feedWays(m_token);

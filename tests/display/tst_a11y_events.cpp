@@ -22,6 +22,8 @@
 
 using namespace Qt::StringLiterals;
 
+using TestSupport::paintedChildren;
+
 namespace {
 namespace LORVANS_UNITY_ID {
 
@@ -29,16 +31,6 @@ ShortLorvanModel way(const QString &uuid, const QString &street, const QString &
     QJsonObject json{{u"uuid"_s, uuid}, {u"street"_s, street}, {u"time"_s, u"12:30"_s}};
     json.insert(u"typeContent"_s, QJsonObject{{u"name"_s, kind}, {u"type"_s, 1}});
     return *ShortLorvanModel::fromJson(json);
-}
-
-QList<QAccessibleInterface *> paintedChildren(QAccessibleInterface *iface) {
-    QList<QAccessibleInterface *> out;
-    for (int i = 0; i < iface->childCount(); ++i) {
-        QAccessibleInterface *child = iface->child(i);
-        if (child && !child->object())
-            out << child;
-    }
-    return out;
 }
 
 // What a reader would hear: every accessibility event, with the name of what it is about
@@ -121,7 +113,7 @@ private slots:
         view.setFixedSize(1140, 900); // two columns, three with a narrower frame
         view.show();
         QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(&view);
-        const QList<QAccessibleInterface *> tiles = P::paintedChildren(grid);
+        const QList<QAccessibleInterface *> tiles = paintedChildren(grid);
         QCOMPARE(tiles.size(), 7);
         auto tileName = [&](int row) { return tiles[row]->text(QAccessible::Name); };
         P::Listening listening;

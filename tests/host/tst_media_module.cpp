@@ -2,7 +2,7 @@
 // and a missing module leaves the program without a player instead of failing.
 
 #include "TestMain.h"
-#include "engine/embedder.h"
+#include "TestSupport.h"
 #include "facilities/Facilities.h"
 #include "facilities/VideoPlayer.h"
 #include "plugin_registrant.h"
@@ -16,20 +16,11 @@
 #include <cstdio>
 #include <dlfcn.h>
 
-extern "C" const LorvansEngineApi *LorvansEngineGetApi(void);
-
 namespace {
 
 void registerMediaPlugins() {
-    static LorvansEngine *engine = [] {
-        const LorvansEngineProject project{"", "", "", "", 0, nullptr};
-        return LorvansEngineGetApi()->createEngine(&project);
-    }();
-    const LorvansEngineApi *api = LorvansEngineGetApi();
-    MediaLibrariesPluginRegisterWithRegistrar(
-        PluginRegistrar{api, api->pluginRegistrar(engine, "media_libraries")});
-    VideoOutputPluginRegisterWithRegistrar(
-        PluginRegistrar{api, api->pluginRegistrar(engine, "video_output")});
+    MediaLibrariesPluginRegisterWithRegistrar(TestSupport::hostRegistrar("media_libraries"));
+    VideoOutputPluginRegisterWithRegistrar(TestSupport::hostRegistrar("video_output"));
 }
 
 bool multimediaInProcess() {

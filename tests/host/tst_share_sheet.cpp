@@ -4,7 +4,6 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 
-#include "engine/embedder.h"
 #include "facilities/Facilities.h"
 #include "facilities/ShareSheet.h"
 #include "plugin_registrant.h"
@@ -21,8 +20,6 @@
 
 using namespace Qt::StringLiterals;
 using TestSupport::waitUntil;
-
-extern "C" const LorvansEngineApi *LorvansEngineGetApi(void);
 
 namespace {
 
@@ -56,13 +53,7 @@ class ShareSheetTest : public QObject {
 private slots:
     void initTestCase() {
         Theme::apply(*qApp);
-        static LorvansEngine *engine = [] {
-            const LorvansEngineProject project{"", "", "", "", 0, nullptr};
-            return LorvansEngineGetApi()->createEngine(&project);
-        }();
-        const LorvansEngineApi *api = LorvansEngineGetApi();
-        ShareSheetPluginRegisterWithRegistrar(
-            PluginRegistrar{api, api->pluginRegistrar(engine, "share_plus")});
+        TestSupport::registerHostShareSheet();
         m_window.resize(800, 600);
         m_window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&m_window));

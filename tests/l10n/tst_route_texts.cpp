@@ -11,7 +11,6 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 
-#include "engine/embedder.h"
 #include "generated/S.h"
 #include "main/LocaleProvider.h"
 #include "main/Main.h"
@@ -58,8 +57,6 @@
 
 using namespace Qt::StringLiterals;
 using TestSupport::waitUntil;
-
-extern "C" const LorvansEngineApi *LorvansEngineGetApi(void);
 
 namespace {
 
@@ -382,13 +379,7 @@ private slots:
         ScreenTest::initTestCase();
         m_enToRu = englishToRussian();
         // The host's own share sheet, as the program registers it.
-        static LorvansEngine *engine = [] {
-            const LorvansEngineProject project{"", "", "", "", 0, nullptr};
-            return LorvansEngineGetApi()->createEngine(&project);
-        }();
-        const LorvansEngineApi *api = LorvansEngineGetApi();
-        ShareSheetPluginRegisterWithRegistrar(
-            PluginRegistrar{api, api->pluginRegistrar(engine, "share_plus")});
+        TestSupport::registerHostShareSheet();
 
         m_token = m_emulator.signIn(u"demo"_s, u"demo123"_s);
         QVERIFY(!m_token.isEmpty());

@@ -1,10 +1,15 @@
 #include "TestSupport.h"
 
+#include "engine/embedder.h"
 #include "facilities/Facilities.h"
 #include "main/Main.h"
 #include "main/Router.h"
+#include "plugins/plugins.h"
 #include "theme/Spinner.h"
 
+#include <QAccessibleInterface>
+
+extern "C" const LorvansEngineApi *LorvansEngineGetApi(void);
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -93,6 +98,29 @@ void useOffscreenScreens(const QList<double> &ratios) {
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(QJsonDocument(QJsonObject{{QStringLiteral("screens"), screens}}).toJson());
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + path.toUtf8());
+}
+
+PluginRegistrar hostRegistrar(const char *pluginName) {
+    static LorvansEngine *engine = [] {
+        const LorvansEngineProject project{"", "", "", "", 0, nullptr};
+        return LorvansEngineGetApi()->createEngine(&project);
+    }();
+    const LorvansEngineApi *api = LorvansEngineGetApi();
+    return PluginRegistrar{api, api->pluginRegistrar(engine, pluginName)};
+}
+
+void registerHostShareSheet() {
+    ShareSheetPluginRegisterWithRegistrar(hostRegistrar("share_plus"));
+}
+
+QList<QAccessibleInterface *> paintedChildren(QAccessibleInterface *iface) {
+    QList<QAccessibleInterface *> out;
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface *child = iface->child(i);
+        if (child && !child->object())
+            out << child;
+    }
+    return out;
 }
 
 } // namespace TestSupport

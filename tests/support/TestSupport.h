@@ -2,6 +2,7 @@
 // Shared helpers of the test executables.
 
 #include "facilities/SettingsStore.h"
+#include "plugin_registrant.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -11,6 +12,7 @@
 #include <optional>
 
 class Main;
+class QAccessibleInterface;
 class QWidget;
 
 namespace TestSupport {
@@ -46,5 +48,15 @@ bool settledOn(const Main &root, const std::function<bool(QWidget *)> &isWanted)
 // one screen per device pixel ratio, side by side, each 1280x800 logical pixels, as two
 // monitors of different density are.
 void useOffscreenScreens(const QList<double> &ratios);
+
+// A registrar of the host's engine (made once a process) for the plug-in of that name: what the
+// program hands each plug-in's RegisterWithRegistrar at start.
+PluginRegistrar hostRegistrar(const char *pluginName);
+
+// Registers the host's own share sheet as the program does at start.
+void registerHostShareSheet();
+
+// The children of an accessibility interface that stand for no widget: the painted items.
+QList<QAccessibleInterface *> paintedChildren(QAccessibleInterface *iface);
 
 } // namespace TestSupport

@@ -5,7 +5,6 @@
 
 #include "TestSupport.h"
 
-#include "engine/embedder.h"
 #include "facilities/Facilities.h"
 #include "facilities/VideoPlayer.h"
 #include "main/Main.h"
@@ -23,8 +22,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <memory>
-
-extern "C" const LorvansEngineApi *LorvansEngineGetApi(void);
 
 namespace WayTest {
 
@@ -60,13 +57,7 @@ inline QJsonObject wayAnswer(const QJsonObject &top = {}, const QJsonObject &dat
 
 // Registers the host's QtMultimedia player the way the host does, through the registrar.
 inline void installHostVideo() {
-    static LorvansEngine *engine = [] {
-        const LorvansEngineProject project{"", "", "", "", 0, nullptr};
-        return LorvansEngineGetApi()->createEngine(&project);
-    }();
-    const LorvansEngineApi *api = LorvansEngineGetApi();
-    VideoOutputPluginRegisterWithRegistrar(
-        PluginRegistrar{api, api->pluginRegistrar(engine, "video_output")});
+    VideoOutputPluginRegisterWithRegistrar(TestSupport::hostRegistrar("video_output"));
 }
 
 inline void removeVideo() {

@@ -45,7 +45,10 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         connect(&m_converted, &QFutureWatcherBase::finished, this, [this] {
             m_converting = false;
-            m_image = m_converted.result();
+            // Taken, not copied: the images must have no other holder to be written over.
+            Converted converted = m_converted.future().takeResult();
+            QImage previous = std::exchange(m_image, std::move(converted.shown));
+            m_storage = converted.full.isNull() ? std::move(previous) : std::move(converted.full);
             m_unpainted = !m_image.isNull();
             update();
             convertPending();
@@ -110,22 +113,34 @@ private:
         m_converting = true;
         const qreal ratio = devicePixelRatioF();
         const QSize target = (QSizeF(size()) * ratio).toSize();
-        // Frame and sizes by value: a conversion that outlives the view touches nothing of it.
+        // Frame, sizes and storage by value: a conversion that outlives the view touches
+        // nothing of it. The frame is converted into the memory of one converted before.
         m_converted.setFuture(
-            QtConcurrent::run([frame = std::exchange(m_pending, QVideoFrame()), target, ratio] {
-                QImage image = frameImage(frame);
-                if (!image.isNull() && !target.isEmpty() && image.size() != target)
-                    image = image.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-                image.setDevicePixelRatio(ratio);
-                return image;
+            QtConcurrent::run([frame = std::exchange(m_pending, QVideoFrame()), target, ratio,
+                               storage = std::exchange(m_storage, QImage())]() mutable {
+                Converted out;
+                out.shown = frameImage(frame, &storage);
+                if (!out.shown.isNull() && !target.isEmpty() && out.shown.size() != target)
+                    out.full = std::exchange(
+                        out.shown, out.shown.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+                out.shown.setDevicePixelRatio(ratio);
+                return out;
             }));
     }
 
+    // What a conversion gives: the picture to show and, when that was scaled, the frame's own
+    // size converted, whose memory the next frame is written into.
+    struct Converted {
+        QImage shown;
+        QImage full;
+    };
+
     QVideoSink *m_sink;
-    QFutureWatcher<QImage> m_converted;
+    QFutureWatcher<Converted> m_converted;
     bool m_converting = false;
     QVideoFrame m_pending; // the newest frame not converted yet
     QImage m_image;
+    QImage m_storage;         // a converted frame no longer shown, written over by the next conversion
     bool m_unpainted = false; // m_image not painted yet
     int m_framesShown = 0;
 };

@@ -11,10 +11,12 @@
 
 namespace {
 #if defined(__GLIBC__)
-// Blocks from a quarter megabyte up (a 360-pixel-wide poster, any frame) are mappings of
-// their own; smaller ones stay in the arenas, where mapping each would cost more than it saves.
+// Blocks from a quarter megabyte up (a poster for a 360-pixel tile, a converted or scaled frame
+// of 320x200 or more) are mappings of their own; smaller ones stay in the arenas, where mapping
+// each would cost more than it saves.
 constexpr int kMmapThreshold = 256 * 1024;
-// The UI thread's heap and one more for all workers: their allocations are few and large.
+// Two arenas shared by all threads: the workers' allocations are few and large, and every
+// arena keeps what was freed in it.
 constexpr int kArenas = 2;
 #endif
 } // namespace

@@ -1,6 +1,7 @@
 #include "ImageCache.h"
 
 #include "common/Log.h"
+#include "common/MemoryPolicy.h"
 
 #include "api/HttpClient.h"
 
@@ -19,6 +20,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -27,10 +29,12 @@
 
 namespace {
 constexpr int kTransferTimeoutMs = 30000;
-// About 26 decoded 640x360 posters: three full viewports of the feed. Posters scrolled
-// further away come back from the disk cache on a worker thread; a larger bound held
-// 64 MB for a feed of 100 tiles.
-constexpr qint64 kSharedMemoryBytes = 24LL * 1024 * 1024;
+// Posters decoded at their shown size cover at most about a screenful of pixels, so the
+// shared cache keeps three: the one in view and one on either side of a scroll. Posters
+// scrolled further away come back from the disk cache on a worker thread.
+constexpr int kScreenfuls = 3;
+// What the window is made at, for a screen smaller than it (offscreen's stand-in).
+constexpr QSize kSmallestScreen(1280, 720);
 
 // An image decoded, and whether it was decoded down from a larger picture.
 struct Decoded {
@@ -135,11 +139,37 @@ ImageCache::~ImageCache() {
 
 ImageCache &ImageCache::shared() {
     static ImageCache *cache = [] {
+        // Decoded posters are large blocks made on workers.
+        MemoryPolicy::useForPictures();
         const QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
         const QString dir = base.isEmpty() ? QString() : base + QStringLiteral("/images");
-        return new ImageCache(dir, kSharedMemoryBytes, nullptr, QCoreApplication::instance());
+        auto *made = new ImageCache(dir, 0, nullptr, QCoreApplication::instance());
+        made->setMemoryLimit(boundFor(screenPixels()));
+        // A screen plugged in later may need more; the bound never shrinks under what is shown.
+        if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            QObject::connect(gui, &QGuiApplication::screenAdded, made, [made] {
+                made->setMemoryLimit(std::max(made->memoryLimit(), boundFor(screenPixels())));
+            });
+        return made;
     }();
     return *cache;
+}
+
+QList<QSize> ImageCache::screenPixels() {
+    QList<QSize> sizes;
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return sizes;
+    for (const QScreen *screen : QGuiApplication::screens())
+        sizes.append((QSizeF(screen->size()) * screen->devicePixelRatio()).toSize());
+    return sizes;
+}
+
+qint64 ImageCache::boundFor(const QList<QSize> &screens) {
+    qint64 largest = qint64(kSmallestScreen.width()) * kSmallestScreen.height();
+    for (const QSize &size : screens)
+        largest = std::max(largest, qint64(size.width()) * size.height());
+    // Four bytes a pixel: posters are decoded as 32-bit images.
+    return kScreenfuls * largest * 4;
 }
 
 bool ImageCache::isAllowed(const QUrl &url) {

@@ -12,9 +12,11 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 
@@ -34,8 +36,14 @@ public:
     // What the disk folder may hold unless told otherwise.
     static constexpr qint64 kDefaultDiskLimit = 200LL * 1024 * 1024;
 
-    // The app-wide cache: files in the per-user cache folder.
+    // The app-wide cache: files in the per-user cache folder, decoded images bounded by
+    // boundFor() the screens there are.
     static ImageCache &shared();
+    // Bytes of decoded images for three screenfuls of the largest of these screens (device
+    // pixels), at least of a 1280x720 one.
+    static qint64 boundFor(const QList<QSize> &screens);
+    // Each screen's size in device pixels.
+    static QList<QSize> screenPixels();
 
     // The image when it is in memory, else a null image. Never touches disk or
     // network, so a painting delegate can call it on every paint.

@@ -26,6 +26,9 @@ public:
     virtual qint64 duration() const = 0;       // ms
     virtual void setPosition(qint64 ms) = 0;
     virtual void setFullScreen(bool fullScreen) = 0;
+    // Video frames painted on screen since the player was made (a player that says it plays
+    // may still show nothing).
+    virtual int framesShown() const = 0;
     // Called on the UI thread whenever playing, position or errors change.
     std::function<void()> onStateChanged;
     std::function<void(const QString &)> onError;

@@ -65,7 +65,32 @@ struct Memory {
     double rss = 0;  // MiB
     double peak = 0; // MiB
     double heap = 0; // MiB
+    // Resident by kind of mapping (MiB): the main heap, anonymous mappings (other threads'
+    // malloc arenas, large blocks, stacks), files (libraries, fonts), the rest.
+    double brk = 0;
+    double anonymous = 0;
+    double files = 0;
 };
+
+// Where the resident pages lie, from /proc/self/smaps.
+void splitOfMappings(Memory &m) {
+    QFile smaps(u"/proc/self/smaps"_s);
+    if (!smaps.open(QIODevice::ReadOnly))
+        return;
+    double *current = nullptr;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() >= 5 && parts[0].contains('-') && !parts[0].endsWith(':')) {
+            const QByteArray name = parts.size() >= 6 ? parts[5] : QByteArray();
+            current = name == "[heap]"       ? &m.brk
+                      : name.isEmpty()       ? &m.anonymous
+                      : name.startsWith('/') ? &m.files
+                                             : nullptr;
+        } else if (current && parts.size() >= 2 && parts[0] == "Rss:") {
+            *current += mib(parts[1].toDouble());
+        }
+    }
+}
 
 Memory memoryNow() {
     Memory m;
@@ -81,6 +106,7 @@ Memory memoryNow() {
     }
     const struct mallinfo2 info = mallinfo2();
     m.heap = double(info.uordblks + info.hblkhd) / 1048576.0;
+    splitOfMappings(m);
     return m;
 }
 
@@ -93,6 +119,8 @@ Memory checkpoint(const char *name) {
     const Memory m = memoryNow();
     std::printf("%-40s current %6.1f MB  peak %6.1f MB  heap %6.1f MB  widgets %d\n", name, m.rss, m.peak,
                 m.heap, int(QApplication::allWidgets().size()));
+    std::printf("%-40s resident: main heap %5.1f  anonymous %5.1f  files %5.1f MB\n", "", m.brk, m.anonymous,
+                m.files);
     std::fflush(stdout);
     return m;
 }
@@ -203,19 +231,38 @@ void scrollThrough(PostGridView *grid) {
     settle(500);
 }
 
-// Opens a way page, waits until its preview has played for a while; null when it does not.
-WayPage *openPlaying(Router *router, const QString &wayId) {
+// Frames a page must have painted before it counts as playing: a player that only reports
+// "playing" may show nothing.
+constexpr int kFramesToShow = 10;
+
+// Opens a way page, waits until its preview has played for a while and painted frames; null
+// when it does not. `frames`: what the page painted by then.
+WayPage *openPlaying(Router *router, const QString &wayId, int *frames) {
     router->push(Locations::wayPage(wayId));
     WayPage *page = nullptr;
+    VideoPlayer *player = nullptr;
     const bool playing = TestSupport::waitUntil(
         [&] {
             page = qobject_cast<WayPage *>(router->currentScreen());
-            VideoPlayer *player = page ? page->state()->player() : nullptr;
+            player = page ? page->state()->player() : nullptr;
             return player && page->findChild<QWidget *>(u"wayContent"_s) && player->isPlaying() &&
-                   player->position() > 500;
+                   player->position() > 500 && player->framesShown() >= kFramesToShow;
         },
         20000);
+    *frames = player ? player->framesShown() : 0;
     return playing ? page : nullptr;
+}
+
+// Sound messages of the players (no sound server on a build machine): counted, so a run
+// shows whether the audio output tried to connect at all.
+int g_audioFailures = 0;
+QtMessageHandler g_previousHandler = nullptr;
+
+void countAudioFailures(QtMsgType type, const QMessageLogContext &context, const QString &text) {
+    if (text.contains(u"Failed to connect"_s))
+        ++g_audioFailures;
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
 }
 
 bool closeWayPage(Router *router) {
@@ -278,18 +325,21 @@ int runClientPath() {
         std::printf("no ways with a preview in the feed\n");
         return 1;
     }
-    if (!openPlaying(root.router(), videoWays[0])) {
-        std::printf("the way page did not play its preview\n");
+    std::vector<int> frames(kWayPages + 1, 0);
+    WayPage *first = openPlaying(root.router(), videoWays[0], &frames[0]);
+    if (!first) {
+        std::printf("the way page did not play its preview (%d frames shown)\n", frames[0]);
         return 1;
     }
     settle(1000);
+    frames[0] = first->state()->player()->framesShown();
     const Memory playing = checkpoint("way page playing its preview");
     if (!closeWayPage(root.router()))
         return 1;
     const Memory closed = checkpoint("way page closed (back on the feed)");
     for (int i = 0; i < kWayPages; ++i) {
-        if (!openPlaying(root.router(), videoWays[(i + 1) % videoWays.size()])) {
-            std::printf("way page %d did not play its preview\n", i + 1);
+        if (!openPlaying(root.router(), videoWays[(i + 1) % videoWays.size()], &frames[i + 1])) {
+            std::printf("way page %d did not play its preview (%d frames shown)\n", i + 1, frames[i + 1]);
             return 1;
         }
         if (!closeWayPage(root.router()))
@@ -298,13 +348,18 @@ int runClientPath() {
     settle(1000);
     const Memory after = checkpoint(qPrintable(u"%1 more way pages opened and closed"_s.arg(kWayPages)));
 
+    std::printf("frames painted by each way page (at least %d each):", kFramesToShow);
+    for (int n : frames)
+        std::printf(" %d", n);
+    std::printf("\n\"Failed to connect\" messages of the audio output: %d\n", g_audioFailures);
+
     std::printf("goals (current resident memory):\n");
-    std::printf("  feed with %d tiles:      %6.1f MB (goal <= 80: %s)\n", tiles, feedMemory.rss,
-                verdict(feedMemory.rss <= 80));
-    std::printf("  way page playing:        %6.1f MB (goal <= 130: %s)\n", playing.rss,
-                verdict(playing.rss <= 130));
-    std::printf("  %d way pages grow it by: %6.1f MB (goal <= 10: %s; %+.1f MB heap)\n", kWayPages,
-                after.rss - closed.rss, verdict(after.rss - closed.rss <= 10), after.heap - closed.heap);
+    std::printf("  feed with %d tiles:      %6.1f MB (goal <= 65: %s)\n", tiles, feedMemory.rss,
+                verdict(feedMemory.rss <= 65));
+    std::printf("  way page playing:        %6.1f MB (goal <= 100: %s)\n", playing.rss,
+                verdict(playing.rss <= 100));
+    std::printf("  %d way pages grow it by: %6.1f MB (goal <= 5: %s; %+.1f MB heap)\n", kWayPages,
+                after.rss - closed.rss, verdict(after.rss - closed.rss <= 5), after.heap - closed.heap);
     std::printf("  rules screen here:       %6.1f MB (the program's figure against the minimal window is "
                 "above)\n",
                 rules.rss);
@@ -324,5 +379,6 @@ int main(int argc, char **argv) {
     std::printf("== resident memory (%s)\n", qgetenv("QT_QPA_PLATFORM").constData());
     rulesScreenOfTheProgram();
     QApplication app(argc, argv);
+    g_previousHandler = qInstallMessageHandler(countAudioFailures);
     return runClientPath();
 }

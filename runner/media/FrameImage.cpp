@@ -1,9 +1,12 @@
 #include "FrameImage.h"
 
+#include <utility>
+
 #include <QVideoFrame>
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -48,8 +51,17 @@ inline QRgb pixel(int luma, int r, int g, int b) {
     return qRgb(clamp8((luma + r) >> 8), clamp8((luma + g) >> 8), clamp8((luma + b) >> 8));
 }
 
-QImage convert420(const uchar *yPlane, int yStride, const Chroma &c, QSize size, const Coefficients &k) {
-    QImage image(size, QImage::Format_RGB32);
+// The image to write a picture of this size and format into: the storage when it fits and no
+// one else holds it, else a new one.
+QImage outputImage(QSize size, QImage::Format format, QImage *storage) {
+    if (storage && storage->size() == size && storage->format() == format && storage->isDetached())
+        return std::exchange(*storage, QImage());
+    return QImage(size, format);
+}
+
+QImage convert420(const uchar *yPlane, int yStride, const Chroma &c, QSize size, const Coefficients &k,
+                  QImage *storage) {
+    QImage image = outputImage(size, QImage::Format_RGB32, storage);
     if (image.isNull() || c.rows < 1)
         return {};
     const int width = size.width();
@@ -76,7 +88,7 @@ QImage convert420(const uchar *yPlane, int yStride, const Chroma &c, QSize size,
 
 // 4:2:0 in planes (first, second chroma plane) or interleaved in plane 1 (uFirst: U before V).
 QImage convertYuv(const FramePlanes &p, const QVideoFrameFormat &format, int uPlane, int vPlane,
-                  bool interleaved, bool uFirst) {
+                  bool interleaved, bool uFirst, QImage *storage) {
     const QSize size = format.frameSize();
     if (size.isEmpty())
         return {};
@@ -104,12 +116,12 @@ QImage convertYuv(const FramePlanes &p, const QVideoFrameFormat &format, int uPl
         c.uStride = p.bytesPerLine[uPlane];
         c.vStride = p.bytesPerLine[vPlane];
     }
-    return convert420(p.data[0], p.bytesPerLine[0], c, size, coefficientsFor(format));
+    return convert420(p.data[0], p.bytesPerLine[0], c, size, coefficientsFor(format), storage);
 }
 
 } // namespace
 
-QImage planesImage(const FramePlanes &p, const QVideoFrameFormat &format, bool *handled) {
+QImage planesImage(const FramePlanes &p, const QVideoFrameFormat &format, bool *handled, QImage *storage) {
     if (handled)
         *handled = true;
     const QSize size = format.frameSize();
@@ -123,7 +135,7 @@ QImage planesImage(const FramePlanes &p, const QVideoFrameFormat &format, bool *
             return {};
         // Row by row: QImage's own copy takes whole strides, the last row's padding included,
         // which a mapping need not hold.
-        QImage image(size, imageFormat);
+        QImage image = outputImage(size, imageFormat, storage);
         if (image.isNull())
             return {};
         for (int row = 0; row < size.height(); ++row)
@@ -133,13 +145,13 @@ QImage planesImage(const FramePlanes &p, const QVideoFrameFormat &format, bool *
     }
     switch (format.pixelFormat()) {
     case QVideoFrameFormat::Format_YUV420P:
-        return convertYuv(p, format, 1, 2, false, true);
+        return convertYuv(p, format, 1, 2, false, true, storage);
     case QVideoFrameFormat::Format_YV12:
-        return convertYuv(p, format, 2, 1, false, true);
+        return convertYuv(p, format, 2, 1, false, true, storage);
     case QVideoFrameFormat::Format_NV12:
-        return convertYuv(p, format, 1, 1, true, true);
+        return convertYuv(p, format, 1, 1, true, true, storage);
     case QVideoFrameFormat::Format_NV21:
-        return convertYuv(p, format, 1, 1, true, false);
+        return convertYuv(p, format, 1, 1, true, false, storage);
     default:
         if (handled)
             *handled = false;
@@ -147,7 +159,7 @@ QImage planesImage(const FramePlanes &p, const QVideoFrameFormat &format, bool *
     }
 }
 
-QImage frameImage(const QVideoFrame &source) {
+QImage frameImage(const QVideoFrame &source, QImage *storage) {
     QVideoFrame frame = source;
     if (!frame.isValid() || !frame.map(QVideoFrame::ReadOnly))
         return {};
@@ -159,7 +171,7 @@ QImage frameImage(const QVideoFrame &source) {
         planes.mappedBytes[i] = frame.mappedBytes(i);
     }
     bool handled = true;
-    QImage image = planesImage(planes, frame.surfaceFormat(), &handled);
+    QImage image = planesImage(planes, frame.surfaceFormat(), &handled, storage);
     frame.unmap();
     return handled ? image : frame.toImage();
 }

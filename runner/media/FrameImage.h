@@ -9,7 +9,9 @@ class QVideoFrame;
 
 // The frame's picture; null when it cannot be read. Planar and semi-planar 4:2:0
 // YUV and the RGB formats are converted here, anything else falls back to toImage().
-QImage frameImage(const QVideoFrame &frame);
+// storage: an image no one else holds that the picture is written into when it has the
+// picture's size and format (taken, left null), so frames in a row need no new memory.
+QImage frameImage(const QVideoFrame &frame, QImage *storage = nullptr);
 
 // A mapped frame as the decoder hands it over: where each plane starts, its stride and
 // how many bytes the mapping holds. Decoders pad rows and planes as they like, so
@@ -25,4 +27,5 @@ struct FramePlanes {
 // The picture of planes laid out as format says; reads nothing outside the mapped
 // bytes. Null when the planes do not hold the picture. *handled is false when the
 // layout is not one converted here.
-QImage planesImage(const FramePlanes &planes, const QVideoFrameFormat &format, bool *handled = nullptr);
+QImage planesImage(const FramePlanes &planes, const QVideoFrameFormat &format, bool *handled = nullptr,
+                   QImage *storage = nullptr);

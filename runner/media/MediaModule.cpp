@@ -45,7 +45,11 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         connect(&m_converted, &QFutureWatcherBase::finished, this, [this] {
             m_converting = false;
-            m_image = m_converted.result();
+            // Taken, not copied: the images must have no other holder to be written over.
+            Converted converted = m_converted.future().takeResult();
+            QImage previous = std::exchange(m_image, std::move(converted.shown));
+            m_storage = converted.full.isNull() ? std::move(previous) : std::move(converted.full);
+            m_unpainted = !m_image.isNull();
             update();
             convertPending();
         });
@@ -66,6 +70,7 @@ public:
             showNormal();
     }
     QSize sizeHint() const override { return {640, 360}; }
+    int framesShown() const { return m_framesShown; }
 
 protected:
     void paintEvent(QPaintEvent *) override {
@@ -78,6 +83,8 @@ protected:
         target.moveCenter(QRectF(rect()).center());
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(target, m_image);
+        if (std::exchange(m_unpainted, false))
+            ++m_framesShown;
     }
     void showEvent(QShowEvent *event) override {
         QWidget::showEvent(event);
@@ -106,36 +113,51 @@ private:
         m_converting = true;
         const qreal ratio = devicePixelRatioF();
         const QSize target = (QSizeF(size()) * ratio).toSize();
-        // Frame and sizes by value: a conversion that outlives the view touches nothing of it.
+        // Frame, sizes and storage by value: a conversion that outlives the view touches
+        // nothing of it. The frame is converted into the memory of one converted before.
         m_converted.setFuture(
-            QtConcurrent::run([frame = std::exchange(m_pending, QVideoFrame()), target, ratio] {
-                QImage image = frameImage(frame);
-                if (!image.isNull() && !target.isEmpty() && image.size() != target)
-                    image = image.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-                image.setDevicePixelRatio(ratio);
-                return image;
+            QtConcurrent::run([frame = std::exchange(m_pending, QVideoFrame()), target, ratio,
+                               storage = std::exchange(m_storage, QImage())]() mutable {
+                Converted out;
+                out.shown = frameImage(frame, &storage);
+                if (!out.shown.isNull() && !target.isEmpty() && out.shown.size() != target)
+                    out.full = std::exchange(
+                        out.shown, out.shown.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+                out.shown.setDevicePixelRatio(ratio);
+                return out;
             }));
     }
 
+    // What a conversion gives: the picture to show and, when that was scaled, the frame's own
+    // size converted, whose memory the next frame is written into.
+    struct Converted {
+        QImage shown;
+        QImage full;
+    };
+
     QVideoSink *m_sink;
-    QFutureWatcher<QImage> m_converted;
+    QFutureWatcher<Converted> m_converted;
     bool m_converting = false;
     QVideoFrame m_pending; // the newest frame not converted yet
     QImage m_image;
+    QImage m_storage;         // a converted frame no longer shown, written over by the next conversion
+    bool m_unpainted = false; // m_image not painted yet
+    int m_framesShown = 0;
 };
 
-// QtMultimedia player with its control bar under the picture.
+// QtMultimedia player with its control bar under the picture. The sound output is made only
+// for a source opened unmuted, or once the user unmutes: a muted preview (as the way page
+// opens it) decodes no sound and opens no audio device, which saves the sound libraries and,
+// on a machine without a sound server, the sink's attempts to connect to one.
 class QtVideoPlayer final : public VideoPlayer {
 public:
     explicit QtVideoPlayer(QWidget *parent)
         : m_root(new QWidget(parent))
         , m_video(new FrameView)
         , m_bar(new PlayerControlBar)
-        , m_player(new QMediaPlayer(m_root))
-        , m_audio(new QAudioOutput(m_root)) {
+        , m_player(new QMediaPlayer(m_root)) {
         m_root->setObjectName(QStringLiteral("videoPlayer"));
         m_player->setVideoOutput(m_video->sink());
-        m_player->setAudioOutput(m_audio);
 
         auto *layout = new QVBoxLayout(m_root);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -146,8 +168,11 @@ public:
         QObject::connect(m_bar, &PlayerControlBar::playPauseClicked, m_root,
                          [this] { isPlaying() ? pause() : play(); });
         QObject::connect(m_bar, &PlayerControlBar::muteClicked, m_root, [this] { setMuted(!isMuted()); });
-        QObject::connect(m_bar, &PlayerControlBar::volumeChanged, m_root,
-                         [this](int v) { m_audio->setVolume(v / 100.0); });
+        QObject::connect(m_bar, &PlayerControlBar::volumeChanged, m_root, [this](int v) {
+            m_volume = v / 100.0;
+            if (m_audio)
+                m_audio->setVolume(m_volume);
+        });
         QObject::connect(m_bar, &PlayerControlBar::fullScreenClicked, m_root,
                          [this] { setFullScreen(!m_video->isFullScreen()); });
         QObject::connect(m_bar, &PlayerControlBar::seekRequested, m_player, &QMediaPlayer::setPosition);
@@ -160,6 +185,7 @@ public:
             refresh();
         });
         QObject::connect(m_player, &QMediaPlayer::playbackStateChanged, m_root, [this] { refresh(); });
+        QObject::connect(m_player, &QMediaPlayer::seekableChanged, m_root, [this] { resumeIfSeekable(); });
         // The preview loops. Not with the player's own loops: its seek back to the start finds
         // nothing more to read from a network source that has ended, and the picture freezes
         // on the last frame. Opening the source again does read it again.
@@ -185,7 +211,12 @@ public:
     }
 
     QWidget *widget() override { return m_root; }
-    void setSource(const QUrl &url) override { m_player->setSource(url); }
+    void setSource(const QUrl &url) override {
+        m_resumeAt = -1;
+        if (!url.isEmpty())
+            ensureSound(false);
+        m_player->setSource(url);
+    }
     void play() override {
         m_wantsToPlay = true;
         m_player->play();
@@ -197,17 +228,49 @@ public:
     }
     bool isPlaying() const override { return m_player->playbackState() == QMediaPlayer::PlayingState; }
     void setMuted(bool muted) override {
-        m_audio->setMuted(muted);
+        m_muted = muted;
+        if (m_audio)
+            m_audio->setMuted(muted);
+        else
+            ensureSound(true);
         refresh();
     }
-    bool isMuted() const override { return m_audio->isMuted(); }
+    bool isMuted() const override { return m_muted; }
     void setVolume(double volume) override { m_bar->setVolume(int(volume * 100)); }
     qint64 position() const override { return m_player->position(); }
     qint64 duration() const override { return m_player->duration(); }
     void setPosition(qint64 ms) override { m_player->setPosition(ms); }
     void setFullScreen(bool fullScreen) override { m_video->setFullScreen(fullScreen); }
+    int framesShown() const override { return m_video->framesShown(); }
 
 private:
+    void ensureSound(bool reopen) {
+        if (m_audio || m_muted)
+            return;
+        m_audio = new QAudioOutput(m_root);
+        m_audio->setVolume(m_volume);
+        const QUrl source = m_player->source();
+        if (!reopen || source.isEmpty()) {
+            m_player->setAudioOutput(m_audio);
+            return;
+        }
+        // The pipeline takes a sound output only with a source it opens: the source is opened
+        // again and goes on where it stood once it can seek.
+        const qint64 at = m_player->position();
+        const bool playing = isPlaying();
+        m_player->setSource(QUrl());
+        m_player->setAudioOutput(m_audio);
+        m_player->setSource(source);
+        m_resumeAt = at > 0 ? at : -1;
+        resumeIfSeekable();
+        if (playing)
+            m_player->play();
+    }
+    void resumeIfSeekable() {
+        if (m_resumeAt < 0 || !m_player->isSeekable())
+            return;
+        m_player->setPosition(std::exchange(m_resumeAt, -1));
+    }
     void refresh() {
         m_bar->setPlaying(isPlaying());
         m_bar->setMuted(isMuted());
@@ -220,7 +283,10 @@ private:
     FrameView *m_video;
     PlayerControlBar *m_bar;
     QMediaPlayer *m_player;
-    QAudioOutput *m_audio;
+    QAudioOutput *m_audio = nullptr; // made for sound (see above)
+    bool m_muted = false;
+    double m_volume = 1.0;
+    qint64 m_resumeAt = -1; // where a source opened again for sound goes on from
 };
 
 class QtVideoPlayerFactory final : public VideoPlayerFactory {

@@ -160,6 +160,8 @@ private slots:
     void largerSizeLaterDecodesAgain();
     void shownPixelsFollowTheRatio_data();
     void shownPixelsFollowTheRatio();
+    void boundFollowsTheLargestScreen_data();
+    void boundFollowsTheLargestScreen();
 
 private:
     QUrl url(const QString &path) const { return QUrl(m_server->origin() + path); }
@@ -639,6 +641,23 @@ void TestImageCache::shownPixelsFollowTheRatio() {
     QFETCH(int, step);
     QFETCH(QSize, pixels);
     QCOMPARE(ImageCache::shownPixels(logical, ratio, step), pixels);
+}
+
+void TestImageCache::boundFollowsTheLargestScreen_data() {
+    QTest::addColumn<QList<QSize>>("screens");
+    QTest::addColumn<qint64>("bound");
+    const qint64 window = 3LL * 1280 * 720 * 4; // three screenfuls of 32-bit pixels
+    QTest::newRow("no screen: the window's size") << QList<QSize>{} << window;
+    QTest::newRow("a screen smaller than the window") << QList<QSize>{{800, 600}} << window;
+    QTest::newRow("full HD") << QList<QSize>{{1920, 1080}} << 3LL * 1920 * 1080 * 4;
+    QTest::newRow("the denser of two screens, in device pixels")
+        << QList<QSize>{{1920, 1080}, {3840, 2160}} << 3LL * 3840 * 2160 * 4;
+}
+
+void TestImageCache::boundFollowsTheLargestScreen() {
+    QFETCH(QList<QSize>, screens);
+    QFETCH(qint64, bound);
+    QCOMPARE(ImageCache::boundFor(screens), bound);
 }
 
 LORVANS_TEST_GUILESS_MAIN(TestImageCache)

@@ -902,6 +902,41 @@ private slots:
         QCOMPARE(m_scripted.requests().size(), 6);
     }
 
+    void postersDecodedForTheTileHeight() {
+        // A 640x360 poster on a 270-high tile: decoded down to cover the tile, not kept whole
+        // (the tile's height is not rounded up past the poster's own).
+        useScripted();
+        QImage image(640, 360, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        TestSupport::ScriptedAnswer poster;
+        poster.headers = {{"Content-Type", "image/png"}};
+        poster.body = png;
+        m_scripted.setFallback(poster);
+        QTemporaryDir disk;
+        ImageCache cache(disk.path(), 8 << 20);
+        LorvanListModel model;
+        const QUrl address(m_scripted.origin() + u"/p.png"_s);
+        model.append({*ShortLorvanModel::fromJson(
+            tile(0, {{u"poster"_s, QJsonObject{{u"poster_500"_s, address.toString()}}}}))});
+        PostGridView grid;
+        grid.setItemDelegate(new PostButton(&grid, &cache));
+        grid.setModel(&model);
+        grid.resize(900, 600); // two columns of 445
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(waitUntil([&] { return !cache.cached(address).isNull(); }));
+        const QImage decoded = cache.cached(address);
+        const QRect shown = grid.visualRect(model.index(0, 0));
+        QCOMPARE(shown.height(), 270);
+        QVERIFY2(decoded.height() < 360, qPrintable(u"%1x%2"_s.arg(decoded.width()).arg(decoded.height())));
+        QVERIFY(decoded.width() >= shown.width() * grid.devicePixelRatioF());
+        QVERIFY(decoded.height() >= shown.height() * grid.devicePixelRatioF());
+    }
+
     void gridGeometry() {
         LorvanListModel model;
         QList<ShortLorvanModel> items;

@@ -186,6 +186,41 @@ private slots:
 
     void invalidFrameGivesNoImage() { QVERIFY(frameImage(QVideoFrame()).isNull()); }
 
+    // Frames in a row are written into the memory of one converted before, only when it fits
+    // and no one else holds it.
+    void convertsIntoStorageThatFits() {
+        const QVideoFrame frame = yuvFrame(QVideoFrameFormat::Format_YUV420P, bt601Video);
+        const QImage want = frameImage(frame);
+        QVERIFY(!want.isNull());
+
+        QImage storage(frameSize, QImage::Format_RGB32);
+        storage.fill(Qt::green);
+        const uchar *memory = storage.constBits();
+        const QImage written = frameImage(frame, &storage);
+        QCOMPARE(written, want);
+        QVERIFY(written.constBits() == memory);
+        QVERIFY(storage.isNull()); // taken
+
+        // Held elsewhere (a picture still shown): left as it is, the frame gets new memory.
+        QImage shown(frameSize, QImage::Format_RGB32);
+        shown.fill(Qt::green);
+        QImage held = shown;
+        const QImage beside = frameImage(frame, &held);
+        QCOMPARE(beside, want);
+        QVERIFY(beside.constBits() != shown.constBits());
+        QCOMPARE(shown.pixelColor(0, 0), QColor(Qt::green));
+
+        // Another size or format: not used.
+        for (QImage other : {QImage(frameSize + QSize(2, 2), QImage::Format_RGB32),
+                             QImage(frameSize, QImage::Format_ARGB32)}) {
+            const uchar *otherMemory = other.constBits();
+            const QImage image = frameImage(frame, &other);
+            QCOMPARE(image, want);
+            QVERIFY(image.constBits() != otherMemory);
+            QVERIFY(!other.isNull());
+        }
+    }
+
     // Decoders hand over planes with strides and lengths of their own: a mapping that does
     // not hold the whole picture gives no image instead of a read past its end (found by
     // the frame fuzzer). Each plane is exactly as long as the mapping says.

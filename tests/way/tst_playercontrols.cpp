@@ -31,12 +31,18 @@ class PlayerControlsTest : public QObject {
         return found;
     }
     // The module's QtMultimedia objects, read through their properties without linking it.
-    QObject *multimedia(const char *className) const {
+    QObject *find(const char *className) const {
         for (QObject *child : m_player->widget()->children()) {
             if (qstrcmp(child->metaObject()->className(), className) == 0)
                 return child;
         }
-        qFatal("no %s", className);
+        return nullptr;
+    }
+    QObject *multimedia(const char *className) const {
+        QObject *found = find(className);
+        if (!found)
+            qFatal("no %s", className);
+        return found;
     }
     QObject *audio() const { return multimedia("QAudioOutput"); }
     QString time() const { return control<QLabel>(u"time"_s)->text(); }
@@ -145,9 +151,44 @@ private slots:
         QVERIFY(waitUntil([&] { return slider->value() != target; }, 10000));
     }
 
+    void soundOutputOnlyOnceUnmuted() {
+        // Opened muted (as the way page opens its preview), the player plays without a sound
+        // output: no audio device is opened.
+        QWidget host;
+        std::unique_ptr<VideoPlayer> player = Facilities::videoPlayerFactory()->create(&host);
+        auto *layout = new QVBoxLayout(&host);
+        layout->addWidget(player->widget());
+        host.resize(640, 420);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        auto output = [&]() -> QObject * {
+            for (QObject *child : player->widget()->children())
+                if (qstrcmp(child->metaObject()->className(), "QAudioOutput") == 0)
+                    return child;
+            return nullptr;
+        };
+        player->setMuted(true);
+        player->setSource(m_clip);
+        player->play();
+        QVERIFY(waitUntil([&] { return player->position() > 400 && player->framesShown() > 0; }, 10000));
+        QVERIFY(!output());
+        // Unmuted by the user: the output is made, and the preview goes on from where it stood
+        // with its picture.
+        const qint64 at = player->position();
+        const int frames = player->framesShown();
+        QTest::mouseClick(player->widget()->findChild<QToolButton *>(u"mute"_s), Qt::LeftButton);
+        QVERIFY(!player->isMuted());
+        QVERIFY(output());
+        QVERIFY(!output()->property("muted").toBool());
+        QVERIFY(waitUntil([&] { return player->isPlaying() && player->framesShown() > frames + 3; }, 10000));
+        QVERIFY2(player->position() >= at - 100,
+                 qPrintable(u"at %1 after unmuting at %2"_s.arg(player->position()).arg(at)));
+    }
+
     void muteAndVolume() {
         auto *mute = control<QToolButton>(u"mute"_s);
         auto *volume = control<QSlider>(u"volume"_s);
+        // Opened unmuted: with its sound output.
         QObject *output = audio();
         QVERIFY(output);
         QVERIFY(!m_player->isMuted());

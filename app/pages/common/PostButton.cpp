@@ -86,10 +86,13 @@ void PostButton::paint(QPainter *painter, const QStyleOptionViewItem &option,
     QImage poster;
     QImage blur;
     if (url.isValid()) {
-        // The poster is decoded for the tile's device pixels (in steps, so resizing the
-        // window does not decode it again at every size).
+        // The poster is decoded for the tile's device pixels: its width in steps, so resizing
+        // the window does not decode it again at every size; its height as it is (tiles do not
+        // change it), since a step up would ask a 360-high poster for more than it has and
+        // keep it whole for a 270-high tile.
         const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-        const QSize shown = ImageCache::shownPixels(option.rect.size(), dpr, 128);
+        const QSize shown(ImageCache::shownPixels(option.rect.size(), dpr, 128).width(),
+                          ImageCache::shownPixels(option.rect.size(), dpr).height());
         const QImage inMemory = m_cache->cached(url);
         poster = inMemory;
         if (poster.isNull())

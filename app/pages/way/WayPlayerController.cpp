@@ -1,6 +1,7 @@
 #include "WayPlayerController.h"
 
 #include "classes/PreviewCache.h"
+#include "common/MemoryPolicy.h"
 #include "facilities/Facilities.h"
 #include "facilities/VideoPlayer.h"
 #include "theme/Spinner.h"
@@ -15,6 +16,8 @@ WayPlayerController::WayPlayerController(QWidget *page, QObject *parent)
     : QObject(parent)
     , m_page(page) {
     if (VideoPlayerFactory *factory = Facilities::videoPlayerFactory()) {
+        // Frames are large blocks made on the player's threads.
+        MemoryPolicy::useForPictures();
         m_player = factory->create(page);
         m_player->widget()->hide();
         m_spinner = new Spinner(m_player->widget(), 40);
@@ -32,6 +35,9 @@ WayPlayerController::~WayPlayerController() {
     if (m_player)
         m_player->pause();
     releaseSource();
+    // The pipeline goes with the page's widgets, after this.
+    if (m_player)
+        MemoryPolicy::giveBackLater();
 }
 
 void WayPlayerController::open(const QString &address) {

@@ -1,15 +1,28 @@
 #include "FrameProbe.h"
 
 #include <QEvent>
+#include <QFile>
 #include <QMetaEnum>
 #include <QPointer>
 #include <QThread>
 
 #include <algorithm>
+#include <ctime>
 
 namespace {
 
 constexpr int kSlowKept = 6;
+
+// With BENCH_LOAD_PERF_CONTROL naming perf's control fifo (perf record -D -1 --control
+// fifo:PATH), perf samples only while a probe runs.
+void tellPerf(const char *command) {
+    const QByteArray path = qgetenv("BENCH_LOAD_PERF_CONTROL");
+    if (path.isEmpty())
+        return;
+    QFile fifo(QString::fromLocal8Bit(path));
+    if (fifo.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        fifo.write(command);
+}
 
 double ms(qint64 ns) {
     return double(ns) / 1e6;
@@ -29,6 +42,13 @@ QString describe(const char *className, const QObject *receiver, int type) {
         what += u'/' + receiver->objectName();
     const char *name = QMetaEnum::fromType<QEvent::Type>().valueToKey(type);
     return what + u' ' + (name ? QString::fromLatin1(name) : QString::number(type));
+}
+
+// The UI thread's own CPU time: a delivery that took longer on the clock waited for a core.
+qint64 threadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
 // Nesting of deliveries on the UI thread and whether a paint happened inside the outermost.
@@ -58,15 +78,17 @@ void FrameProbe::begin(int stepMs) {
     m_slowest.clear();
     m_idleFrames = 0;
     m_longestGap = 0;
-    m_lastTick = -1;
+    m_lastTick = now();
     m_lastFrame = -1;
     m_pendingDue = -1;
     m_running = true;
     s_active = this;
     m_ticker.start();
+    tellPerf("enable\n");
 }
 
 FrameProbe::Figures FrameProbe::end() {
+    tellPerf("disable\n");
     m_running = false;
     s_active = nullptr;
     m_ticker.stop();
@@ -99,10 +121,10 @@ void FrameProbe::tick() {
 }
 
 void FrameProbe::delivered(const char *className, const QObject *receiver, int type, qint64 startNs,
-                           qint64 endNs, bool painted) {
+                           qint64 endNs, qint64 cpuNs, bool painted) {
     const qint64 took = endNs - startNs;
     if (m_slowest.size() < kSlowKept || took > m_slowest.last().ns) {
-        Slow slow{took, describe(className, receiver, type)};
+        Slow slow{took, cpuNs, describe(className, receiver, type)};
         auto at =
             std::find_if(m_slowest.begin(), m_slowest.end(), [&](const Slow &s) { return s.ns < took; });
         m_slowest.insert(at, slow);
@@ -142,12 +164,14 @@ bool ProbedApplication::notify(QObject *receiver, QEvent *event) {
     const QPointer<QObject> alive(receiver);
     g_painted = type == QEvent::Paint;
     ++g_depth;
+    const qint64 cpuStart = threadCpuNs();
     const qint64 start = probe->now();
     const bool result = QApplication::notify(receiver, event);
     const qint64 end = probe->now();
+    const qint64 cpu = threadCpuNs() - cpuStart;
     --g_depth;
     if (FrameProbe::active() == probe)
-        probe->delivered(className, alive.data(), type, start, end, g_painted);
+        probe->delivered(className, alive.data(), type, start, end, cpu, g_painted);
     g_painted = false;
     return result;
 }

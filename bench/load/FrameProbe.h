@@ -31,7 +31,8 @@ class FrameProbe : public QObject {
 public:
     struct Slow {
         qint64 ns = 0;
-        QString what; // "ReceiverClass/objectName EventType"
+        qint64 cpuNs = 0; // the UI thread's CPU time in it
+        QString what;     // "ReceiverClass/objectName EventType"
     };
     struct Figures {
         int frames = 0;     // frames with a step behind them
@@ -59,7 +60,7 @@ public:
     // From ProbedApplication::notify, UI thread only.
     // receiver is null when the delivery deleted it.
     void delivered(const char *className, const QObject *receiver, int type, qint64 startNs, qint64 endNs,
-                   bool painted);
+                   qint64 cpuNs, bool painted);
 
 private:
     void tick();

@@ -8,6 +8,7 @@
 #include "api/Urls.h"
 #include "main/Main.h"
 #include "main/Router.h"
+#include "main/Startup.h"
 #include "map/TileMapView.h"
 #include "pages/common/PagedWayModel.h"
 #include "pages/common/PostGridView.h"
@@ -119,7 +120,7 @@ void print(const QString &name, const FrameProbe::Figures &f) {
                 f.paintMedianMs, f.paintMaxMs, f.longestLoopGapMs);
     std::printf("  slowest deliveries:");
     for (const FrameProbe::Slow &s : f.slowest)
-        std::printf(" %.1f ms %s;", double(s.ns) / 1e6, qPrintable(s.what));
+        std::printf(" %.1f ms (CPU %.1f) %s;", double(s.ns) / 1e6, double(s.cpuNs) / 1e6, qPrintable(s.what));
     std::printf("\n");
 }
 
@@ -160,7 +161,9 @@ struct Client {
         root = std::make_unique<Main>();
         root->resize(1280, 720);
         root->show();
-        root->start(u"/index"_s);
+        // The program's own start-up (the pool sized to the cores, the store read), not
+        // only the root's.
+        runStartup(root.get(), u"/index"_s);
         const bool shown = TestSupport::waitUntil(
             [&] {
                 index = qobject_cast<Index *>(root->router()->currentScreen());

@@ -30,8 +30,10 @@
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 
 using namespace Qt::StringLiterals;
 
@@ -58,6 +60,12 @@ double statusMiB(const QByteArray &key) {
     return -1;
 }
 
+// The heap in use (what a leak grows; resident memory also holds what the allocator keeps).
+double heapMiB() {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / 1048576.0;
+}
+
 // Starts the peak (VmHWM) afresh at the current resident size.
 void resetPeak() {
     QFile refs(u"/proc/self/clear_refs"_s);
@@ -67,6 +75,21 @@ void resetPeak() {
 
 void settle(int ms) {
     TestSupport::waitUntil([] { return false; }, ms);
+}
+
+// Resident memory once it holds still: two readings a second apart within 0.2 MiB, after at
+// least 3 s (posters asked 2 s ago are still coming in), at most 30 s.
+double restingMiB() {
+    settle(2000);
+    double last = statusMiB("VmRSS:");
+    for (int i = 0; i < 28; ++i) {
+        settle(1000);
+        const double now = statusMiB("VmRSS:");
+        if (std::abs(now - last) < 0.2)
+            return now;
+        last = now;
+    }
+    return last;
 }
 
 // Calls step every kStepMs until it returns false or the time is up; tells the probe when
@@ -296,8 +319,8 @@ int uploadsScenario(Client &client, const QString &name) {
             return 3;
         }
     }
-    settle(3000);
-    const double before = statusMiB("VmRSS:");
+    const double before = restingMiB();
+    const double heapBefore = heapMiB();
     PostProvider *provider = PostProvider::instance();
     int ended = 0, completed = 0;
     QObject::connect(provider, &PostProvider::jobEnded, [&](int, bool ok) {
@@ -324,15 +347,16 @@ int uploadsScenario(Client &client, const QString &name) {
         1200000);
     const FrameProbe::Figures f = probe.end();
     const double peak = statusMiB("VmHWM:");
-    settle(3000);
-    const double after = statusMiB("VmRSS:");
+    const double after = restingMiB();
+    const double heapAfter = heapMiB();
     print(u"%1, %2 uploads queued (%3 completed) while the feed scrolls"_s.arg(name).arg(kUploads).arg(
               completed),
           f);
-    std::printf("  resident memory: before %.1f MiB, peak %.1f MiB, after %.1f MiB (%+.1f MiB)\n", before,
-                peak, after, after - before);
-    std::printf("summary %s: %s; memory before %.1f, peak %.1f, after %.1f MiB\n", qPrintable(name),
-                qPrintable(summaryOf(f)), before, peak, after);
+    std::printf("  resident memory: before %.1f MiB, peak %.1f MiB, after %.1f MiB (%+.1f MiB); heap in use "
+                "%.1f -> %.1f MiB\n",
+                before, peak, after, after - before, heapBefore, heapAfter);
+    std::printf("summary %s: %s; memory before %.1f, peak %.1f, after %.1f MiB (heap %+.1f MiB)\n",
+                qPrintable(name), qPrintable(summaryOf(f)), before, peak, after, heapAfter - heapBefore);
     return completed == kUploads ? 0 : 3;
 }
 

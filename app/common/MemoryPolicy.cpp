@@ -32,9 +32,13 @@ void MemoryPolicy::useForPictures() {
 #endif
 }
 
-void MemoryPolicy::giveBackLater() {
+void MemoryPolicy::giveBack() {
 #if defined(__GLIBC__)
-    if (QCoreApplication *app = QCoreApplication::instance())
-        QTimer::singleShot(0, app, [] { malloc_trim(0); });
+    malloc_trim(0);
 #endif
+}
+
+void MemoryPolicy::giveBackLater() {
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QTimer::singleShot(0, app, [] { giveBack(); });
 }

@@ -12,8 +12,12 @@ namespace MemoryPolicy {
 // Once per process, before the first poster or player; later calls do nothing.
 void useForPictures();
 
-// Hands the allocator's free pages back to the system on a later turn of the event loop
-// (after a way page with its player went: its threads' free memory stays resident else).
+// Hands the allocator's free pages back to the system: glibc keeps what other threads freed
+// in their arenas, and the top of the heap once touched, resident.
+void giveBack();
+
+// The same on a later turn of the event loop (after a way page with its player went, once
+// its objects' deferred deletions ran).
 void giveBackLater();
 
 } // namespace MemoryPolicy

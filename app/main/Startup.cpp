@@ -7,6 +7,7 @@
 #include "api/HttpClient.h"
 #include "common/Log.h"
 #include "common/WhileAlive.h"
+#include "common/WorkerThreads.h"
 #include "facilities/Facilities.h"
 #include "facilities/SettingsStore.h"
 #include "generated/S.h"
@@ -49,6 +50,8 @@ QCoro::Task<> runStartup(Main *root, QString initialLocation) {
     // 2. The video facility must be there before any player is made.
     if (!Facilities::videoPlayerFactory())
         qCWarning(lcMain, "video player facility missing: previews will not play");
+    // Before any background work: the shared pool fits the cores the process may use.
+    WorkerThreads::fitToCores();
     // 3. The one HTTP client, verifying certificates.
     HttpClient::install();
     // 4. First reads of the store; their values are not used, a store failure is not fatal.

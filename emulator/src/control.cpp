@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -251,6 +252,52 @@ void createProject(EmulatorContext &context, const httplib::Request &request, ht
     sendReply(response, Reply::ok({{u"uuid"_s, uuid}, {u"name"_s, name}}));
 }
 
+// Moves the count earliest published ways (the copies --extra-ways adds, where there are any) onto
+// points spread evenly over a disc around lat/lng, so one map view holds that many markers. The
+// points follow a sunflower spiral: the same call always gives the same points.
+void scatterWays(EmulatorContext &context, const httplib::Request &request, httplib::Response &response) {
+    const auto json = jsonBody(request, response);
+    if (!json)
+        return;
+    const QJsonValue count = json->value(u"count"_s);
+    const QJsonValue lat = json->value(u"lat"_s);
+    const QJsonValue lng = json->value(u"lng"_s);
+    const QJsonValue radius = json->value(u"radius_km"_s);
+    const bool numbers = count.isDouble() && lat.isDouble() && lng.isDouble() && radius.isDouble();
+    if (!numbers || count.toDouble() != std::floor(count.toDouble()) || count.toInt() < 1 ||
+        count.toInt() > 10000 || std::abs(lat.toDouble()) > 85 || std::abs(lng.toDouble()) > 180 ||
+        !(radius.toDouble() > 0) || radius.toDouble() > 1000) {
+        sendReply(response,
+                  Reply::detail(400, u"count (1 to 10000), lat, lng and radius_km (above 0, at most "
+                                     u"1000) are required"_s));
+        return;
+    }
+    auto lock = context.db.lock();
+    std::vector<std::int64_t> ids;
+    {
+        auto rows =
+            context.db.prepare("SELECT id FROM ways WHERE published = 1 ORDER BY published_at, id LIMIT ?1");
+        rows.with(count.toInt());
+        while (rows.next())
+            ids.push_back(rows.integer(0));
+    }
+    constexpr double kEarthKm = 6371.0;
+    constexpr double kGolden = 2.399963229728653; // radians between successive points
+    const double centreLat = lat.toDouble() * M_PI / 180.0;
+    Database::Transaction transaction(context.db);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const double distance = radius.toDouble() * std::sqrt((double(i) + 0.5) / double(ids.size()));
+        const double angle = double(i) * kGolden;
+        const double north = distance * std::cos(angle) / kEarthKm * 180.0 / M_PI;
+        const double east = distance * std::sin(angle) / (kEarthKm * std::cos(centreLat)) * 180.0 / M_PI;
+        context.db.prepare("UPDATE ways SET geo_lat = ?2, geo_lng = ?3 WHERE id = ?1")
+            .with(ids[i], lat.toDouble() + north, lng.toDouble() + east)
+            .run();
+    }
+    transaction.commit();
+    sendReply(response, Reply::ok({{u"moved"_s, qint64(ids.size())}}));
+}
+
 // The codes no mail carries here: all that are still valid, or those of one address or user name.
 void listCodes(EmulatorContext &context, const httplib::Request &request, httplib::Response &response) {
     const QString email = QString::fromStdString(request.get_param_value("email"));
@@ -393,6 +440,9 @@ void registerControl(Router &router) {
     });
     router.control("POST", "/__emulator/projects", [&context](const auto &request, auto &response) {
         createProject(context, request, response);
+    });
+    router.control("POST", "/__emulator/ways/scatter", [&context](const auto &request, auto &response) {
+        scatterWays(context, request, response);
     });
     router.control("GET", "/__emulator/codes", [&context](const auto &request, auto &response) {
         listCodes(context, request, response);

@@ -3,7 +3,12 @@
 
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QPointF>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -219,6 +224,67 @@ private slots:
             http.post("/__emulator/users", {{u"username"_s, u"tester"_s}, {u"password"_s, u"x"_s}});
         QCOMPARE(again.status, 400);
         QCOMPARE(again.bytes(), R"({"detail":"username_exist"})"_ba);
+    }
+
+    void scatterBadBodies_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("no count") << R"({"lat":55.75,"lng":37.62,"radius_km":3})"_ba;
+        QTest::newRow("count 0") << R"({"count":0,"lat":55.75,"lng":37.62,"radius_km":3})"_ba;
+        QTest::newRow("count not whole") << R"({"count":2.5,"lat":55.75,"lng":37.62,"radius_km":3})"_ba;
+        QTest::newRow("count as text") << R"({"count":"5","lat":55.75,"lng":37.62,"radius_km":3})"_ba;
+        QTest::newRow("latitude off the map") << R"({"count":5,"lat":86,"lng":37.62,"radius_km":3})"_ba;
+        QTest::newRow("no radius") << R"({"count":5,"lat":55.75,"lng":37.62,"radius_km":0})"_ba;
+        QTest::newRow("not an object") << "[1]"_ba;
+    }
+
+    void scatterBadBodies() {
+        QFETCH(QByteArray, body);
+        const Answer reply =
+            m_server.http().postRaw("/__emulator/ways/scatter", body.toStdString(), "application/json");
+        QCOMPARE(reply.status, 400);
+    }
+
+    // Ways moved onto a disc: the map there shows every one of them, the feed keeps its
+    // ways, and the same call gives the same points.
+    void scatterWaysOntoADisc() {
+        QTemporaryDir folder;
+        QVERIFY(copySeededDataDir(folder.path()));
+        TestServer server(folder.path());
+        QVERIFY(server.start());
+        const Http http = server.http();
+        const int feedPages = http.get("/api/way/all?page=1&type=-1").json.value(u"pages"_s).toInt();
+        const QJsonObject scatter{
+            {u"count"_s, 30}, {u"lat"_s, 48.0}, {u"lng"_s, 10.0}, {u"radius_km"_s, 3.0}};
+        const Answer moved = http.post("/__emulator/ways/scatter", scatter);
+        QCOMPARE(moved.status, 200);
+        QCOMPARE(moved.json.value(u"moved"_s).toInt(), 30);
+        auto points = [&] {
+            const Answer map = http.post("/api/way/map/", {{u"lat"_s, 48.0},
+                                                           {u"lng"_s, 10.0},
+                                                           {u"zoom"_s, 12.0},
+                                                           {u"user"_s, QJsonValue()},
+                                                           {u"type"_s, -1}});
+            QList<QPointF> out;
+            for (const QJsonValue &f : map.json[u"data"_s][u"features"_s].toArray()) {
+                const QJsonArray at = f[u"geometry"_s][u"coordinates"_s].toArray();
+                out.append(QPointF(at[0].toDouble(), at[1].toDouble()));
+            }
+            return out;
+        };
+        const QList<QPointF> first = points();
+        QCOMPARE(first.size(), 30); // nothing of the demo set lies in southern Germany
+        QSet<QPair<double, double>> distinct;
+        for (const QPointF &p : first) {
+            const double northKm = (p.y() - 48.0) * 111.19;
+            const double eastKm = (p.x() - 10.0) * 111.19 * std::cos(48.0 * M_PI / 180.0);
+            QVERIFY2(std::hypot(northKm, eastKm) <= 3.01,
+                     qPrintable(QString::number(std::hypot(northKm, eastKm))));
+            distinct.insert({p.x(), p.y()});
+        }
+        QCOMPARE(distinct.size(), 30);
+        QCOMPARE(http.get("/api/way/all?page=1&type=-1").json.value(u"pages"_s).toInt(), feedPages);
+        QCOMPARE(http.post("/__emulator/ways/scatter", scatter).status, 200);
+        QCOMPARE(points(), first);
     }
 
     void routing_data() {

@@ -1,5 +1,7 @@
 #include "PostProvider.h"
 
+#include "common/MemoryPolicy.h"
+
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QTimer>
@@ -112,6 +114,13 @@ void PostProvider::startNext() {
         remove(id);
         emit jobEnded(id, completed);
         startNext();
+        // Once the job's objects are gone (deleted on a later turn), the queue at rest gives
+        // what they freed back to the system.
+        if (m_jobs.isEmpty())
+            QTimer::singleShot(kReleaseAfterMs, this, [this] {
+                if (m_jobs.isEmpty())
+                    MemoryPolicy::giveBack();
+            });
     });
 }
 

@@ -31,6 +31,9 @@ struct PostProgress {
 class PostProvider : public ScreenState {
     Q_OBJECT
 public:
+    // How long after the last job the queue hands freed memory back.
+    static constexpr int kReleaseAfterMs = 1000;
+
     explicit PostProvider(QObject *parent = nullptr);
     ~PostProvider() override;
 

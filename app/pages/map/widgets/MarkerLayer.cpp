@@ -3,14 +3,19 @@
 #include "generated/S.h"
 
 #include "classes/ImageCache.h"
+#include "common/FilePrivate.h"
 #include "theme/Theme.h"
 
+#include <QFutureWatcher>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QTimer>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
+namespace LORVANS_UNITY_ID {
 
 constexpr qint64 kPictureBytes = 8ll * 1024 * 1024;
 
@@ -18,20 +23,76 @@ int pictureSide() {
     return MarkerLayer::kDiameter + 2 * MarkerLayer::kShadowBlur;
 }
 
+struct MarkerColours {
+    QColor shadow, ring, fill;
+};
+
+// The ring, the shadow and the poster's cover in its circle (none: the ring on its fill).
+// Plain QImage painting, so it runs on any thread.
+QImage drawMarker(const QImage &poster, qreal scale, const MarkerColours &colours) {
+    const int side = pictureSide();
+    QImage image(ImageCache::shownPixels(QSizeF(side, side), scale), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QPointF c(side / 2.0, side / 2.0);
+    constexpr int d = MarkerLayer::kDiameter;
+    constexpr int blur = MarkerLayer::kShadowBlur;
+    // The shadow: a soft blue-grey disc fading out over the blur distance.
+    QRadialGradient glow(c, d / 2.0 + blur);
+    QColor inner = colours.shadow;
+    inner.setAlpha(150);
+    QColor outer = colours.shadow;
+    outer.setAlpha(0);
+    glow.setColorAt(double(d) / (d + 2 * blur), inner);
+    glow.setColorAt(1.0, outer);
+    p.setPen(Qt::NoPen);
+    p.setBrush(glow);
+    p.drawEllipse(c, d / 2.0 + blur, d / 2.0 + blur);
+    p.setBrush(colours.ring);
+    p.drawEllipse(c, d / 2.0, d / 2.0);
+    const double r = d / 2.0 - MarkerLayer::kRing;
+    p.setBrush(colours.fill);
+    p.drawEllipse(c, r, r);
+    if (!poster.isNull()) {
+        QPainterPath circle;
+        circle.addEllipse(c, r, r);
+        p.setClipPath(circle);
+        // Cover: the poster fills the circle, cut at its longer side.
+        const QSizeF target(2 * r, 2 * r);
+        const QSizeF size = QSizeF(poster.size()).scaled(target, Qt::KeepAspectRatioByExpanding);
+        p.drawImage(QRectF(c - QPointF(size.width() / 2, size.height() / 2), size), poster);
+    }
+    p.end();
+    return image;
+}
+
+MarkerColours markerColours() {
+    const ThemeData &t = Theme::darkThemeData();
+    return {t.markerShadow, t.markerRing, t.markerFill};
+}
+
+} // namespace LORVANS_UNITY_ID
 } // namespace
+
+using LORVANS_UNITY_ID::pictureSide;
 
 MarkerLayer::MarkerLayer(TileMapView *map)
     : QObject(map)
     , m_map(map)
-    , m_pictures(kPictureBytes) {
+    , m_pictures(LORVANS_UNITY_ID::kPictureBytes) {
     map->addLayer(this);
     // A poster that arrives replaces its marker's placeholder.
     connect(&ImageCache::shared(), &ImageCache::loaded, this, [this](const QUrl &url) {
         const QString key = url.toString();
         for (const MarkerModel &m : std::as_const(m_markers)) {
             if (m.img == key) {
-                for (const QString &ratio : std::as_const(m_ratios))
+                for (const QString &ratio : std::as_const(m_ratios)) {
                     m_pictures.remove(key + ratio);
+                    m_drawing.remove(key + ratio);
+                }
                 if (m_map)
                     m_map->update();
                 return;
@@ -62,45 +123,62 @@ QPixmap MarkerLayer::picture(const QString &img, qreal dpr) {
         // Until the poster comes: the ring on black, one picture (kept under "") for all.
         if (!img.isEmpty())
             return picture(QString(), dpr);
+        const QPixmap ring =
+            QPixmap::fromImage(LORVANS_UNITY_ID::drawMarker({}, scale, LORVANS_UNITY_ID::markerColours()));
+        m_pictures.insert(key, new QPixmap(ring), int(ring.width() * ring.height() * 4));
+        return ring;
     }
+    // Hundreds of posters may come between two frames: their pictures are drawn on the
+    // thread pool (some 0.3 ms each), all that a paint met in one task started after it
+    // (a task each woke a worker that took the core from the UI thread hundreds of times),
+    // and a marker keeps its ring until its own is done.
+    if (!m_drawing.contains(key)) {
+        m_drawing.insert(key, ++m_tickets);
+        m_toDraw.append({key, poster, scale});
+        if (m_toDraw.size() == 1)
+            QTimer::singleShot(0, this, &MarkerLayer::drawQueued);
+    }
+    return picture(QString(), dpr);
+}
 
-    const int side = pictureSide();
-    QPixmap pixmap(ImageCache::shownPixels(QSizeF(side, side), scale));
-    pixmap.setDevicePixelRatio(scale);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QPointF c(side / 2.0, side / 2.0);
-    const ThemeData &t = Theme::darkThemeData();
-    // The shadow: a soft blue-grey disc fading out over the blur distance.
-    QRadialGradient glow(c, kDiameter / 2.0 + kShadowBlur);
-    QColor inner = t.markerShadow;
-    inner.setAlpha(150);
-    QColor outer = t.markerShadow;
-    outer.setAlpha(0);
-    glow.setColorAt(double(kDiameter) / (kDiameter + 2 * kShadowBlur), inner);
-    glow.setColorAt(1.0, outer);
-    p.setPen(Qt::NoPen);
-    p.setBrush(glow);
-    p.drawEllipse(c, kDiameter / 2.0 + kShadowBlur, kDiameter / 2.0 + kShadowBlur);
-    p.setBrush(t.markerRing);
-    p.drawEllipse(c, kDiameter / 2.0, kDiameter / 2.0);
-    const double r = kDiameter / 2.0 - kRing;
-    p.setBrush(t.markerFill);
-    p.drawEllipse(c, r, r);
-    if (!poster.isNull()) {
-        QPainterPath circle;
-        circle.addEllipse(c, r, r);
-        p.setClipPath(circle);
-        // Cover: the poster fills the circle, cut at its longer side.
-        const QSizeF target(2 * r, 2 * r);
-        const QSizeF size = QSizeF(poster.size()).scaled(target, Qt::KeepAspectRatioByExpanding);
-        p.drawImage(QRectF(c - QPointF(size.width() / 2, size.height() / 2), size), poster);
+void MarkerLayer::drawQueued() {
+    struct Drawn {
+        QString key;
+        quint64 ticket;
+        QImage image;
+    };
+    QList<Drawn> batch;
+    QList<QImage> posters;
+    QList<qreal> scales;
+    for (const Queued &q : std::as_const(m_toDraw)) {
+        batch.append({q.key, m_drawing.value(q.key), {}});
+        posters.append(q.poster);
+        scales.append(q.scale);
     }
-    p.end();
-    m_pictures.insert(key, new QPixmap(pixmap), int(pixmap.width() * pixmap.height() * 4));
-    return pixmap;
+    m_toDraw.clear();
+    auto *watcher = new QFutureWatcher<QList<QImage>>(this);
+    connect(watcher, &QFutureWatcher<QList<QImage>>::finished, this, [this, watcher, batch] {
+        watcher->deleteLater();
+        const QList<QImage> images = watcher->result();
+        for (qsizetype i = 0; i < batch.size() && i < images.size(); ++i) {
+            // A poster that came again meanwhile (decoded larger) is drawn anew.
+            if (m_drawing.value(batch[i].key) != batch[i].ticket)
+                continue;
+            m_drawing.remove(batch[i].key);
+            m_pictures.insert(batch[i].key, new QPixmap(QPixmap::fromImage(images[i])),
+                              int(images[i].sizeInBytes()));
+        }
+        if (m_map)
+            m_map->update();
+    });
+    const LORVANS_UNITY_ID::MarkerColours colours = LORVANS_UNITY_ID::markerColours();
+    watcher->setFuture(QtConcurrent::run([posters, scales, colours] {
+        QList<QImage> out;
+        out.reserve(posters.size());
+        for (qsizetype i = 0; i < posters.size(); ++i)
+            out.append(LORVANS_UNITY_ID::drawMarker(posters[i], scales[i], colours));
+        return out;
+    }));
 }
 
 void MarkerLayer::paint(QPainter &painter, const TileMapView &map) {

@@ -7,6 +7,7 @@
 #include "records/MarkerModel.h"
 
 #include <QCache>
+#include <QHash>
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
@@ -35,10 +36,21 @@ signals:
 
 private:
     QPixmap picture(const QString &img, qreal dpr);
+    void drawQueued();
 
     QPointer<TileMapView> m_map;
     QList<MarkerModel> m_markers;
     QCache<QString, QPixmap> m_pictures;
     // The device pixel ratios pictures were made for (keys end in "@ratio").
     QSet<QString> m_ratios;
+    // Pictures being drawn on the thread pool: their keys and the ticket of the drawing.
+    QHash<QString, quint64> m_drawing;
+    quint64 m_tickets = 0;
+    // Met by the paint since the last batch went to the pool.
+    struct Queued {
+        QString key;
+        QImage poster;
+        qreal scale;
+    };
+    QList<Queued> m_toDraw;
 };

@@ -3,6 +3,7 @@
 #include "HttpClient.h"
 #include "JsonDisplay.h"
 #include "Urls.h"
+#include "common/WorkerThreads.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroFuture>
@@ -466,7 +467,8 @@ QCoro::Task<HttpResult> ApiTransport::send(ApiCall call, QObject *context) {
         if (raw.size() > kDecodeOnWorkerBytes) {
             // A large body would hold the UI for a noticeable time while it is parsed. Named,
             // not a temporary in the co_await: GCC 12 corrupts the heap with those.
-            QFuture<HttpAnswer> decoding = QtConcurrent::run([code, raw] { return answer(code, raw); });
+            QFuture<HttpAnswer> decoding =
+                QtConcurrent::run(WorkerThreads::pool(), [code, raw] { return answer(code, raw); });
             received = co_await decoding;
         } else {
             received = answer(code, raw);

@@ -6,6 +6,7 @@
 #include "TokenStore.h"
 #include "common/FilePrivate.h"
 #include "common/Log.h"
+#include "common/WorkerThreads.h"
 #include "generated/S.h"
 #include "records/ChunkUploadResponse.h"
 
@@ -263,9 +264,10 @@ QFuture<ChunkTransfer::Prepared> ChunkTransfer::prepare(const File &file, int in
     // Bodies are written over rather than made anew: with two of them alive at a time, new ones
     // made on the pool's threads left their memory scattered over the allocator's arenas, about
     // a hundred MiB for a raw file's 15 MiB chunks.
-    return QtConcurrent::run([buffer = std::exchange(m_spare, {}), path = file.path, identity, offset, length,
-                              before, partName = QStringLiteral("chunk_%1").arg(index),
-                              after = file.chunkFields]() mutable {
+    return QtConcurrent::run(WorkerThreads::pool(), [buffer = std::exchange(m_spare, {}), path = file.path,
+                                                     identity, offset, length, before,
+                                                     partName = QStringLiteral("chunk_%1").arg(index),
+                                                     after = file.chunkFields]() mutable {
         return Prepared{LORVANS_UNITY_ID::readChunkBody(std::move(buffer), path, identity, offset, length,
                                                         before, partName, after)};
     });

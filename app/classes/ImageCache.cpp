@@ -4,6 +4,7 @@
 #include "common/MemoryPolicy.h"
 
 #include "api/HttpClient.h"
+#include "common/WorkerThreads.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -278,7 +279,7 @@ QCoro::Task<> ImageCache::loadFromDisk(QUrl url, QString path) {
     ++m_decodes;
     // Named, not a temporary in the co_await: GCC 12 corrupts the heap with those.
     const QSize bound = m_wanted.value(url);
-    QFuture<Decoded> job = QtConcurrent::run([path, bound] {
+    QFuture<Decoded> job = QtConcurrent::run(WorkerThreads::pool(), [path, bound] {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return Decoded{};
@@ -346,7 +347,7 @@ QCoro::Task<> ImageCache::onReplyFinished(QNetworkReply *reply, QUrl url) {
         // bytes written, 0 for none.
         const QSize bound = m_wanted.value(url);
         QFuture<std::pair<Decoded, qint64>> job =
-            QtConcurrent::run([bytes = reply->readAll(), path = diskPath(url), bound] {
+            QtConcurrent::run(WorkerThreads::pool(), [bytes = reply->readAll(), path = diskPath(url), bound] {
                 Decoded decoded = decode(bytes, bound);
                 qint64 written = 0;
                 if (!decoded.image.isNull() && !path.isEmpty()) {
@@ -412,7 +413,8 @@ QCoro::Task<> ImageCache::trimDisk() {
     do {
         m_trimAgain = false;
         // Down to nine tenths, so that the next few writes do not each start a trim.
-        QFuture<qint64> job = QtConcurrent::run(trimFolder, m_diskDir, m_diskLimit, m_diskLimit / 10 * 9);
+        QFuture<qint64> job = QtConcurrent::run(WorkerThreads::pool(), trimFolder, m_diskDir, m_diskLimit,
+                                                m_diskLimit / 10 * 9);
         const qint64 kept = co_await job;
         if (!self)
             co_return;

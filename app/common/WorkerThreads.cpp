@@ -1,5 +1,6 @@
 #include "WorkerThreads.h"
 
+#include <QCoreApplication>
 #include <QThread>
 #include <QThreadPool>
 
@@ -21,8 +22,23 @@ int availableCores() {
     return std::max(1, QThread::idealThreadCount());
 }
 
+QThreadPool *pool() {
+    static QThreadPool *const workers = [] {
+        auto *p = new QThreadPool;
+        p->setObjectName(QStringLiteral("lorvans workers"));
+        p->setMaxThreadCount(std::max(1, availableCores() - 1));
+        // Work still running ends before the application object goes, as Qt's own pool's
+        // does: a decode finishing later would post to objects already gone.
+        qAddPostRoutine([] { pool()->waitForDone(); });
+        return p;
+    }();
+    return workers;
+}
+
 void fitToCores() {
-    QThreadPool::globalInstance()->setMaxThreadCount(std::max(1, availableCores() - 1));
+    const int cores = availableCores();
+    pool()->setMaxThreadCount(std::max(1, cores - 1));
+    QThreadPool::globalInstance()->setMaxThreadCount(cores);
 }
 
 } // namespace WorkerThreads

@@ -4,6 +4,7 @@
 #include "api/Urls.h"
 #include "api/UserAgent.h"
 #include "common/Log.h"
+#include "common/WorkerThreads.h"
 
 #include <QAbstractNetworkCache>
 #include <QCoreApplication>
@@ -181,7 +182,7 @@ QCoro::Task<> TileLoader::onFinished(QNetworkReply *reply, TileId tile) {
     }
     m_decoding.insert(tile);
     // Named, not a temporary in the co_await: GCC 12 corrupts the heap with those.
-    QFuture<QImage> job = QtConcurrent::run(decodeTile, reply->readAll());
+    QFuture<QImage> job = QtConcurrent::run(WorkerThreads::pool(), decodeTile, reply->readAll());
     const QImage image = co_await job;
     if (!self)
         co_return;

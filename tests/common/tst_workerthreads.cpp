@@ -1,11 +1,20 @@
-// The shared pool's size follows the cores the process may run on, one left for the UI
-// thread, whatever the machine has.
+// The client's pool follows the cores the process may run on, one left for the UI thread,
+// whatever the machine has; Qt's own pool, which its painting waits for, is never taken by
+// the client's work.
 
 #include "TestMain.h"
 #include "common/WorkerThreads.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QSemaphore>
 #include <QTest>
 #include <QThreadPool>
+#include <QtConcurrent>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #ifdef Q_OS_LINUX
 #include <sched.h>
@@ -46,13 +55,63 @@ private slots:
         QCOMPARE(sched_setaffinity(0, sizeof(some), &some), 0);
         const int cores = WorkerThreads::availableCores();
         const int before = QThreadPool::globalInstance()->maxThreadCount();
+        const int ownBefore = WorkerThreads::pool()->maxThreadCount();
         WorkerThreads::fitToCores();
-        const int fitted = QThreadPool::globalInstance()->maxThreadCount();
+        const int fitted = WorkerThreads::pool()->maxThreadCount();
+        const int qts = QThreadPool::globalInstance()->maxThreadCount();
         sched_setaffinity(0, sizeof(original), &original);
         QThreadPool::globalInstance()->setMaxThreadCount(before);
+        WorkerThreads::pool()->setMaxThreadCount(ownBefore);
         QCOMPARE(cores, allowed);
         QCOMPARE(fitted, threads);
+        QCOMPARE(qts, allowed);
 #endif
+    }
+
+    // Every worker of the client busy (posters decoding, markers drawing) must not hold up a
+    // paint on the UI thread: Qt's raster engine hands pieces of a large scaled draw to its
+    // global pool and waits for them.
+    void aPaintDoesNotWaitForTheClientsWork() {
+        QThreadPool *workers = WorkerThreads::pool();
+        const int threads = workers->maxThreadCount();
+        QSemaphore gate;
+        QSemaphore started;
+        QList<QFuture<void>> busy;
+        for (int i = 0; i < threads; ++i)
+            busy << QtConcurrent::run(workers, [&] {
+                started.release();
+                gate.acquire();
+            });
+        QVERIFY(started.tryAcquire(threads, 30000));
+        // Should the paint wait for the workers after all, a watchdog frees them so that the
+        // test fails instead of hanging.
+        std::atomic<bool> painted{false};
+        std::atomic<bool> rescued{false};
+        std::thread watchdog([&] {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!painted && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (!painted)
+                rescued = true;
+            gate.release(threads);
+        });
+        QImage tile(256, 256, QImage::Format_ARGB32_Premultiplied);
+        tile.fill(Qt::darkGreen);
+        QImage frame(1280, 720, QImage::Format_ARGB32_Premultiplied);
+        frame.fill(Qt::black);
+        {
+            QPainter painter(&frame);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.scale(1.3, 1.3);
+            for (int i = 0; i < 12; ++i)
+                painter.drawImage(QRectF(i * 60.0, 10.0, 400.0, 400.0), tile);
+        }
+        painted = true;
+        watchdog.join();
+        for (QFuture<void> &f : busy)
+            f.waitForFinished();
+        QVERIFY2(!rescued, "the paint waited for the client's workers");
+        QCOMPARE(frame.pixelColor(640, 300), QColor(Qt::darkGreen));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "MarkerLayer.h"
 
+#include "common/WorkerThreads.h"
 #include "generated/S.h"
 
 #include "classes/ImageCache.h"
@@ -172,7 +173,7 @@ void MarkerLayer::drawQueued() {
             m_map->update();
     });
     const LORVANS_UNITY_ID::MarkerColours colours = LORVANS_UNITY_ID::markerColours();
-    watcher->setFuture(QtConcurrent::run([posters, scales, colours] {
+    watcher->setFuture(QtConcurrent::run(WorkerThreads::pool(), [posters, scales, colours] {
         QList<QImage> out;
         out.reserve(posters.size());
         for (qsizetype i = 0; i < posters.size(); ++i)

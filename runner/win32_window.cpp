@@ -48,6 +48,13 @@ public:
 
 protected:
     void customEvent(QEvent *) override {
+        // A window closed since (a run that leaves after its first frame) shows no icon; the
+        // next paint, if any, asks again.
+        auto *window = qobject_cast<QWidget *>(parent());
+        if (window && !window->isVisible()) {
+            m_posted = false;
+            return;
+        }
         if (QApplication::windowIcon().isNull()) {
             QImageReader icon(QStringLiteral(":/lorvans/app_icon.png"), QByteArrayLiteral("png"));
             icon.setAutoDetectImageFormat(false);

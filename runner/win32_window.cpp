@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
@@ -29,6 +30,42 @@ platform::NativeWindow nativeHandle(QWidget *window) {
     return nullptr;
 #endif
 }
+
+// The application's icon. Decoding the 256-pixel artwork took some 1.5 ms of the start-up, so
+// it is set once the first frame is drawn (the window manager reads it whenever it comes), after
+// the events queued with that frame (a low-priority event comes last). Read as PNG outright:
+// QIcon(file) asks Qt's format list, which loads every image plug-in and its libraries.
+class IconAfterFirstPaint : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Paint && !m_posted) {
+            m_posted = true;
+            QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::LowEventPriority);
+        }
+        return false;
+    }
+
+protected:
+    void customEvent(QEvent *) override {
+        // A window closed since (a run that leaves after its first frame) shows no icon; the
+        // next paint, if any, asks again.
+        auto *window = qobject_cast<QWidget *>(parent());
+        if (window && !window->isVisible()) {
+            m_posted = false;
+            return;
+        }
+        if (QApplication::windowIcon().isNull()) {
+            QImageReader icon(QStringLiteral(":/lorvans/app_icon.png"), QByteArrayLiteral("png"));
+            icon.setAutoDetectImageFormat(false);
+            QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
+        }
+        deleteLater();
+    }
+
+private:
+    bool m_posted = false;
+};
 } // namespace
 
 // The native window: hands every event to its Win32Window first.
@@ -39,6 +76,7 @@ public:
         setAttribute(Qt::WA_DeleteOnClose, false);
     }
     Win32Window *m_owner;
+    QPointer<IconAfterFirstPaint> m_icon;
 
 protected:
     bool event(QEvent *e) override {
@@ -74,17 +112,16 @@ bool Win32Window::create(const QString &title, Point origin, Size size) {
     destroy();
     if (!g_windowClass.registered) {
         initHostResources();
-        // Read as PNG outright: QIcon(file) asks Qt's format list, which loads every
-        // image plug-in and its libraries before the first frame.
-        QImageReader icon(QStringLiteral(":/lorvans/app_icon.png"), QByteArrayLiteral("png"));
-        icon.setAutoDetectImageFormat(false);
-        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
         g_windowClass.registered = true;
     }
     m_dpi = platform::monitorDpi(QPoint(origin.x, origin.y));
     const QRect pixels =
         platform::scaledWindowRect(QPoint(origin.x, origin.y), QSize(size.width, size.height), m_dpi);
     auto *window = new Host(this);
+    if (QApplication::windowIcon().isNull()) {
+        window->m_icon = new IconAfterFirstPaint(window);
+        window->installEventFilter(window->m_icon);
+    }
     window->setWindowTitle(title);
     // Qt places windows in its own device-independent units; convert the pixel rectangle back.
     QScreen *screen = QGuiApplication::screenAt(QPoint(origin.x, origin.y));
@@ -126,6 +163,9 @@ void Win32Window::setChildContent(QWidget *content) {
     if (!m_window || !content)
         return;
     content->setParent(m_window);
+    // The view may cover the whole window, so that only it paints.
+    if (auto *icon = static_cast<Host *>(m_window.data())->m_icon.data())
+        content->installEventFilter(icon);
     content->setGeometry(getClientArea());
     content->show();
     content->setFocus();

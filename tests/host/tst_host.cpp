@@ -279,8 +279,6 @@ private slots:
         QWidget *host = window->getHandle();
         QCOMPARE(host->windowTitle(), u"Lorvans"_s);
         QCOMPARE(host->geometry(), QRect(10, 10, 1280, 720));
-        // The application's icon, from the host's own resources.
-        QCOMPARE(QApplication::windowIcon().availableSizes(), QList<QSize>{QSize(256, 256)});
         QVERIFY(!host->isVisible()); // nothing shown before the first frame
         QCOMPARE(window->registeredPlugins(), pluginNames());
         QCOMPARE(pluginNames().size(), 7);
@@ -294,6 +292,10 @@ private slots:
         QVERIFY(TestSupport::waitUntil([&] { return host->isVisible(); }, 20000));
         QVERIFY(root->started()); // shown only once the first screen stood
         QCOMPARE(root->router()->currentLocation(), u"/rules"_s);
+        // The application's icon, from the host's own resources, set once the window has drawn.
+        QVERIFY(TestSupport::waitUntil([] { return !QApplication::windowIcon().isNull(); }));
+        QCOMPARE(QApplication::windowIcon().availableSizes(), QList<QSize>{QSize(256, 256)});
+        QCOMPARE(host->windowIcon().availableSizes(), QList<QSize>{QSize(256, 256)});
 
         // The view follows the window.
         host->resize(900, 700);

@@ -9,6 +9,7 @@
 #include "main/Router.h"
 #include "main/Routes.h"
 #include "pages/common/StaticPages.h"
+#include "theme/HeightCachedLabel.h"
 #include "theme/IconLabel.h"
 #include "theme/Icons.h"
 #include "theme/SnackBar.h"
@@ -46,9 +47,8 @@ protected:
 };
 
 QLabel *linkLabel(QWidget *parent) {
-    auto *l = new QLabel(parent);
+    auto *l = new HeightCachedLabel(parent);
     l->setTextFormat(Qt::RichText);
-    l->setWordWrap(true);
     l->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     l->setFont(Theme::darkThemeData().font(TextStyle::BodyLarge));
     return l;
@@ -65,7 +65,7 @@ QString linkHtml(const QString &prefix, const QString &link) {
 
 RulesWidget::RulesWidget(QWidget *parent)
     : Screen(parent)
-    , m_title(new QLabel)
+    , m_title(new HeightCachedLabel)
     , m_eulaBox(new QCheckBox)
     , m_policyBox(new QCheckBox)
     , m_eulaText(linkLabel(this))
@@ -81,7 +81,6 @@ RulesWidget::RulesWidget(QWidget *parent)
     m_title->setObjectName(QStringLiteral("rulesTitle"));
     m_title->setFont(t.font(TextStyle::HeadlineLarge));
     m_title->setAlignment(Qt::AlignCenter);
-    m_title->setWordWrap(true);
 
     m_eulaBox->setObjectName(QStringLiteral("eulaBox"));
     m_policyBox->setObjectName(QStringLiteral("policyBox"));

@@ -8,10 +8,10 @@
 #include "FrameImage.h"
 #include "PlayerControlBar.h"
 
+#include "common/PoolJob.h"
 #include "facilities/VideoPlayer.h"
 
 #include <QAudioOutput>
-#include <QFutureWatcher>
 #include <QKeyEvent>
 #include <QMediaFormat>
 #include <QMediaPlayer>
@@ -20,7 +20,6 @@
 #include <QVBoxLayout>
 #include <QVideoFrame>
 #include <QVideoSink>
-#include <QtConcurrent/QtConcurrentRun>
 #include <utility>
 
 namespace {
@@ -43,12 +42,6 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        connect(&m_converted, &QFutureWatcherBase::finished, this, [this] {
-            m_converting = false;
-            m_image = m_converted.result();
-            update();
-            convertPending();
-        });
         connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
             m_pending = frame;
             convertPending();
@@ -99,26 +92,31 @@ protected:
 
 private:
     void convertPending() {
-        // Until its answer is taken: a finished future whose answer is still on its way
-        // must not be replaced.
+        // One at a time, until its answer is taken.
         if (m_converting || !m_pending.isValid() || !isVisible())
             return;
         m_converting = true;
         const qreal ratio = devicePixelRatioF();
         const QSize target = (QSizeF(size()) * ratio).toSize();
         // Frame and sizes by value: a conversion that outlives the view touches nothing of it.
-        m_converted.setFuture(
-            QtConcurrent::run([frame = std::exchange(m_pending, QVideoFrame()), target, ratio] {
+        PoolJob<QImage>::run(
+            this,
+            [frame = std::exchange(m_pending, QVideoFrame()), target, ratio] {
                 QImage image = frameImage(frame);
                 if (!image.isNull() && !target.isEmpty() && image.size() != target)
                     image = image.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
                 image.setDevicePixelRatio(ratio);
                 return image;
-            }));
+            },
+            [this](QImage image) {
+                m_converting = false;
+                m_image = std::move(image);
+                update();
+                convertPending();
+            });
     }
 
     QVideoSink *m_sink;
-    QFutureWatcher<QImage> m_converted;
     bool m_converting = false;
     QVideoFrame m_pending; // the newest frame not converted yet
     QImage m_image;

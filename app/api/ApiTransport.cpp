@@ -3,10 +3,9 @@
 #include "HttpClient.h"
 #include "JsonDisplay.h"
 #include "Urls.h"
-#include "common/WorkerThreads.h"
+#include "common/PoolJob.h"
 
 #include <QCoreApplication>
-#include <QCoro/QCoroFuture>
 #include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,7 +15,6 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <coroutine>
@@ -466,10 +464,15 @@ QCoro::Task<HttpResult> ApiTransport::send(ApiCall call, QObject *context) {
         HttpAnswer received;
         if (raw.size() > kDecodeOnWorkerBytes) {
             // A large body would hold the UI for a noticeable time while it is parsed. Named,
-            // not a temporary in the co_await: GCC 12 corrupts the heap with those.
-            QFuture<HttpAnswer> decoding =
-                QtConcurrent::run(WorkerThreads::pool(), [code, raw] { return answer(code, raw); });
-            received = co_await decoding;
+            // not a temporary in the co_await: GCC 12 corrupts the heap with those. The owner
+            // going meanwhile ends the request, as it does while the answer comes.
+            QObject *owner = context ? context : QCoreApplication::instance();
+            PoolJob<HttpAnswer> decoding =
+                PoolJob<HttpAnswer>::run(owner, [code, raw] { return answer(code, raw); });
+            std::optional<HttpAnswer> decoded = co_await decoding;
+            if (!decoded)
+                co_return wentUnfinished();
+            received = std::move(*decoded);
         } else {
             received = answer(code, raw);
         }

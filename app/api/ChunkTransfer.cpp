@@ -6,11 +6,9 @@
 #include "TokenStore.h"
 #include "common/FilePrivate.h"
 #include "common/Log.h"
-#include "common/WorkerThreads.h"
 #include "generated/S.h"
 #include "records/ChunkUploadResponse.h"
 
-#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
 #include <QCryptographicHash>
@@ -21,7 +19,6 @@
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 namespace LORVANS_UNITY_ID {
@@ -252,7 +249,7 @@ QCoro::Task<Result<QJsonObject, TransferFailure>> ChunkTransfer::create(QJsonObj
     co_return result.value().body.toObject();
 }
 
-QFuture<ChunkTransfer::Prepared> ChunkTransfer::prepare(const File &file, int index, int chunks,
+PoolJob<ChunkTransfer::Prepared> ChunkTransfer::prepare(const File &file, int index, int chunks,
                                                         qint64 fileSize) {
     const qint64 offset = qint64(index) * m_chunkSize;
     const qint64 length = std::min(m_chunkSize, fileSize - offset);
@@ -264,13 +261,12 @@ QFuture<ChunkTransfer::Prepared> ChunkTransfer::prepare(const File &file, int in
     // Bodies are written over rather than made anew: with two of them alive at a time, new ones
     // made on the pool's threads left their memory scattered over the allocator's arenas, about
     // a hundred MiB for a raw file's 15 MiB chunks.
-    return QtConcurrent::run(WorkerThreads::pool(), [buffer = std::exchange(m_spare, {}), path = file.path,
-                                                     identity, offset, length, before,
-                                                     partName = QStringLiteral("chunk_%1").arg(index),
-                                                     after = file.chunkFields]() mutable {
-        return Prepared{LORVANS_UNITY_ID::readChunkBody(std::move(buffer), path, identity, offset, length,
-                                                        before, partName, after)};
-    });
+    return PoolJob<Prepared>::run(
+        this, [buffer = std::exchange(m_spare, {}), path = file.path, identity, offset, length, before,
+               partName = QStringLiteral("chunk_%1").arg(index), after = file.chunkFields]() mutable {
+            return Prepared{LORVANS_UNITY_ID::readChunkBody(std::move(buffer), path, identity, offset, length,
+                                                            before, partName, after)};
+        });
 }
 
 QCoro::Task<HttpResult> ChunkTransfer::exchange(ApiCall call) {
@@ -368,19 +364,19 @@ QCoro::Task<std::optional<TransferFailure>> ChunkTransfer::send(File file) {
         if (connection)
             connection->close();
     });
-    QFuture<Prepared> next;
+    PoolJob<Prepared> next;
     if (chunks > 0)
         next = prepare(file, 0, chunks, fileSize);
     for (int index = 0; index < chunks; ++index) {
         for (int resends = 0;; ++resends) {
-            QFuture<Prepared> reading = resends == 0 ? next : prepare(file, index, chunks, fileSize);
-            Prepared chunk = co_await reading;
-            if (!self || m_cancelled)
+            PoolJob<Prepared> reading = resends == 0 ? next : prepare(file, index, chunks, fileSize);
+            std::optional<Prepared> chunk = co_await reading;
+            if (!chunk || !self || m_cancelled)
                 co_return TransferFailure{TransferFailure::Kind::Cancelled, {}};
             // The next chunk is read and hashed while this one is on the wire.
             if (resends == 0 && index + 1 < chunks)
                 next = prepare(file, index + 1, chunks, fileSize);
-            QCoro::Task<Attempt> trying = sendChunk(file, index, fileSize, std::move(chunk));
+            QCoro::Task<Attempt> trying = sendChunk(file, index, fileSize, std::move(*chunk));
             const Attempt attempt = co_await trying;
             if (!self)
                 co_return TransferFailure{TransferFailure::Kind::Cancelled, {}};

@@ -17,11 +17,11 @@
 // within one chunk: the request on its way is aborted and nothing further is sent.
 
 #include "ApiTransport.h"
+#include "common/PoolJob.h"
 #include "common/Result.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
-#include <QFuture>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -98,7 +98,7 @@ private:
     struct Attempt;
     // A chunk's request body, read and hashed on a worker.
     struct Prepared;
-    QFuture<Prepared> prepare(const File &file, int index, int chunks, qint64 fileSize);
+    PoolJob<Prepared> prepare(const File &file, int index, int chunks, qint64 fileSize);
     QCoro::Task<Attempt> sendChunk(const File &file, int index, qint64 fileSize, Prepared chunk);
     // Over the own connection when it can carry the call, else over the shared client.
     QCoro::Task<HttpResult> exchange(ApiCall call);

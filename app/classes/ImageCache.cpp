@@ -4,11 +4,10 @@
 #include "common/MemoryPolicy.h"
 
 #include "api/HttpClient.h"
-#include "common/WorkerThreads.h"
+#include "common/PoolJob.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QCoro/QCoroFuture>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -24,7 +23,6 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
@@ -279,7 +277,7 @@ QCoro::Task<> ImageCache::loadFromDisk(QUrl url, QString path) {
     ++m_decodes;
     // Named, not a temporary in the co_await: GCC 12 corrupts the heap with those.
     const QSize bound = m_wanted.value(url);
-    QFuture<Decoded> job = QtConcurrent::run(WorkerThreads::pool(), [path, bound] {
+    PoolJob<Decoded> job = PoolJob<Decoded>::run(this, [path, bound] {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return Decoded{};
@@ -289,11 +287,11 @@ QCoro::Task<> ImageCache::loadFromDisk(QUrl url, QString path) {
             file.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
         return decoded;
     });
-    // The worker may be done before the await, and then this goes on inside request():
-    // the answer still comes on a later turn, when get()'s waiter is in place.
-    const Decoded decoded = co_await job;
-    if (!self)
+    // The answer comes on a later turn, when get()'s waiter is in place.
+    const std::optional<Decoded> done = co_await job;
+    if (!done || !self)
         co_return;
+    const Decoded &decoded = *done;
     m_decoding.remove(url);
     if (decoded.image.isNull()) {
         // A damaged (or just trimmed) entry is dropped and fetched again.
@@ -346,8 +344,8 @@ QCoro::Task<> ImageCache::onReplyFinished(QNetworkReply *reply, QUrl url) {
         // Decoded and, when it is an image, written to disk on a worker; hands back the
         // bytes written, 0 for none.
         const QSize bound = m_wanted.value(url);
-        QFuture<std::pair<Decoded, qint64>> job =
-            QtConcurrent::run(WorkerThreads::pool(), [bytes = reply->readAll(), path = diskPath(url), bound] {
+        PoolJob<std::pair<Decoded, qint64>> job = PoolJob<std::pair<Decoded, qint64>>::run(
+            this, [bytes = reply->readAll(), path = diskPath(url), bound] {
                 Decoded decoded = decode(bytes, bound);
                 qint64 written = 0;
                 if (!decoded.image.isNull() && !path.isEmpty()) {
@@ -360,9 +358,10 @@ QCoro::Task<> ImageCache::onReplyFinished(QNetworkReply *reply, QUrl url) {
                 }
                 return std::pair{decoded, written};
             });
-        const std::pair<Decoded, qint64> result = co_await job;
-        if (!self)
+        const std::optional<std::pair<Decoded, qint64>> done = co_await job;
+        if (!done || !self)
             co_return;
+        const std::pair<Decoded, qint64> &result = *done;
         m_decoding.remove(url);
         image = result.first.image;
         reducedFor = result.first.reduced ? bound : QSize();
@@ -413,12 +412,12 @@ QCoro::Task<> ImageCache::trimDisk() {
     do {
         m_trimAgain = false;
         // Down to nine tenths, so that the next few writes do not each start a trim.
-        QFuture<qint64> job = QtConcurrent::run(WorkerThreads::pool(), trimFolder, m_diskDir, m_diskLimit,
-                                                m_diskLimit / 10 * 9);
-        const qint64 kept = co_await job;
-        if (!self)
+        PoolJob<qint64> job = PoolJob<qint64>::run(
+            this, [dir = m_diskDir, limit = m_diskLimit] { return trimFolder(dir, limit, limit / 10 * 9); });
+        const std::optional<qint64> kept = co_await job;
+        if (!kept || !self)
             co_return;
-        m_diskBytes = kept;
+        m_diskBytes = *kept;
         ++m_trims;
         emit diskTrimmed();
         if (!self)

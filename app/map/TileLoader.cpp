@@ -4,17 +4,13 @@
 #include "api/Urls.h"
 #include "api/UserAgent.h"
 #include "common/Log.h"
-#include "common/WorkerThreads.h"
+#include "common/PoolJob.h"
 
 #include <QAbstractNetworkCache>
 #include <QCoreApplication>
-#include <QFuture>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <QCoro/QCoroFuture>
 
 namespace {
 
@@ -182,10 +178,12 @@ QCoro::Task<> TileLoader::onFinished(QNetworkReply *reply, TileId tile) {
     }
     m_decoding.insert(tile);
     // Named, not a temporary in the co_await: GCC 12 corrupts the heap with those.
-    QFuture<QImage> job = QtConcurrent::run(WorkerThreads::pool(), decodeTile, reply->readAll());
-    const QImage image = co_await job;
-    if (!self)
+    PoolJob<QImage> job =
+        PoolJob<QImage>::run(this, [bytes = reply->readAll()] { return decodeTile(bytes); });
+    const std::optional<QImage> decoded = co_await job;
+    if (!decoded || !self)
         co_return;
+    const QImage &image = *decoded;
     m_decoding.remove(tile);
     if (image.isNull()) {
         qCDebug(lcMap, "tile %d/%d/%d is not an image", tile.z, tile.x, tile.y);

@@ -8,10 +8,10 @@
 #include "FrameImage.h"
 #include "PlayerControlBar.h"
 
+#include "common/PoolJob.h"
 #include "facilities/VideoPlayer.h"
 
 #include <QAudioOutput>
-#include <QFutureWatcher>
 #include <QKeyEvent>
 #include <QMediaFormat>
 #include <QMediaPlayer>
@@ -20,7 +20,6 @@
 #include <QVBoxLayout>
 #include <QVideoFrame>
 #include <QVideoSink>
-#include <QtConcurrent/QtConcurrentRun>
 #include <utility>
 
 namespace {
@@ -43,16 +42,6 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        connect(&m_converted, &QFutureWatcherBase::finished, this, [this] {
-            m_converting = false;
-            // Taken, not copied: the images must have no other holder to be written over.
-            Converted converted = m_converted.future().takeResult();
-            QImage previous = std::exchange(m_image, std::move(converted.shown));
-            m_storage = converted.full.isNull() ? std::move(previous) : std::move(converted.full);
-            m_unpainted = !m_image.isNull();
-            update();
-            convertPending();
-        });
         connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
             m_pending = frame;
             convertPending();
@@ -106,8 +95,7 @@ protected:
 
 private:
     void convertPending() {
-        // Until its answer is taken: a finished future whose answer is still on its way
-        // must not be replaced.
+        // One at a time, until its answer is taken.
         if (m_converting || !m_pending.isValid() || !isVisible())
             return;
         m_converting = true;
@@ -115,9 +103,10 @@ private:
         const QSize target = (QSizeF(size()) * ratio).toSize();
         // Frame, sizes and storage by value: a conversion that outlives the view touches
         // nothing of it. The frame is converted into the memory of one converted before.
-        m_converted.setFuture(
-            QtConcurrent::run([frame = std::exchange(m_pending, QVideoFrame()), target, ratio,
-                               storage = std::exchange(m_storage, QImage())]() mutable {
+        PoolJob<Converted>::run(
+            this,
+            [frame = std::exchange(m_pending, QVideoFrame()), target, ratio,
+             storage = std::exchange(m_storage, QImage())]() mutable {
                 Converted out;
                 out.shown = frameImage(frame, &storage);
                 if (!out.shown.isNull() && !target.isEmpty() && out.shown.size() != target)
@@ -125,7 +114,16 @@ private:
                         out.shown, out.shown.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation));
                 out.shown.setDevicePixelRatio(ratio);
                 return out;
-            }));
+            },
+            [this](Converted converted) {
+                m_converting = false;
+                // Taken, not copied: the images must have no other holder to be written over.
+                QImage previous = std::exchange(m_image, std::move(converted.shown));
+                m_storage = converted.full.isNull() ? std::move(previous) : std::move(converted.full);
+                m_unpainted = !m_image.isNull();
+                update();
+                convertPending();
+            });
     }
 
     // What a conversion gives: the picture to show and, when that was scaled, the frame's own
@@ -136,7 +134,6 @@ private:
     };
 
     QVideoSink *m_sink;
-    QFutureWatcher<Converted> m_converted;
     bool m_converting = false;
     QVideoFrame m_pending; // the newest frame not converted yet
     QImage m_image;

@@ -1,19 +1,17 @@
 #include "MarkerLayer.h"
 
-#include "common/WorkerThreads.h"
+#include "common/PoolJob.h"
 #include "generated/S.h"
 
 #include "classes/ImageCache.h"
 #include "common/FilePrivate.h"
 #include "theme/Theme.h"
 
-#include <QFutureWatcher>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QTimer>
 #include <QUrl>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 namespace LORVANS_UNITY_ID {
@@ -157,29 +155,28 @@ void MarkerLayer::drawQueued() {
         scales.append(q.scale);
     }
     m_toDraw.clear();
-    auto *watcher = new QFutureWatcher<QList<QImage>>(this);
-    connect(watcher, &QFutureWatcher<QList<QImage>>::finished, this, [this, watcher, batch] {
-        watcher->deleteLater();
-        const QList<QImage> images = watcher->result();
-        for (qsizetype i = 0; i < batch.size() && i < images.size(); ++i) {
-            // A poster that came again meanwhile (decoded larger) is drawn anew.
-            if (m_drawing.value(batch[i].key) != batch[i].ticket)
-                continue;
-            m_drawing.remove(batch[i].key);
-            m_pictures.insert(batch[i].key, new QPixmap(QPixmap::fromImage(images[i])),
-                              int(images[i].sizeInBytes()));
-        }
-        if (m_map)
-            m_map->update();
-    });
     const LORVANS_UNITY_ID::MarkerColours colours = LORVANS_UNITY_ID::markerColours();
-    watcher->setFuture(QtConcurrent::run(WorkerThreads::pool(), [posters, scales, colours] {
-        QList<QImage> out;
-        out.reserve(posters.size());
-        for (qsizetype i = 0; i < posters.size(); ++i)
-            out.append(LORVANS_UNITY_ID::drawMarker(posters[i], scales[i], colours));
-        return out;
-    }));
+    PoolJob<QList<QImage>>::run(
+        this,
+        [posters, scales, colours] {
+            QList<QImage> out;
+            out.reserve(posters.size());
+            for (qsizetype i = 0; i < posters.size(); ++i)
+                out.append(LORVANS_UNITY_ID::drawMarker(posters[i], scales[i], colours));
+            return out;
+        },
+        [this, batch](const QList<QImage> &images) {
+            for (qsizetype i = 0; i < batch.size() && i < images.size(); ++i) {
+                // A poster that came again meanwhile (decoded larger) is drawn anew.
+                if (m_drawing.value(batch[i].key) != batch[i].ticket)
+                    continue;
+                m_drawing.remove(batch[i].key);
+                m_pictures.insert(batch[i].key, new QPixmap(QPixmap::fromImage(images[i])),
+                                  int(images[i].sizeInBytes()));
+            }
+            if (m_map)
+                m_map->update();
+        });
 }
 
 void MarkerLayer::paint(QPainter &painter, const TileMapView &map) {

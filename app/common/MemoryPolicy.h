@@ -6,6 +6,11 @@
 // that ever allocated, and freed ones stay resident there: each closed way page left about
 // a megabyte behind. A fixed threshold keeps every such block its own mapping, returned
 // when freed, and few arenas keep the small remainder together. Elsewhere: nothing.
+// The cost is a fresh mapping, faulted in, for every such block made anew, so nothing that
+// repaints at the video's rate may make one: the player converts and scales frames into
+// memory it keeps, and the sale panel over it keeps its shadow. Playing then faults in no
+// pages at all. Without the fixed threshold (arenas only) the feed's decodes fault less over
+// a session, but 5-7 MB more stay resident at the feed and the way page (docs/measurements.md).
 
 namespace MemoryPolicy {
 

@@ -1,6 +1,8 @@
 // Resident memory of the client along one user's path, against the goals.
 //
 //   bench_memory              all of it, on the platform QT_QPA_PLATFORM names
+//   bench_memory --preview F  the same with every way's preview replaced by the video file F
+//                             (a 1280x720 one, say; the demo set's are 320x180)
 //
 // Rules screen: the real program (bin/lorvans, leaving after its first frame) against the
 // minimal Qt window, fresh processes, alternating, medians of their peak resident memory.
@@ -190,12 +192,15 @@ struct EmulatorProcess {
     QProcess process;
     QString origin;
 
-    bool start() {
+    static QString seededData() {
+        return QStringLiteral(LORVANS_BINARY_DIR) + u"/bench/emulator-extra-ways"_s;
+    }
+
+    bool start(const QString &data = seededData()) {
         const QString bin = QStringLiteral(LORVANS_BINARY_DIR);
         process.setProcessChannelMode(QProcess::SeparateChannels);
-        process.start(bin + u"/bin/emulator"_s,
-                      {u"--port"_s, u"0"_s, u"--data"_s, bin + u"/bench/emulator-extra-ways"_s, u"--seed"_s,
-                       u"demo"_s, u"--extra-ways"_s, QString::number(kExtraWays)});
+        process.start(bin + u"/bin/emulator"_s, {u"--port"_s, u"0"_s, u"--data"_s, data, u"--seed"_s,
+                                                 u"demo"_s, u"--extra-ways"_s, QString::number(kExtraWays)});
         QByteArray line;
         QElapsedTimer clock;
         clock.start();
@@ -213,11 +218,47 @@ struct EmulatorProcess {
         origin = QString::fromUtf8(line.mid(at + prefix.size()).split('\n').first().trimmed());
         return true;
     }
-    ~EmulatorProcess() {
+    void stop() {
+        if (process.state() == QProcess::NotRunning)
+            return;
         process.terminate();
         if (!process.waitForFinished(5000))
             process.kill();
         process.waitForFinished(2000);
+    }
+    ~EmulatorProcess() { stop(); }
+};
+
+// A copy of the seeded data (seeded first if need be) whose previews are all the given file.
+bool dataWithPreview(const QString &preview, const QString &copy) {
+    {
+        EmulatorProcess seeding;
+        if (!seeding.start())
+            return false;
+    }
+    QProcess cp;
+    cp.start(u"cp"_s, {u"-a"_s, EmulatorProcess::seededData() + u"/."_s, copy});
+    if (!cp.waitForFinished(120000) || cp.exitCode() != 0)
+        return false;
+    const QDir previews(copy + u"/media/previews"_s);
+    const QStringList files = previews.entryList({u"*.webm"_s}, QDir::Files);
+    for (const QString &name : files) {
+        if (!QFile::remove(previews.filePath(name)) || !QFile::copy(preview, previews.filePath(name)))
+            return false;
+    }
+    std::printf("previews: %lld files replaced by %s\n", qlonglong(files.size()), qPrintable(preview));
+    return !files.isEmpty();
+}
+
+// Page faults and CPU time of this process (all its threads) since the last call.
+struct Usage {
+    long faults = 0;
+    double cpuMs = 0;
+    static Usage now() {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        auto ms = [](const timeval &t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+        return {u.ru_minflt + u.ru_majflt, ms(u.ru_utime) + ms(u.ru_stime)};
     }
 };
 
@@ -272,9 +313,14 @@ bool closeWayPage(Router *router) {
     return back;
 }
 
-int runClientPath() {
+int runClientPath(const QString &preview) {
+    QTemporaryDir copy;
+    if (!preview.isEmpty() && !dataWithPreview(preview, copy.path())) {
+        std::printf("could not replace the previews by %s\n", qPrintable(preview));
+        return 1;
+    }
     EmulatorProcess emulator;
-    if (!emulator.start())
+    if (!emulator.start(preview.isEmpty() ? EmulatorProcess::seededData() : copy.path()))
         return 1;
     Urls::overrideServerOrigin(emulator.origin);
     TestSupport::RecordingSettingsStore *store =
@@ -331,9 +377,19 @@ int runClientPath() {
         std::printf("the way page did not play its preview (%d frames shown)\n", frames[0]);
         return 1;
     }
+    const int framesBefore = first->state()->player()->framesShown();
+    const Usage usageBefore = Usage::now();
+    QElapsedTimer playingClock;
+    playingClock.start();
     settle(1000);
+    const Usage usageAfter = Usage::now();
+    const double playedSeconds = playingClock.elapsed() / 1000.0;
     frames[0] = first->state()->player()->framesShown();
     const Memory playing = checkpoint("way page playing its preview");
+    std::printf("  playing: %.0f page faults and %.0f ms CPU per second, %.0f frames painted per second\n",
+                (usageAfter.faults - usageBefore.faults) / playedSeconds,
+                (usageAfter.cpuMs - usageBefore.cpuMs) / playedSeconds,
+                (frames[0] - framesBefore) / playedSeconds);
     if (!closeWayPage(root.router()))
         return 1;
     const Memory closed = checkpoint("way page closed (back on the feed)");
@@ -352,6 +408,8 @@ int runClientPath() {
     for (int n : frames)
         std::printf(" %d", n);
     std::printf("\n\"Failed to connect\" messages of the audio output: %d\n", g_audioFailures);
+    const Usage total = Usage::now();
+    std::printf("whole run: %ld page faults, %.0f ms CPU\n", total.faults, total.cpuMs);
 
     std::printf("goals (current resident memory):\n");
     std::printf("  feed with %d tiles:      %6.1f MB (goal <= 65: %s)\n", tiles, feedMemory.rss,
@@ -380,5 +438,12 @@ int main(int argc, char **argv) {
     rulesScreenOfTheProgram();
     QApplication app(argc, argv);
     g_previousHandler = qInstallMessageHandler(countAudioFailures);
-    return runClientPath();
+    const QStringList arguments = app.arguments();
+    const qsizetype at = arguments.indexOf(u"--preview"_s);
+    const QString preview = at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
+    if (at >= 0 && !QFile::exists(preview)) {
+        std::printf("--preview needs an existing video file\n");
+        return 2;
+    }
+    return runClientPath(preview);
 }

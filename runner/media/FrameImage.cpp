@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <QPainter>
 #include <QVideoFrame>
 
 #include <algorithm>
@@ -174,4 +175,27 @@ QImage frameImage(const QVideoFrame &source, QImage *storage) {
     QImage image = planesImage(planes, frame.surfaceFormat(), &handled, storage);
     frame.unmap();
     return handled ? image : frame.toImage();
+}
+
+QImage scaledFrame(const QImage &picture, QSize target, QImage *storage) {
+    const QSize size = picture.size().scaled(target, Qt::KeepAspectRatio);
+    if (picture.isNull() || size.isEmpty())
+        return {};
+    // Below half the size the painter's bilinear filter skips source pixels and edges alias;
+    // Qt's own scaler averages them (in new memory, which a window that small can afford).
+    if (size.width() * 2 < picture.width() || size.height() * 2 < picture.height())
+        return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Up to half the size the painter's smooth transform matches Qt's scaler (a few levels
+    // apart on sharp edges at most) and draws into memory that is kept.
+    QImage image = outputImage(
+        size, picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32,
+        storage);
+    if (image.isNull())
+        return {};
+    image.setDevicePixelRatio(1);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(QPoint(), size), picture);
+    return image;
 }

@@ -29,3 +29,8 @@ struct FramePlanes {
 // layout is not one converted here.
 QImage planesImage(const FramePlanes &planes, const QVideoFrameFormat &format, bool *handled = nullptr,
                    QImage *storage = nullptr);
+
+// The picture scaled to fit target, its aspect kept, looking as QImage::scaled with
+// Qt::SmoothTransformation does. Written into storage as frameImage() does, so a playing
+// view needs no new memory for its scaled frames either; null when either is empty.
+QImage scaledFrame(const QImage &picture, QSize target, QImage *storage = nullptr);

@@ -29,8 +29,8 @@ namespace {
 // resident, llvmpipe without a GPU), and without GL it keeps a backing store of the
 // window's size that is never freed, so every page that showed a video left one behind.
 // Frames arrive in system memory here. Each shown frame is converted and scaled to the
-// view on the thread pool (some 3 ms for a 1280×720 preview, with the scaling as much
-// again), so the UI thread only copies the result to the screen. One frame is
+// view on the thread pool (some 3 ms for a 1280×720 preview, the scaling under 1 ms more),
+// so the UI thread only copies the result to the screen. One frame is
 // converted at a time; frames that arrive meanwhile replace each other, so a slow machine
 // drops frames instead of falling behind. A hidden view converts nothing.
 class FrameView final : public QWidget {
@@ -102,16 +102,25 @@ private:
         const qreal ratio = devicePixelRatioF();
         const QSize target = (QSizeF(size()) * ratio).toSize();
         // Frame, sizes and storage by value: a conversion that outlives the view touches
-        // nothing of it. The frame is converted into the memory of one converted before.
+        // nothing of it. The frame is converted and scaled into the memory of pictures no
+        // longer shown (never into m_image, which the view may be painting), so playing
+        // maps no new memory per frame.
         PoolJob<Converted>::run(
             this,
             [frame = std::exchange(m_pending, QVideoFrame()), target, ratio,
-             storage = std::exchange(m_storage, QImage())]() mutable {
+             storage = std::exchange(m_storage, QImage()),
+             scaledStorage = std::exchange(m_scaledStorage, QImage())]() mutable {
                 Converted out;
-                out.shown = frameImage(frame, &storage);
-                if (!out.shown.isNull() && !target.isEmpty() && out.shown.size() != target)
-                    out.full = std::exchange(
-                        out.shown, out.shown.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+                QImage full = frameImage(frame, &storage);
+                if (!full.isNull() && !target.isEmpty() && full.size() != target) {
+                    out.shown = scaledFrame(full, target, &scaledStorage);
+                    out.scaled = true;
+                    out.spareFull = std::move(full);
+                } else {
+                    out.shown = std::move(full);
+                    out.spareFull = std::move(storage);
+                }
+                out.spareScaled = std::move(scaledStorage);
                 out.shown.setDevicePixelRatio(ratio);
                 return out;
             },
@@ -119,25 +128,36 @@ private:
                 m_converting = false;
                 // Taken, not copied: the images must have no other holder to be written over.
                 QImage previous = std::exchange(m_image, std::move(converted.shown));
-                m_storage = converted.full.isNull() ? std::move(previous) : std::move(converted.full);
+                const bool previousScaled = std::exchange(m_imageScaled, converted.scaled);
+                m_storage = std::move(converted.spareFull);
+                m_scaledStorage = std::move(converted.spareScaled);
+                // The picture no longer shown is written over by the conversion after next.
+                QImage &slot = previousScaled ? m_scaledStorage : m_storage;
+                if (slot.isNull())
+                    slot = std::move(previous);
                 m_unpainted = !m_image.isNull();
                 update();
                 convertPending();
             });
     }
 
-    // What a conversion gives: the picture to show and, when that was scaled, the frame's own
-    // size converted, whose memory the next frame is written into.
+    // What a conversion gives: the picture to show, whether it was scaled, and the memory
+    // it did not show (the frame at its own size when scaled; storage it did not use),
+    // which later frames are written into.
     struct Converted {
         QImage shown;
-        QImage full;
+        bool scaled = false;
+        QImage spareFull;
+        QImage spareScaled;
     };
 
     QVideoSink *m_sink;
     bool m_converting = false;
     QVideoFrame m_pending; // the newest frame not converted yet
     QImage m_image;
-    QImage m_storage;         // a converted frame no longer shown, written over by the next conversion
+    bool m_imageScaled = false; // m_image was scaled from the frame's own size
+    QImage m_storage;         // a frame at its own size no longer shown, written over by the next conversion
+    QImage m_scaledStorage;   // the same for a frame scaled to the view
     bool m_unpainted = false; // m_image not painted yet
     int m_framesShown = 0;
 };

@@ -6,10 +6,13 @@
 #include "FrameImage.h"
 #include "TestMain.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVideoFrame>
 #include <QVideoFrameFormat>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -91,10 +94,80 @@ QString text(QRgb c) {
     return QStringLiteral("(%1, %2, %3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
 }
 
+// How far two pictures of one size are apart: peak signal to noise over all channels (dB)
+// and the largest mean difference of one channel.
+struct Difference {
+    double psnr = 0;
+    double meanAbs = 0;
+};
+
+Difference difference(const QImage &a, const QImage &b) {
+    double squares = 0, absolute = 0;
+    qint64 samples = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            for (const int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)}) {
+                squares += double(d) * d;
+                absolute += std::abs(d);
+                ++samples;
+            }
+        }
+    }
+    if (samples == 0)
+        return {};
+    const double mse = std::max(squares / double(samples), 1e-9);
+    return {10 * std::log10(255.0 * 255.0 / mse), absolute / double(samples)};
+}
+
+// One decoded frame of a VP9 clip of the given size, as a preview's frames look; null when
+// ffmpeg could not make it.
+QImage decodedFrame(const QTemporaryDir &dir, const QString &size) {
+    const QString clip = dir.filePath(size + QStringLiteral(".webm"));
+    const QString still = dir.filePath(size + QStringLiteral(".png"));
+    const QStringList encode{QStringLiteral("-v"),
+                             QStringLiteral("error"),
+                             QStringLiteral("-y"),
+                             QStringLiteral("-f"),
+                             QStringLiteral("lavfi"),
+                             QStringLiteral("-i"),
+                             QStringLiteral("testsrc2=size=") + size + QStringLiteral(":rate=25"),
+                             QStringLiteral("-t"),
+                             QStringLiteral("1"),
+                             QStringLiteral("-c:v"),
+                             QStringLiteral("libvpx-vp9"),
+                             QStringLiteral("-deadline"),
+                             QStringLiteral("realtime"),
+                             QStringLiteral("-cpu-used"),
+                             QStringLiteral("8"),
+                             QStringLiteral("-pix_fmt"),
+                             QStringLiteral("yuv420p"),
+                             clip};
+    const QStringList decode{QStringLiteral("-v"),
+                             QStringLiteral("error"),
+                             QStringLiteral("-y"),
+                             QStringLiteral("-i"),
+                             clip,
+                             QStringLiteral("-vf"),
+                             QStringLiteral("select=eq(n\\,12)"),
+                             QStringLiteral("-frames:v"),
+                             QStringLiteral("1"),
+                             still};
+    for (const QStringList &arguments : {encode, decode}) {
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
+        if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+            return {};
+    }
+    return QImage(still).convertToFormat(QImage::Format_RGB32);
+}
+
 } // namespace
 
 class FrameImageTest : public QObject {
     Q_OBJECT
+
+    QTemporaryDir m_dir;
 
 private slots:
     void yuvLayouts_data() {
@@ -296,6 +369,69 @@ private slots:
         const QImage yuv = planesImage(planes, QVideoFrameFormat(frameSize, QVideoFrameFormat::Format_NV12));
         QCOMPARE(yuv.size(), frameSize);
         QVERIFY2(near(yuv.pixel(5, 3), qRgb(255, 255, 255)), qPrintable(text(yuv.pixel(5, 3))));
+    }
+
+    // A playing view scales each frame into memory it keeps: the picture must look as Qt's
+    // smooth scaling makes it, down (a window smaller than the preview) and up (full screen,
+    // the small previews), on a real decoded frame with sharp edges and text.
+    void scaledLooksAsQtScales_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QSize>("target");
+        QTest::addColumn<double>("minPsnr");
+        QTest::newRow("720p to the way page's view") << QStringLiteral("1280x720") << QSize(896, 504) << 40.0;
+        QTest::newRow("720p to three quarters") << QStringLiteral("1280x720") << QSize(960, 540) << 40.0;
+        QTest::newRow("720p to half") << QStringLiteral("1280x720") << QSize(640, 360) << 40.0;
+        QTest::newRow("720p to under half") << QStringLiteral("1280x720") << QSize(400, 225) << 40.0;
+        QTest::newRow("720p to full screen") << QStringLiteral("1280x720") << QSize(1920, 1080) << 50.0;
+        QTest::newRow("180p to the way page's view") << QStringLiteral("320x180") << QSize(896, 504) << 50.0;
+        QTest::newRow("180p to slightly smaller") << QStringLiteral("320x180") << QSize(300, 169) << 40.0;
+        // Aspect kept: a view wider than the frame gets the frame's height.
+        QTest::newRow("720p into a wide view") << QStringLiteral("1280x720") << QSize(1400, 500) << 40.0;
+    }
+    void scaledLooksAsQtScales() {
+        QFETCH(QString, source);
+        QFETCH(QSize, target);
+        QFETCH(double, minPsnr);
+        QVERIFY(m_dir.isValid());
+        const QImage frame = decodedFrame(m_dir, source);
+        if (frame.isNull())
+            QSKIP("ffmpeg could not make a frame");
+        const QImage want = frame.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        const QImage got = scaledFrame(frame, target);
+        QCOMPARE(got.size(), want.size());
+        const Difference d = difference(got, want);
+        QVERIFY2(d.psnr >= minPsnr && d.meanAbs <= 1.0,
+                 qPrintable(QStringLiteral("%1 dB, mean difference %2").arg(d.psnr).arg(d.meanAbs)));
+    }
+
+    // The scaled frame goes into kept memory when it fits and no one else holds it (the
+    // picture a view still paints), as the converted frame does.
+    void scalesIntoStorageThatFits() {
+        QImage frame(QSize(64, 36), QImage::Format_RGB32);
+        frame.fill(Qt::red);
+        const QSize target(48, 27);
+        QImage storage(target, QImage::Format_RGB32);
+        storage.fill(Qt::green);
+        storage.setDevicePixelRatio(2); // as a picture that was shown on a high-density screen
+        const uchar *memory = storage.constBits();
+        const QImage written = scaledFrame(frame, target, &storage);
+        QVERIFY(written.constBits() == memory);
+        QVERIFY(storage.isNull());
+        QCOMPARE(written.size(), target);
+        QCOMPARE(written.pixelColor(0, 0), QColor(Qt::red));
+        QCOMPARE(written.pixelColor(47, 26), QColor(Qt::red));
+
+        QImage shown(target, QImage::Format_RGB32);
+        shown.fill(Qt::green);
+        QImage held = shown;
+        const QImage beside = scaledFrame(frame, target, &held);
+        QVERIFY(beside.constBits() != shown.constBits());
+        QCOMPARE(beside.pixelColor(10, 10), QColor(Qt::red));
+        QCOMPARE(shown.pixelColor(10, 10), QColor(Qt::green));
+        QVERIFY(!held.isNull());
+
+        QVERIFY(scaledFrame(QImage(), target).isNull());
+        QVERIFY(scaledFrame(frame, QSize()).isNull());
     }
 };
 

@@ -349,15 +349,31 @@ int uploadsScenario(Client &client, const QString &name) {
     const double peak = statusMiB("VmHWM:");
     const double after = restingMiB();
     const double heapAfter = heapMiB();
+    // Ten more, not probed: what the first ten left that ten more do not add again is what
+    // the first upload sets up once (the tool runner, the chunk connection's thread, the
+    // upload rows' kinds), not memory the uploads keep.
+    for (int i = 0; i < kUploads; ++i)
+        provider->uploadNewContent(files.at(i), {},
+                                   TestSupport::wayForm(u"Load street again %1"_s.arg(i + 1)),
+                                   TestSupport::wayFormOrder());
+    TestSupport::waitUntil([&] { return ended >= 2 * kUploads; }, 1200000);
+    const double afterMore = restingMiB();
+    const double heapAfterMore = heapMiB();
     print(u"%1, %2 uploads queued (%3 completed) while the feed scrolls"_s.arg(name).arg(kUploads).arg(
               completed),
           f);
     std::printf("  resident memory: before %.1f MiB, peak %.1f MiB, after %.1f MiB (%+.1f MiB); heap in use "
                 "%.1f -> %.1f MiB\n",
                 before, peak, after, after - before, heapBefore, heapAfter);
-    std::printf("summary %s: %s; memory before %.1f, peak %.1f, after %.1f MiB (heap %+.1f MiB)\n",
-                qPrintable(name), qPrintable(summaryOf(f)), before, peak, after, heapAfter - heapBefore);
-    return completed == kUploads ? 0 : 3;
+    std::printf("  after ten more: resident %.1f MiB (%+.1f MiB over the first ten's), heap in use %.1f MiB "
+                "(%+.1f)\n",
+                afterMore, afterMore - after, heapAfterMore, heapAfterMore - heapAfter);
+    std::printf(
+        "summary %s: %s; memory before %.1f, peak %.1f, after %.1f MiB (heap %+.1f MiB), after ten more "
+        "%.1f MiB (heap %+.1f MiB)\n",
+        qPrintable(name), qPrintable(summaryOf(f)), before, peak, after, heapAfter - heapBefore, afterMore,
+        heapAfterMore - heapAfter);
+    return completed == 2 * kUploads ? 0 : 3;
 }
 
 } // namespace

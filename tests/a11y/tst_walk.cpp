@@ -8,7 +8,7 @@
 // dialogs, and the payment page the order opens.
 
 #include "Emulator.h"
-#include "ScreenTest.h"
+#include "ScreenWalk.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 
@@ -214,41 +214,11 @@ QSet<QString> englishOnly() {
 
 namespace W = LORVANS_UNITY_ID;
 
-class A11yWalkTest : public ScreenTest {
+class A11yWalkTest : public ScreenWalk {
     Q_OBJECT
 
-    std::unique_ptr<Main> m_root;
-    QString m_token;
-    QString m_wayId;    // a way of another author
-    QString m_ownWayId; // a way of the signed-in demo user
-    QString m_authorId;
-    QString m_projectId;
-    QStringList m_faults;
     QSet<QString> m_visited;
     W::ActiveApp m_activity;
-
-    QJsonValue call(const QByteArray &method, const QString &path, const QJsonValue &body = {}) {
-        return m_emulator.call(method, path, body, m_token).body;
-    }
-
-    void startApp(const QString &language, bool signedIn) {
-        m_root.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_token = signedIn ? m_emulator.signIn(u"demo"_s, u"demo123"_s) : QString();
-        QHash<QString, QString> settings{{u"read_rules"_s, u"true"_s}, {u"language_code"_s, language}};
-        if (signedIn)
-            settings.insert(u"token"_s, m_token);
-        TestSupport::installRecordingStore(settings);
-        m_root = std::make_unique<Main>();
-        m_root->resize(1280, 720);
-        m_root->show();
-        LocaleProvider::shared().setLocale(language);
-        QVERIFY(waitUntil([&] { return S::defaultLocale() == language; }));
-    }
-
-    bool settle(const std::function<bool(QWidget *)> &isWanted) {
-        return TestSupport::settledOn(*m_root, isWanted);
-    }
 
     // Tab from the first stop of the window's focus chain: every stop is reached, and the
     // first comes back.
@@ -322,7 +292,7 @@ class A11yWalkTest : public ScreenTest {
         }
     }
 
-    void judge(const QString &place) {
+    void judge(const QString &place) override {
         m_visited.insert(place);
         for (QWidget *top : QApplication::topLevelWidgets()) {
             if (!top->isVisible())
@@ -335,22 +305,6 @@ class A11yWalkTest : public ScreenTest {
                 window = top; // a dialog over the window holds the keyboard
         }
         judgeFocusChain(window, place);
-    }
-
-    void visit(const QString &location, const std::function<bool(QWidget *)> &isWanted) {
-        m_root->router()->go(location);
-        if (!settle(isWanted))
-            m_faults << u"%1: did not settle"_s.arg(location);
-        judge(location);
-    }
-
-    void push(QWidget *screen, const QString &name, const std::function<bool()> &ready = {}) {
-        m_root->router()->pushScreen(screen, name);
-        QPointer<QWidget> wanted(screen);
-        if (!settle([&](QWidget *top) { return top == wanted; }) || (ready && !waitUntil(ready, 20000)))
-            m_faults << u"%1: did not settle"_s.arg(name);
-        judge(name);
-        m_root->router()->pop();
     }
 
     // A screen an opener pushes; the opener's task is left to end when the screen pops.
@@ -635,7 +589,7 @@ class A11yWalkTest : public ScreenTest {
 
 public:
     A11yWalkTest()
-        : ScreenTest({.server = Server::Emulator, .language = u"en"_s}) {}
+        : ScreenWalk(u"en"_s) {}
 
 private slots:
     void initTestCase() {
@@ -646,16 +600,7 @@ private slots:
         Facilities::setUrlLauncher(std::make_unique<W::NoBrowser>());
         // The host's own share sheet, as the program registers it.
         TestSupport::registerHostShareSheet();
-        m_token = m_emulator.signIn(u"demo"_s, u"demo123"_s);
-        QVERIFY(!m_token.isEmpty());
-        const TestSupport::Emulator::FeedWays ways = m_emulator.feedWays(m_token);
-        m_ownWayId = ways.ownWayId;
-        m_wayId = ways.otherWayId;
-        m_authorId = ways.otherAuthorId;
-        QVERIFY(!m_ownWayId.isEmpty());
-        QVERIFY(!m_wayId.isEmpty());
-        m_projectId = m_emulator.addProjectWith(m_token, u"Trips"_s, m_wayId);
-        QVERIFY(!m_projectId.isEmpty());
+        findWays(true);
     }
 
     void cleanup() {

@@ -3,7 +3,7 @@
 // off at the edge), and every picture a label shows is drawn for the device's pixels.
 
 #include "Emulator.h"
-#include "ScreenTest.h"
+#include "ScreenWalk.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 
@@ -141,55 +141,10 @@ QStringList fitFaults(const QString &place) {
 } // namespace LORVANS_UNITY_ID
 } // namespace
 
-class RouteFitTest : public ScreenTest {
+class RouteFitTest : public ScreenWalk {
     Q_OBJECT
 
-    std::unique_ptr<Main> m_root;
-    QString m_token;
-    QString m_wayId;
-    QString m_ownWayId;
-    QStringList m_faults;
-
-    QJsonValue call(const QByteArray &method, const QString &path, const QJsonValue &body = {}) {
-        return m_emulator.call(method, path, body, m_token).body;
-    }
-
-    void startApp(const QString &language, bool signedIn, const QSize &size) {
-        m_root.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const QString token = signedIn ? m_emulator.signIn(u"demo"_s, u"demo123"_s) : QString();
-        QHash<QString, QString> settings{{u"read_rules"_s, u"true"_s}, {u"language_code"_s, language}};
-        if (signedIn)
-            settings.insert(u"token"_s, token);
-        TestSupport::installRecordingStore(settings);
-        m_root = std::make_unique<Main>();
-        m_root->resize(size);
-        m_root->show();
-        LocaleProvider::shared().setLocale(language);
-        QVERIFY(waitUntil([&] { return S::defaultLocale() == language; }));
-    }
-
-    bool settle(const std::function<bool(QWidget *)> &isWanted) {
-        return TestSupport::settledOn(*m_root, isWanted);
-    }
-
-    void judge(const QString &place) { m_faults << LORVANS_UNITY_ID::fitFaults(place); }
-
-    void visit(const QString &location, const std::function<bool(QWidget *)> &isWanted) {
-        m_root->router()->go(location);
-        if (!settle(isWanted))
-            m_faults << u"%1: did not settle"_s.arg(location);
-        judge(location);
-    }
-
-    void push(QWidget *screen, const QString &name, const std::function<bool()> &filled = {}) {
-        m_root->router()->pushScreen(screen, name);
-        QPointer<QWidget> wanted(screen);
-        if (!settle([&](QWidget *top) { return top == wanted; }) || (filled && !waitUntil(filled)))
-            m_faults << u"%1: did not settle"_s.arg(name);
-        judge(name);
-        m_root->router()->pop();
-    }
+    void judge(const QString &place) override { m_faults << LORVANS_UNITY_ID::fitFaults(place); }
 
     void walkMainScreens(bool signedIn) {
         if (!signedIn) {
@@ -226,7 +181,7 @@ class RouteFitTest : public ScreenTest {
 
 public:
     RouteFitTest()
-        : ScreenTest({.server = Server::Emulator, .language = u"en"_s}) {}
+        : ScreenWalk(u"en"_s) {}
 
     // Before the application exists: the whole run at 200 %.
     static void initMain() { qputenv("QT_SCALE_FACTOR", "2"); }
@@ -235,13 +190,7 @@ private slots:
     void initTestCase() {
         ScreenTest::initTestCase();
         QCOMPARE(qApp->devicePixelRatio(), 2.0);
-        m_token = m_emulator.signIn(u"demo"_s, u"demo123"_s);
-        QVERIFY(!m_token.isEmpty());
-        const TestSupport::Emulator::FeedWays ways = m_emulator.feedWays(m_token);
-        m_ownWayId = ways.ownWayId;
-        m_wayId = ways.otherWayId;
-        QVERIFY(!m_ownWayId.isEmpty());
-        QVERIFY(!m_wayId.isEmpty());
+        findWays(false);
     }
 
     void cleanup() {

@@ -7,7 +7,7 @@
 
 #include "ApiFixture.h"
 #include "Emulator.h"
-#include "ScreenTest.h"
+#include "ScreenWalk.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 
@@ -209,43 +209,11 @@ QHash<QString, QString> englishToRussian() {
 
 } // namespace
 
-class RouteTextsTest : public ScreenTest {
+class RouteTextsTest : public ScreenWalk {
     Q_OBJECT
 
-    std::unique_ptr<Main> m_root;
-    TestSupport::RecordingSettingsStore *m_store = nullptr;
-    QString m_token;
-    QString m_wayId;    // a way of another author, on sale
-    QString m_ownWayId; // a way of the signed-in demo user
-    QString m_authorId; // the author of m_wayId
-    QString m_projectId;
     QHash<QString, QString> m_enToRu;
-    QStringList m_faults;
     QSet<QString> m_server; // every string the server answered during this walk
-
-    QJsonValue call(const QByteArray &method, const QString &path, const QJsonValue &body = {}) {
-        return m_emulator.call(method, path, body, m_token).body;
-    }
-
-    // The application root in one language, signed in or out.
-    void startApp(const QString &language, bool signedIn) {
-        m_root.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_token = signedIn ? m_emulator.signIn(u"demo"_s, u"demo123"_s) : QString();
-        QHash<QString, QString> settings{{u"read_rules"_s, u"true"_s}, {u"language_code"_s, language}};
-        if (signedIn)
-            settings.insert(u"token"_s, m_token);
-        m_store = TestSupport::installRecordingStore(settings);
-        m_root = std::make_unique<Main>();
-        m_root->resize(1280, 720);
-        m_root->show();
-        LocaleProvider::shared().setLocale(language);
-        QVERIFY(waitUntil([&] { return S::defaultLocale() == language; }));
-    }
-
-    bool settle(const std::function<bool(QWidget *)> &isWanted) {
-        return TestSupport::settledOn(*m_root, isWanted);
-    }
 
     // The strings of the server's answers to the requests made during this walk (a screen
     // may show what an earlier one loaded, as the main screen's feed does), asked again.
@@ -264,7 +232,7 @@ class RouteTextsTest : public ScreenTest {
     }
 
     // Judges what the windows show now; every fault is kept with the place it was found.
-    void judge(const QString &place) {
+    void judge(const QString &place) override {
         const QString language = S::defaultLocale();
         // What is shown first: whatever it shows was asked for, and journaled, before.
         const QList<Shown> texts = visibleTexts();
@@ -292,22 +260,6 @@ class RouteTextsTest : public ScreenTest {
                 }
             }
         }
-    }
-
-    void visit(const QString &location, const std::function<bool(QWidget *)> &isWanted) {
-        m_root->router()->go(location);
-        if (!settle(isWanted))
-            m_faults << u"%1: did not settle"_s.arg(location);
-        judge(location);
-    }
-
-    void push(QWidget *screen, const QString &name) {
-        m_root->router()->pushScreen(screen, name);
-        QPointer<QWidget> wanted(screen);
-        if (!settle([&](QWidget *top) { return top == wanted; }))
-            m_faults << u"%1: did not settle"_s.arg(name);
-        judge(name);
-        m_root->router()->pop();
     }
 
     template <typename T> static std::function<bool(QWidget *)> is() {
@@ -372,7 +324,7 @@ class RouteTextsTest : public ScreenTest {
 
 public:
     RouteTextsTest()
-        : ScreenTest({.server = Server::Emulator, .language = u"ru"_s}) {}
+        : ScreenWalk(u"ru"_s) {}
 
 private slots:
     void initTestCase() {
@@ -380,17 +332,7 @@ private slots:
         m_enToRu = englishToRussian();
         // The host's own share sheet, as the program registers it.
         TestSupport::registerHostShareSheet();
-
-        m_token = m_emulator.signIn(u"demo"_s, u"demo123"_s);
-        QVERIFY(!m_token.isEmpty());
-        const TestSupport::Emulator::FeedWays ways = m_emulator.feedWays(m_token);
-        m_ownWayId = ways.ownWayId;
-        m_wayId = ways.otherWayId;
-        m_authorId = ways.otherAuthorId;
-        QVERIFY(!m_ownWayId.isEmpty());
-        QVERIFY(!m_wayId.isEmpty());
-        m_projectId = m_emulator.addProjectWith(m_token, u"Trips"_s, m_wayId);
-        QVERIFY(!m_projectId.isEmpty());
+        findWays(true);
     }
 
     void cleanup() {

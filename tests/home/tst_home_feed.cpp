@@ -142,6 +142,22 @@ class HomeFeedTest : public ScreenTest {
         return !feed->state()->loading() && !feed->state()->pageLoading();
     }
 
+    // Every request the scripted server gets from now on answers with a PNG of that size;
+    // returns the picture.
+    QImage servePosters(QSize size) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        TestSupport::ScriptedAnswer poster;
+        poster.headers = {{"Content-Type", "image/png"}};
+        poster.body = png;
+        m_scripted.setFallback(poster);
+        return image;
+    }
+
 public:
     HomeFeedTest()
         : ScreenTest({.server = Server::EmulatorAndScripted}) {}
@@ -868,16 +884,7 @@ private slots:
         // More tiles on screen than the memory bound holds posters: each arrival repaints
         // its own tile, so decoding settles instead of pushing posters out in a loop.
         useScripted();
-        QImage image(200, 112, QImage::Format_RGB32);
-        image.fill(Qt::darkCyan);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        TestSupport::ScriptedAnswer poster;
-        poster.headers = {{"Content-Type", "image/png"}};
-        poster.body = png;
-        m_scripted.setFallback(poster);
+        const QImage image = servePosters(QSize(200, 112));
         QTemporaryDir disk;
         ImageCache cache(disk.path(), 2 * image.sizeInBytes() + 16);
         LorvanListModel model;
@@ -906,16 +913,7 @@ private slots:
         // A 640x360 poster on a 270-high tile: decoded down to cover the tile, not kept whole
         // (the tile's height is not rounded up past the poster's own).
         useScripted();
-        QImage image(640, 360, QImage::Format_RGB32);
-        image.fill(Qt::darkCyan);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        TestSupport::ScriptedAnswer poster;
-        poster.headers = {{"Content-Type", "image/png"}};
-        poster.body = png;
-        m_scripted.setFallback(poster);
+        const QImage image = servePosters(QSize(640, 360));
         QTemporaryDir disk;
         ImageCache cache(disk.path(), 8 << 20);
         LorvanListModel model;

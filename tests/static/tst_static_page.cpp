@@ -368,6 +368,29 @@ private slots:
         QVERIFY2(widest <= 2 * PageBrowser::kMaxSpan, qPrintable(QString::number(widest)));
     }
 
+    // Many cells of the largest span in one row (found with the page fuzz target): each cut
+    // to the span bound still made hundreds of columns, laid out for seconds. A row's spans
+    // together stay within kMaxRowColumns; every cell and its text stays.
+    void aRowOfWideCellsIsBounded() {
+        constexpr int kCells = 30;
+        QString row;
+        for (int i = 0; i < kCells; ++i)
+            row += u"<td colspan=65535>c%1</td>"_s.arg(i);
+        StaticPage *page =
+            openWith(pageAnswer(u"<table><tr>"_s + row + u"</tr><tr><td>next row</td></tr></table>"_s));
+        QVERIFY(page);
+        const QString text = StaticTest::pageText(page->browser());
+        for (const QString &part : {u"c0"_s, u"c%1"_s.arg(kCells - 1), u"next row"_s})
+            QVERIFY2(text.contains(part), qPrintable(part + u" not in: "_s + text));
+        QTextTable *table = nullptr;
+        for (QTextFrame *child : page->browser()->document()->rootFrame()->childFrames())
+            table = table ? table : qobject_cast<QTextTable *>(child);
+        QVERIFY(table);
+        QVERIFY2(table->columns() <= PageBrowser::kMaxRowColumns + kCells,
+                 qPrintable(QString::number(table->columns())));
+        QCOMPARE(table->rows(), 2);
+    }
+
     void linkWithinThePageScrolls() {
         StaticPage *page = openWith(pageAnswer(
             u"<p><a href=\"#end\">to the end</a></p>%1<h2><a name=\"end\"></a>End</h2><p>last</p>"_s.arg(

@@ -104,21 +104,28 @@ bool isTablePart(QStringView name) {
     return false;
 }
 
-// colspan and rowspan of a tag's attributes, cut to the bound.
-QString boundedSpans(const QString &attributes) {
-    static const QRegularExpression span(QStringLiteral("\\b((?:col|row)span\\s*=\\s*[\"']?\\s*)([0-9]+)"),
+// colspan and rowspan of a cell's attributes, cut to the bounds: a column span also to the
+// columns its row has left (*rowColumns counts those taken, one for a cell without a span).
+QString boundedSpans(const QString &attributes, int *rowColumns) {
+    static const QRegularExpression span(QStringLiteral("\\b((col|row)span\\s*=\\s*[\"']?\\s*)([0-9]+)"),
                                          QRegularExpression::CaseInsensitiveOption);
     QString out;
     qsizetype from = 0;
+    int columns = 1;
     for (QRegularExpressionMatchIterator it = span.globalMatch(attributes); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        out += QStringView(attributes).mid(from, m.capturedStart(2) - from);
-        const QStringView digits = m.capturedView(2);
-        out += digits.size() > 9 || digits.toInt() > PageBrowser::kMaxSpan
-                   ? QString::number(PageBrowser::kMaxSpan)
-                   : digits.toString();
-        from = m.capturedEnd(2);
+        out += QStringView(attributes).mid(from, m.capturedStart(3) - from);
+        const QStringView digits = m.capturedView(3);
+        int value =
+            digits.size() > 9 ? PageBrowser::kMaxSpan : std::min(digits.toInt(), PageBrowser::kMaxSpan);
+        if (m.capturedView(2).compare(u"col", Qt::CaseInsensitive) == 0) {
+            value = std::min(value, std::max(1, PageBrowser::kMaxRowColumns - *rowColumns));
+            columns = std::max(1, value);
+        }
+        out += QString::number(value);
+        from = m.capturedEnd(3);
     }
+    *rowColumns += columns;
     return from == 0 ? attributes : out + QStringView(attributes).mid(from);
 }
 
@@ -135,6 +142,7 @@ QString PageBrowser::boundedHtml(const QString &html) {
     // Dropped opening tags whose closing tags are still to come, per kind.
     int droppedTables = 0;
     int droppedBlocks = 0;
+    int rowColumns = 0; // the columns the cells of the current row take
     for (QRegularExpressionMatchIterator it = tag.globalMatch(html); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         const QStringView name = m.capturedView(2);
@@ -148,8 +156,15 @@ QString PageBrowser::boundedHtml(const QString &html) {
         if (cell) {
             // The rows and cells of a dropped table go with it: Qt makes a table of its own
             // for a cell outside one.
-            if (droppedTables == 0)
-                out += u'<' + m.captured(1) + name + LORVANS_UNITY_ID::boundedSpans(m.captured(3)) + u'>';
+            if (droppedTables == 0) {
+                const bool spans = !closing && (name.compare(u"td", Qt::CaseInsensitive) == 0 ||
+                                                name.compare(u"th", Qt::CaseInsensitive) == 0);
+                if (!closing && name.compare(u"tr", Qt::CaseInsensitive) == 0)
+                    rowColumns = 0;
+                out += u'<' + m.captured(1) + name +
+                       (spans ? LORVANS_UNITY_ID::boundedSpans(m.captured(3), &rowColumns) : m.captured(3)) +
+                       u'>';
+            }
             continue;
         }
         int &dropped = table ? droppedTables : droppedBlocks;

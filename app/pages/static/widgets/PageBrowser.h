@@ -39,12 +39,15 @@ public:
     // the page.
     static QString withoutLinkTags(QString html);
     // Qt's layout of nested tables doubles in time with each level (16 levels, a few hundred
-    // bytes, hold it for seconds), and a column span is laid out column by column. Past
-    // these depths the nesting tags are dropped (their text stays), and spans are cut to
-    // kMaxSpan.
-    static constexpr int kMaxTableDepth = 6;
+    // bytes, hold it for seconds), a column span is laid out column by column, and the two
+    // multiply (7 levels of wide cells in 1 KB: 17 s in the fuzz target, 2.4 s at 3 levels).
+    // Past these depths the nesting tags are dropped (their text stays), spans are cut to
+    // kMaxSpan, and a row's column spans together to kMaxRowColumns: a cell past that spans
+    // one column.
+    static constexpr int kMaxTableDepth = 3;
     static constexpr int kMaxBlockDepth = 32; // lists, quotes, divisions and tables together
     static constexpr int kMaxSpan = 20;
+    static constexpr int kMaxRowColumns = 64;
     static QString boundedHtml(const QString &html);
 
 signals:
